@@ -1,0 +1,48 @@
+// The chi-square engine: P(X2 < x) for df = DegreesOfFreedom degrees of freedom.
+//
+//   df = 1:  P = (1/√(2π)) ∫_{−√x}^{√x} e^(−t²/2) dt
+//   df ≥ 2:  P = ∫_0^x t^(df/2 − 1) e^(−t/2) dt / (2^(df/2) Γ(df/2))
+//
+// Both integrals are computed by Integrate (integrate.h) in extended precision. Faults are
+// errors (errors.h): EOverflow when the kernel's power overflows (large df and x) or when the
+// normalising constant does (df ≥ 3212), EZeroDivide when a subnormal x makes an integration
+// point 0 (df ≥ 2). Nothing is clamped: the result is returned as computed.
+//
+// Platform-free: no I/O, no threads; the only state is DegreesOfFreedom.
+#pragma once
+
+#include <cstdint>
+
+#include "errors.h"
+#include "fpu.h"
+#include "integrate.h"
+
+namespace chi2 {
+
+// The degrees of freedom that ChiSquareProb and ChiSquareKernel read; set by the caller first.
+extern std::int32_t DegreesOfFreedom;
+
+// π and 2π to extended precision; their square roots are taken when needed.
+inline constexpr long double Pi = 3.14159265358979323846264338327950288L;
+inline constexpr long double TwoPi = 6.28318530717958647692528676655900577L;
+
+// X to the power Y as exp(Y · ln X). ln 0 is a division by zero; no other special cases
+// (Y = 0 and X > 0 give exactly 1, so that case skips the two calls).
+long double ExtPower(long double X, long double Y);
+
+// Γ(X) for a positive multiple of 1/2, as the ascending product
+// Γ(n) = 1·1·2·…·(n − 1) or Γ(n + 1/2) = √π·(1/2)·(3/2)·…·(n − 1/2), smallest factor first.
+// Overflows (EOverflow) from X = 1756 on.
+long double HalfGamma(long double X);
+
+// t^(df/2 − 1) · e^(−t/2), the power first; reads DegreesOfFreedom on every call.
+long double ChiSquareKernel(long double T);
+
+// e^(−t²/2).
+long double NormalKernel(long double T);
+
+// P(X2 < X) for df = DegreesOfFreedom; 0 when X is not greater than 0. The counts of the
+// integration go to stats when given, also when a fault ends the computation.
+long double ChiSquareProb(long double X, TIntegrationStats* stats = nullptr);
+
+}  // namespace chi2

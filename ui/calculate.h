@@ -1,0 +1,35 @@
+// The calculate command without a window: two texts in, one outcome out.
+//
+// x is read and must be greater than 0; then df is read, stored in DegreesOfFreedom (also when
+// it is then refused) and must be at least 1. Any failure of that input stage is the one
+// rejection. Otherwise P = ChiSquareProb(x) and the outcome is the result line
+//   "     P(X2 < " + x in the general format (15 digits) + ") = " + P in the fixed format
+//   (9 digits, 5 decimals)
+// An error of the computation (EOverflow, EZeroDivide, ...) is not caught: it passes through.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "chisquare.h"
+
+namespace chi2 {
+
+// The one text every rejection shows.
+inline constexpr const char* RejectionMessage = "設定された値が不適切です";
+
+// The result line, or no value for a rejection. Throws the computation's errors.
+std::optional<std::string> CalculateResultLine(std::string_view xText, std::string_view dfText,
+                                               char separator,
+                                               TIntegrationStats* stats = nullptr);
+
+// The result line for x and P.
+std::string ResultLine(long double x, long double p, char separator);
+
+// The text the default error display shows for a message: a full stop is appended unless the
+// message is empty or its last character's code is at most that of "." (so "…overflow" gets
+// one, while "Done.", "x " and "(a)" do not).
+std::string ErrorDisplayText(const std::string& message);
+
+}  // namespace chi2

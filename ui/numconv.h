@@ -1,0 +1,51 @@
+// Number texts of the calculator: reading x and df, writing x and P.
+//
+// Both readers look at single bytes: only the ASCII characters named here mean anything, and
+// every other byte (a tab, a full-width digit or space, any UTF-8 sequence) makes the text
+// invalid. Invalid texts raise EConvertError. The decimal separator is one byte, passed in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace chi2 {
+
+// Reads a decimal floating-point text:
+//   blanks* [+|-] digits* [sep digits*] [(E|e) [+|-] digits*] blanks*
+// where blanks are spaces, a digit or the separator must stand in the mantissa, and the
+// exponent takes digits while it is below 500 (so at most 4999). The mantissa digits are
+// accumulated as value·10 + digit in extended arithmetic and then scaled by the power of ten.
+// Overflow of the extended range is invalid; underflow gives a subnormal value or 0.
+// Leaves the caller's floating-point flags and settings as they were.
+long double TextToExtended(std::string_view text, char separator);
+
+// Reads a 32-bit integer: blanks*, then [+|-]digits (−2147483648 to 2147483647), or one of the
+// prefixes $ x X 0x 0X followed by up to FFFFFFFF in hexadecimal, taken as a 32-bit pattern
+// ($FFFFFFFF is −1). Nothing may follow the digits.
+std::int32_t TextToInteger(std::string_view text);
+
+// The significant digits both formats start from: |value| rounded to 18 digits (ties to even),
+// then cut to n digits rounding half up; value = 0.d1d2… × 10^exponent. Subnormal values, and
+// cuts that keep no digit, are zero (empty digits).
+struct TDecimalDigits {
+    std::string digits;  // no trailing zeros; empty for zero
+    int exponent = 0;
+    bool negative = false;
+};
+TDecimalDigits SignificantDigits(long double value, int n);
+
+// General format: positional for 10^-4 ≤ |value| < 10^n after rounding to n digits
+// (3.84, 1000, 0.0001), otherwise scientific (1E-5, 1.5E-7, 1E15).
+std::string FormatGeneral(long double value, int digits, char separator);
+
+// Fixed format: rounded to `decimals` places, or to `digits` significant digits where that is
+// coarser, always with exactly `decimals` decimals (0.94996, 0.02650, 1.00000, 0.00000).
+// Values of 10^digits and more fall back to the general format.
+std::string FormatFixed(long double value, int digits, int decimals, char separator);
+
+// The decimal separator of the current C locale (LC_NUMERIC): "." when it has none or one of
+// more than one byte.
+char LocaleDecimalSeparator();
+
+}  // namespace chi2
