@@ -43,4 +43,11 @@ public:
     EOverflow() : EMathError("Floating point overflow") {}
 };
 
+// A computation that cannot end: the interval is too wide for its pieces ever to become
+// narrower than 1 (at bounds beyond 2^63 halving stops making progress).
+class EWorkLimit : public Exception {
+public:
+    EWorkLimit() : Exception("The value is too large to compute") {}
+};
+
 }  // namespace chi2

@@ -8,7 +8,7 @@ namespace chi2 {
 namespace {
 // x87 control word: all six exceptions masked (0x3F), precision control 11 = 64-bit
 // significand (0x300), rounding control 00 = nearest.
-constexpr unsigned short kExtendedControlWord = 0x037F;
+constexpr unsigned short kExtendedControlWord = 0x033F;
 constexpr unsigned short kControlWordMask = 0x0F3F;
 
 unsigned short ReadControlWord() {

@@ -129,6 +129,9 @@ void RefineIntegral(long double& S, Integrand F, long double A, long double B,
 
         const bool settled = v.error < v.relative || TOL > v.negligible;
         if (!settled || v.width >= kWidthLimit) {
+            // Where halving no longer moves the midpoint the width limit can never be met, and
+            // splitting would descend for ever.
+            if (v.width >= kWidthLimit && (v.mid == a || v.mid == b)) throw EWorkLimit();
             pending.push_back({v.mid, b, v.left, v.right, false});
             s = v.left;
             b = v.mid;

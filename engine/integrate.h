@@ -15,6 +15,9 @@
 // fault (see fpu.h) ends the integration with the error of the first faulting integrand call
 // in that order; no infinity or NaN reaches a comparison or a kept sum.
 //
+// An interval so wide that halving stops moving its midpoint (bounds beyond 2^63) can never
+// end in pieces narrower than 1: that raises EWorkLimit instead of descending for ever.
+//
 // The refinement runs on an explicit stack: its depth is about log2(B − A) plus the levels an
 // end singularity adds, up to some 16,400 for the widest extended bounds.
 #pragma once

@@ -28,19 +28,21 @@ int HexValue(char c) {
     return -1;
 }
 
-// Digits past this many significant ones only shift the decimal scale: they lie below a
-// hundred-thousandth of a unit in the last place, and accumulating them would overflow.
-constexpr int kMaxAccumulatedDigits = 40;
+// Significant digits past this many only shift the decimal scale: the value is then above
+// 10^20, so what they add lies below a fifth of a unit in the last place.
+constexpr int kMaxAccumulatedDigits = 21;
 
-// value · 10^scale for an integer-valued value ≥ 1, keeping precision where 10^scale alone
-// would be subnormal.
+// 10^k, exact up to 10^27.
+long double PowerOfTen(long k) { return powl(10.0L, static_cast<long double>(k)); }
+
+// value · 10^scale for an integer-valued value ≥ 1. A negative scale divides, so that texts
+// such as 3.84 (384 / 100) come out correctly rounded; very small scales divide twice so that
+// the power of ten itself stays in range.
 long double ScaleByPowerOfTen(long double value, long scale) {
-    if (scale > 5000) scale = 5000;  // overflows either way
+    if (scale >= 0) return value * PowerOfTen(std::min(scale, 5000L));  // ≥ 10^4933 overflows
     if (scale < -10000) return 0.0L;  // far below the smallest subnormal
-    if (scale >= -4900) return value * powl(10.0L, static_cast<long double>(scale));
-    const long first = scale / 2;
-    return value * powl(10.0L, static_cast<long double>(first)) *
-           powl(10.0L, static_cast<long double>(scale - first));
+    if (scale >= -4900) return value / PowerOfTen(-scale);
+    return value / PowerOfTen(4900) / PowerOfTen(-scale - 4900);
 }
 
 // Restores the caller's floating-point environment on every way out.

@@ -1,0 +1,219 @@
+// Reading x and df, writing x and P: exact strings and exact acceptance.
+#include <cctype>
+#include <cfenv>
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "errors.h"
+#include "numconv.h"
+
+namespace chi2 {
+namespace {
+
+// Test rows are named by their input text: letters and digits kept, the rest spelled out.
+std::string RowName(const std::string& text, std::size_t index) {
+    std::string name;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        else if (c == '.') name += "_dot_";
+        else if (c == '-') name += "minus";
+        else if (c == '+') name += "plus";
+        else if (c == ' ') name += "_";
+        else if (c == '$') name += "dollar";
+        else name += "_";
+    }
+    return (name.empty() ? "empty" : name) + "_" + std::to_string(index);
+}
+template <typename Case>
+std::string TextRowName(const testing::TestParamInfo<Case>& info) {
+    return RowName(info.param.text, info.index);
+}
+template <typename Case>
+std::string ValueRowName(const testing::TestParamInfo<Case>& info) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.12Lg", info.param.value);
+    return RowName(buffer, info.index);
+}
+
+struct TTextCase {
+    const char* text;
+    long double value;
+};
+
+void PrintTo(const TTextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class TextToExtendedAccepts : public testing::TestWithParam<TTextCase> {};
+
+TEST_P(TextToExtendedAccepts, Value) {
+    const TTextCase& c = GetParam();
+    const long double v = TextToExtended(c.text, '.');
+    EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+    EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextToExtendedAccepts,
+    testing::Values(TTextCase{"3.84", 3.84L}, TTextCase{"  3.84  ", 3.84L},
+                    TTextCase{"5.", 5}, TTextCase{".5", 0.5L}, TTextCase{".", 0},
+                    TTextCase{"+.", 0}, TTextCase{"-0", -0.0L}, TTextCase{"-1", -1},
+                    TTextCase{"+2.5e+2", 250}, TTextCase{"2e", 2}, TTextCase{"2e-", 2},
+                    TTextCase{"2E3", 2000}, TTextCase{"1e0004", 10000},
+                    TTextCase{"0.0001", 0.0001L}, TTextCase{"1e-4999", 0},
+                    TTextCase{"007", 7}, TTextCase{"1e3", 1000},
+                    TTextCase{"0.000000000000000000000000000000000000000000000000000001e54", 1}),
+    TextRowName<TTextCase>);
+
+TEST(TextToExtended, ExtremesOfTheRange) {
+    EXPECT_NEAR(TextToExtended("1e4932", '.') / 1e4932L, 1.0L, 1e-18L);
+    const long double sub = TextToExtended("1e-4940", '.');
+    EXPECT_GT(sub, 0.0L);
+    EXPECT_LT(sub, __LDBL_MIN__);
+    EXPECT_EQ(TextToExtended("3.6e-4951", '.'), __LDBL_DENORM_MIN__);
+    // Thousands of digits neither overflow on the way nor lose the value.
+    EXPECT_EQ(TextToExtended("1." + std::string(10000, '0'), '.'), 1.0L);
+    EXPECT_EQ(TextToExtended(std::string(3000, '0') + "42", '.'), 42.0L);
+    EXPECT_NEAR(TextToExtended("0." + std::string(4000, '3') + "e1", '.'), 10.0L / 3, 1e-17L);
+    EXPECT_EQ(TextToExtended("0." + std::string(4950, '0') + "1e4999", '.'), 1e48L);
+}
+
+TEST(TextToExtended, Rejections) {
+    const char* invalid[] = {"", "   ", "+", "-", "e5", "1 e3", "- 1", "3.84x", "\t3.84",
+                             "3,84", "1,000", "\xEF\xBC\x91" /* full-width 1 */,
+                             "\xE3\x80\x80" "1" /* full-width space */, "1e5000", "1e49999",
+                             "1e4933", "2e++3", "1..2", "inf", "nan", "0x10", "1e3.5",
+                             "3.84\n"};
+    for (const char* text : invalid)
+        EXPECT_THROW(TextToExtended(text, '.'), EConvertError) << '"' << text << '"';
+}
+
+TEST(TextToExtended, SeparatorIsAParameter) {
+    EXPECT_EQ(TextToExtended("3,84", ','), 3.84L);
+    EXPECT_THROW(TextToExtended("3.84", ','), EConvertError);
+}
+
+TEST(TextToExtended, LeavesFlagsAndSettingsAlone) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_THROW(TextToExtended("1e4933", '.'), EConvertError);
+    TextToExtended("1e-4990", '.');
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+}
+
+// Random texts against the C library's correctly rounded strtold: a few units in the last place.
+TEST(TextToExtended, WithinFourUlpsOfStrtold) {
+    std::mt19937_64 rng(20261215);
+    std::uniform_int_distribution<int> digit(0, 9), length(1, 30), exponent(-4950, 4930);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int integer_digits = length(rng) % 12, fraction_digits = length(rng);
+        for (int k = 0; k < integer_digits; ++k) text += char('0' + digit(rng));
+        text += '.';
+        for (int k = 0; k < fraction_digits; ++k) text += char('0' + digit(rng));
+        if (i % 2) text += "e" + std::to_string(exponent(rng) / (i % 4 == 1 ? 1 : 100));
+        const long double expected = std::strtold(text.c_str(), nullptr);
+        if (std::isinf(expected) || expected < __LDBL_MIN__) continue;
+        const long double got = TextToExtended(text, '.');
+        EXPECT_LE(std::fabs(got - expected), 4 * (std::nextafter(expected, HUGE_VALL) - expected))
+            << text;
+    }
+}
+
+struct TIntCase {
+    const char* text;
+    std::int32_t value;
+};
+
+void PrintTo(const TIntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class TextToIntegerAccepts : public testing::TestWithParam<TIntCase> {};
+
+TEST_P(TextToIntegerAccepts, Value) {
+    EXPECT_EQ(TextToInteger(GetParam().text), GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextToIntegerAccepts,
+    testing::Values(TIntCase{"1", 1}, TIntCase{"  1", 1}, TIntCase{"+1", 1}, TIntCase{"001", 1},
+                    TIntCase{"-5", -5}, TIntCase{"0x10", 16}, TIntCase{"0X1f", 31},
+                    TIntCase{"$4", 4}, TIntCase{"x10", 16}, TIntCase{"X10", 16},
+                    TIntCase{"$FFFFFFFF", -1}, TIntCase{"$80000000", INT32_MIN},
+                    TIntCase{"$000000000001", 1}, TIntCase{"2147483647", INT32_MAX},
+                    TIntCase{"-2147483648", INT32_MIN}, TIntCase{"-0", 0}),
+    TextRowName<TIntCase>);
+
+TEST(TextToInteger, Rejections) {
+    const char* invalid[] = {"", "  ", "+", "-", "$", "0x", "x", "1.0", "1 ", "+ 1",
+                             "2147483648", "-2147483649", "-$1", "+0x1", "$100000000",
+                             "99999999999999999999", "1e3", "$G", "\t1", "0x-1", "1,0",
+                             "\xEF\xBC\x91"};
+    for (const char* text : invalid)
+        EXPECT_THROW(TextToInteger(text), EConvertError) << '"' << text << '"';
+}
+
+struct TFormatCase {
+    long double value;
+    const char* text;
+};
+
+void PrintTo(const TFormatCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class GeneralFormat : public testing::TestWithParam<TFormatCase> {};
+TEST_P(GeneralFormat, FifteenDigits) {
+    EXPECT_EQ(FormatGeneral(GetParam().value, 15, '.'), GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, GeneralFormat,
+    testing::Values(TFormatCase{3.84L, "3.84"}, TFormatCase{1000, "1000"},
+                    TFormatCase{1.50L, "1.5"}, TFormatCase{0.0001L, "0.0001"},
+                    TFormatCase{0.00001L, "1E-5"}, TFormatCase{0.00000015L, "1.5E-7"},
+                    TFormatCase{1e15L, "1E15"}, TFormatCase{1e100L, "1E100"},
+                    TFormatCase{999999999999999, "999999999999999"},
+                    TFormatCase{9999999999999999, "1E16"},
+                    TFormatCase{3.14159265358979323846L, "3.14159265358979"},
+                    TFormatCase{0.5L, "0.5"}, TFormatCase{0, "0"}, TFormatCase{-0.0L, "0"},
+                    TFormatCase{-2.25L, "-2.25"}, TFormatCase{123456.789L, "123456.789"},
+                    TFormatCase{1e-4940L, "0"}, TFormatCase{1e4932L, "1E4932"},
+                    TFormatCase{0.00012L, "0.00012"}, TFormatCase{2.5e-300L, "2.5E-300"}),
+    ValueRowName<TFormatCase>);
+
+class FixedFormat : public testing::TestWithParam<TFormatCase> {};
+TEST_P(FixedFormat, NineDigitsFiveDecimals) {
+    EXPECT_EQ(FormatFixed(GetParam().value, 9, 5, '.'), GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, FixedFormat,
+    testing::Values(TFormatCase{0.949956478751295L, "0.94996"},
+                    TFormatCase{0.0264990211607439L, "0.02650"},
+                    TFormatCase{0.999995L, "1.00000"}, TFormatCase{1.0000049999L, "1.00000"},
+                    TFormatCase{0, "0.00000"}, TFormatCase{0.0000049999L, "0.00000"},
+                    TFormatCase{0.0000050001L, "0.00001"}, TFormatCase{0.000847954047L, "0.00085"},
+                    TFormatCase{1, "1.00000"}, TFormatCase{12.345678L, "12.34568"},
+                    TFormatCase{12345.6789L, "12345.67890"}, TFormatCase{123456789.4L, "123456789.00000"},
+                    TFormatCase{999999999.6L, "1E9"}, TFormatCase{-0.5L, "-0.50000"},
+                    TFormatCase{-0.000001L, "0.00000"}, TFormatCase{1e-4935L, "0.00000"},
+                    TFormatCase{0.100005L, "0.10001"}),
+    ValueRowName<TFormatCase>);
+
+TEST(Formats, SeparatorIsAParameter) {
+    EXPECT_EQ(FormatGeneral(3.84L, 15, ','), "3,84");
+    EXPECT_EQ(FormatFixed(0.949956L, 9, 5, ','), "0,94996");
+    EXPECT_EQ(FormatGeneral(1.5e-7L, 15, ','), "1,5E-7");
+}
+
+TEST(Formats, EighteenDigitsFirstThenHalfUp) {
+    // 0.4999999999999999999 rounds to 0.500000000000000000 at 18 digits, then up at 0 decimals.
+    const TDecimalDigits d = SignificantDigits(0.4999999999999999999L, 1);
+    EXPECT_EQ(d.digits, "5");
+    EXPECT_EQ(SignificantDigits(9.96L, 2).digits, "1");
+    EXPECT_EQ(SignificantDigits(9.96L, 2).exponent, 2);
+    EXPECT_EQ(SignificantDigits(0.00012L, 18).exponent, -3);
+    EXPECT_TRUE(SignificantDigits(0.4L, 0).digits.empty());
+    EXPECT_TRUE(SignificantDigits(0.4L, -1).digits.empty());
+}
+
+}  // namespace
+}  // namespace chi2
