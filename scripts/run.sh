@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the calculator window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "chi2calc: no display available (DISPLAY is not set)." >&2
+  echo "Start it from a desktop session, or try the command line: build/bin/chi2calc-cli 3.84 1" >&2
+  exit 1
+fi
+exec build/bin/chi2calc "$@"
