@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   fonts-ipafont-gothic fontconfig
   xvfb xauth openbox x11-utils xdotool
+  dbus dbus-x11 at-spi2-core python3 python3-pyatspi
 )
 
 missing=()

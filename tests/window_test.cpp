@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cfenv>
@@ -256,6 +258,38 @@ private slots:
         Type("3.84", "2");
         QTest::mouseClick(form->CalcButton, Qt::LeftButton);
         QCOMPARE(form->MsgLabel->text(), QStringLiteral("     P(X2 < 3.84) = 0.85339"));
+    }
+
+    void scrollBarsFollowTheControlsExtent() {
+        auto* area = form->findChild<QScrollArea*>();
+        auto overflows = [&] { return form->MsgLabel->geometry().right() >= area->viewport()->width(); };
+        QCOMPARE(area->horizontalScrollBar()->isVisible(), overflows());
+        Type("3.84", "1");
+        QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+        QVERIFY(!overflows());
+        QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+    }
+
+    void separatorFollowsTheLocaleChangeEvent() {
+        QTemporaryDir dir;
+        if (QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.path() + "/de_DE.UTF-8"}) != 0)
+            QSKIP("localedef cannot build a locale with a decimal comma here");
+        const QByteArray saved_all = qgetenv("LC_ALL"), saved_numeric = qgetenv("LC_NUMERIC");
+        qunsetenv("LC_ALL");
+        qputenv("LOCPATH", dir.path().toLocal8Bit());
+        qputenv("LC_NUMERIC", "de_DE.UTF-8");
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(form.get(), &change);
+        const char separator = form->DecimalSeparator();
+        qunsetenv("LOCPATH");
+        qputenv("LC_ALL", saved_all);
+        qputenv("LC_NUMERIC", saved_numeric);
+        QCOMPARE(separator, ',');
+        Type("3,84", "1");
+        QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+        QCOMPARE(form->MsgLabel->text(), QStringLiteral("     P(X2 < 3,84) = 0,94996"));
+        QApplication::sendEvent(form.get(), &change);
+        QCOMPARE(form->DecimalSeparator(), '.');
     }
 
     void closeButtonClosesAtOnce() {
