@@ -53,7 +53,7 @@ long double ChiSquareKernel(long double T) {
 
 long double NormalKernel(long double T) { return Exp(-(T * T) / 2); }
 
-long double ChiSquareProb(long double X, TIntegrationStats* stats) {
+long double ChiSquareProb(long double X, TIntegrationStats* stats, TIntegrationControl* control) {
     SetExtendedPrecision();
     ClearFaults();
     if (!(X > 0)) {
@@ -63,12 +63,12 @@ long double ChiSquareProb(long double X, TIntegrationStats* stats) {
     const std::int32_t df = DegreesOfFreedom;
     if (df <= 1) {
         const long double q = std::sqrt(X);
-        const long double integral = Integrate(NormalKernel, -q, q, stats);
+        const long double integral = Integrate(NormalKernel, -q, q, stats, control);
         const long double p = integral / std::sqrt(TwoPi);
         CheckFaults(p);
         return p;
     }
-    const long double integral = Integrate(ChiSquareKernel, 0.0L, X, stats);
+    const long double integral = Integrate(ChiSquareKernel, 0.0L, X, stats, control);
     const long double half_df = static_cast<long double>(df) / 2;
     const long double gamma = HalfGamma(half_df);
     const long double power = ExtPower(2.0L, half_df);

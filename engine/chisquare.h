@@ -42,7 +42,9 @@ long double ChiSquareKernel(long double T);
 long double NormalKernel(long double T);
 
 // P(X2 < X) for df = DegreesOfFreedom; 0 when X is not greater than 0. The counts of the
-// integration go to stats when given, also when a fault ends the computation.
-long double ChiSquareProb(long double X, TIntegrationStats* stats = nullptr);
+// integration go to stats when given, also when a fault ends the computation; control, when
+// given, cancels it, reports progress and sets the threads.
+long double ChiSquareProb(long double X, TIntegrationStats* stats = nullptr,
+                          TIntegrationControl* control = nullptr);
 
 }  // namespace chi2

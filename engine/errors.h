@@ -43,11 +43,16 @@ public:
     EOverflow() : EMathError("Floating point overflow") {}
 };
 
-// A computation that cannot end: the interval is too wide for its pieces ever to become
-// narrower than 1 (at bounds beyond 2^63 halving stops making progress).
+// A computation refused because it would not end in any time a user would wait, or at all.
 class EWorkLimit : public Exception {
 public:
-    EWorkLimit() : Exception("The value is too large to compute") {}
+    using Exception::Exception;
+};
+
+// A computation cancelled at the user's request.
+class ECancelled : public Exception {
+public:
+    ECancelled() : Exception("Calculation cancelled") {}
 };
 
 }  // namespace chi2

@@ -15,14 +15,23 @@
 // fault (see fpu.h) ends the integration with the error of the first faulting integrand call
 // in that order; no infinity or NaN reaches a comparison or a kept sum.
 //
-// An interval so wide that halving stops moving its midpoint (bounds beyond 2^63) can never
-// end in pieces narrower than 1: that raises EWorkLimit instead of descending for ever.
+// Work: an interval of width W ≥ 1 costs at least 4·2^d − 2 rule applications, d the number of
+// halvings that bring W below 1. Where that exceeds kMaxRuleApplications the integration is
+// refused at once (EWorkLimit); so is, when reached, an interval so wide that halving stops
+// moving its midpoint (bounds beyond 2^63), which could never end in pieces narrower than 1.
+//
+// Long runs use all cores: the top of the tree is expanded on the calling thread, its subtrees
+// are refined in parallel and combined in the sequential order, so that the result, the counts
+// and the error are bit for bit those of the sequential run. A run can be cancelled from
+// another thread (ECancelled within some 50 µs of work per thread) and reports its progress.
 //
 // The refinement runs on an explicit stack: its depth is about log2(B − A) plus the levels an
 // end singularity adds, up to some 16,400 for the widest extended bounds.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace chi2 {
 
@@ -39,6 +48,26 @@ struct TIntegrationStats {
     int depth = 0;
 };
 
+// Shared with a running integration from other threads: cancellation and progress.
+struct TIntegrationControl {
+    std::atomic<bool> cancelled{false};
+    std::atomic<std::uint64_t> rules_done{0};         // rule applications so far, in batches
+    std::atomic<std::uint64_t> rules_lower_bound{0};  // known before the first one
+    unsigned threads = 0;                             // 0: every core; 1: the calling thread
+
+    void Cancel() { cancelled.store(true, std::memory_order_relaxed); }
+};
+
+// The fewest rule applications an interval of this width can take: 4·2^d − 2 for W ≥ 1
+// (saturating), 2 below.
+std::uint64_t MinimumRuleApplications(long double width);
+
+// 2^45 rule applications (x from about 8.8·10^12 on for df ≥ 2): weeks of work on one core.
+inline constexpr std::uint64_t kMaxRuleApplications = std::uint64_t{1} << 45;
+
+// The message of the refusal, with the estimate.
+std::string WorkLimitMessage(std::uint64_t rules);
+
 // The extended value nearest to 1e-14: both the relative and the absolute tolerance.
 inline constexpr long double TOL = 1e-14L;
 
@@ -48,10 +77,10 @@ long double GaussLegendre9(Integrand F, long double A, long double B);
 
 // One refinement of S, the estimate for [A, B], down to accepted pieces (see above).
 void RefineIntegral(long double& S, Integrand F, long double A, long double B,
-                    TIntegrationStats* stats = nullptr);
+                    TIntegrationStats* stats = nullptr, TIntegrationControl* control = nullptr);
 
 // The integral of F over [A, B], A < B, starting from the estimate 0.
 long double Integrate(Integrand F, long double A, long double B,
-                      TIntegrationStats* stats = nullptr);
+                      TIntegrationStats* stats = nullptr, TIntegrationControl* control = nullptr);
 
 }  // namespace chi2

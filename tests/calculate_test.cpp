@@ -50,8 +50,8 @@ TEST(Calculate, RejectedX) {
         EXPECT_EQ(CalculateResultLine(x, "1", '.'), std::nullopt) << '"' << x << '"';
         EXPECT_EQ(CalculateResultLine(x, "abc", '.'), std::nullopt) << '"' << x << '"';
     }
-    // 1e4932 converts: the computation starts (and its kernel's power overflows near 1951).
-    EXPECT_THROW(CalculateResultLine("1e4932", "3000", '.'), EOverflow);
+    // 1e4932 converts: it is the computation that refuses it.
+    EXPECT_THROW(CalculateResultLine("1e4932", "3000", '.'), EWorkLimit);
 }
 
 TEST(Calculate, RejectedDf) {

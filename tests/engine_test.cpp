@@ -195,21 +195,47 @@ TEST(Integrate, StaleFlagsOfTheCallerAreNotFaults) {
     EXPECT_NEAR(Integrate(One, 0, 0.5L), 0.5L, 1e-18L);
 }
 
-// The leftmost descent of the widest interval is some 16,380 levels deep before its first
-// piece: it must not exhaust the stack. The probe stops the run once that depth is reached.
-TEST(Integrate, WidestIntervalDescendsWithoutExhaustingTheStack) {
-    probe = {};
-    probe.stop_after = 16400L * 18;
+// 1/t on [0, 1] never settles at 0: the leftmost descent halves down into the subnormals, some
+// 16,400 levels, until 1/t overflows. The explicit stack takes
+// that depth; recursion would need megabytes of machine stack.
+long double Reciprocal(long double t) { return 1.0L / t; }
+TEST(Integrate, DescentToTheSubnormalsDoesNotExhaustTheStack) {
     TIntegrationStats stats;
-    EXPECT_THROW(Integrate(Recorded, 0, 1e4930L, &stats), StopProbe);
-    EXPECT_GE(stats.depth, 16370);
+    EXPECT_THROW(Integrate(Reciprocal, 0, 1, &stats), EOverflow);
+    EXPECT_GT(stats.depth, 16000);
 }
 
 // Beyond 2^63 halving an interval of width ≥ 1 can leave its midpoint on an end: the width
 // limit can never be met, and the run ends with an error instead of descending without end.
 TEST(Integrate, UndividableWideIntervalIsAnErrorNotAnEndlessDescent) {
-    EXPECT_THROW(Integrate(One, -1e2466L, 1e2466L), EWorkLimit);
-    EXPECT_THROW(Integrate(Zero, 1e30L, 1e30L + 1e12L), EWorkLimit);
+    probe = {};
+    EXPECT_THROW(Integrate(Recorded, 1e30L, 1e30L + 1e12L), EWorkLimit);
+    EXPECT_FALSE(probe.calls.empty());  // reached by halving, not refused beforehand
+}
+
+// Widths whose least work exceeds the limit are refused before the first integrand call.
+TEST(Integrate, WorkBeyondTheLimitIsRefusedAtOnce) {
+    EXPECT_EQ(MinimumRuleApplications(0.5L), 2u);
+    EXPECT_EQ(MinimumRuleApplications(1), 6u);
+    EXPECT_EQ(MinimumRuleApplications(100), 510u);
+    EXPECT_EQ(MinimumRuleApplications(1e5L), 524286u);
+    EXPECT_EQ(MinimumRuleApplications(1e4930L), UINT64_MAX);
+    probe = {};
+    TIntegrationControl control;
+    try {
+        Integrate(Recorded, -1e2466L, 1e2466L, nullptr, &control);
+        ADD_FAILURE() << "no error";
+    } catch (const EWorkLimit& e) {
+        EXPECT_NE(e.Message().find("too large to compute"), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(probe.calls.empty());
+    EXPECT_EQ(control.rules_lower_bound, UINT64_MAX);
+    // The limit: 4·2^43 − 2 rule applications are accepted (a cancelled run shows it started),
+    // 4·2^44 − 2 are not.
+    TIntegrationControl cancelled;
+    cancelled.Cancel();
+    EXPECT_THROW(Integrate(Zero, 0, 0x1p43L - 1, nullptr, &cancelled), ECancelled);
+    EXPECT_THROW(Integrate(Zero, 0, 0x1p43L, nullptr, &cancelled), EWorkLimit);
 }
 
 }  // namespace

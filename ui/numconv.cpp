@@ -168,7 +168,7 @@ TDecimalDigits SignificantDigits(long double value, int n) {
             if (k >= 0) {
                 ++digits[k];
             } else {
-                digits = "1";
+                digits.assign(1, '1');
                 ++d.exponent;
             }
         }
@@ -213,7 +213,9 @@ std::string FormatGeneral(long double value, int digits, char separator) {
 }
 
 std::string FormatFixed(long double value, int digits, int decimals, char separator) {
-    const std::string zero = "0" + std::string(1, separator) + std::string(decimals, '0');
+    std::string zero(1, '0');
+    zero += separator;
+    zero.append(decimals, '0');
     const TDecimalDigits exact = SignificantDigits(value, 18);
     if (exact.digits.empty()) return zero;
     const int n = std::min(exact.exponent + decimals, digits);

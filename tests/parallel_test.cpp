@@ -1,0 +1,139 @@
+// Parallel refinement: bit for bit the sequential run; cancellation, progress and the bound.
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "chisquare.h"
+
+namespace chi2 {
+namespace {
+
+struct TRun {
+    unsigned char bits[10] = {};
+    TIntegrationStats stats;
+    std::string error;  // class and message
+};
+
+TRun Compute(long double x, int df, unsigned threads) {
+    DegreesOfFreedom = df;
+    TIntegrationControl control;
+    control.threads = threads;
+    TRun run;
+    try {
+        const long double p = ChiSquareProb(x, &run.stats, &control);
+        std::memcpy(run.bits, &p, sizeof run.bits);
+    } catch (const Exception& e) {
+        run.error = typeid(e).name() + std::string(": ") + e.Message();
+    }
+    return run;
+}
+
+struct TParallelCase {
+    const char* name;
+    long double x;
+    int df;
+};
+void PrintTo(const TParallelCase& c, std::ostream* os) { *os << c.name; }
+
+class ParallelMatchesSequential : public testing::TestWithParam<TParallelCase> {};
+
+TEST_P(ParallelMatchesSequential, BitsCountsAndError) {
+    const TParallelCase& c = GetParam();
+    const TRun sequential = Compute(c.x, c.df, 1);
+    for (unsigned threads : {2u, 3u, 8u}) {
+        const TRun parallel = Compute(c.x, c.df, threads);
+        EXPECT_EQ(std::memcmp(parallel.bits, sequential.bits, 10), 0) << threads << " threads";
+        EXPECT_EQ(parallel.error, sequential.error) << threads << " threads";
+        EXPECT_EQ(parallel.stats.rules, sequential.stats.rules) << threads << " threads";
+        EXPECT_EQ(parallel.stats.steps, sequential.stats.steps) << threads << " threads";
+        EXPECT_EQ(parallel.stats.pieces, sequential.stats.pieces) << threads << " threads";
+        EXPECT_EQ(parallel.stats.depth, sequential.stats.depth) << threads << " threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParallelMatchesSequential,
+    testing::Values(TParallelCase{"x1950_df3000", 1950, 3000},
+                    TParallelCase{"x1952_df3000_overflow", 1952, 3000},
+                    TParallelCase{"x1000_df3", 1000, 3},
+                    TParallelCase{"x1e6_df1", 1e6L, 1},
+                    TParallelCase{"x1e5_df2", 1e5L, 2},
+                    TParallelCase{"x1e4_df7", 1e4L, 7},
+                    TParallelCase{"x2500_df3000_overflow", 2500, 3000},
+                    TParallelCase{"x5000_df3212_overflow_after", 5000, 3212},
+                    TParallelCase{"x1_df3212_overflow_after", 1, 3212},
+                    TParallelCase{"subnormal_x_df2_zero_divide", 61 * __LDBL_DENORM_MIN__, 2},
+                    TParallelCase{"x1e300_refused", 1e300L, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A later subtree that faults first in time must not decide the error: the sequential order
+// does. The kernel is slow near 0 and ends that stretch with an invalid operation, so with
+// threads the overflow far to the right happens first in time, and last in order.
+volatile long double zero_v = 0.0L, big_v = 1e4900L;
+std::atomic<bool> overflow_reached{false};
+long double TwoFaults(long double t) {
+    if (t < 60) {
+        volatile int spin = 0;
+        for (int i = 0; i < 2000; ++i) spin = spin + 1;
+    }
+    if (t > 50.3L && t < 50.35L) return zero_v / zero_v;
+    if (t > 9000.3L && t < 9000.35L) {
+        overflow_reached = true;
+        return big_v * big_v;
+    }
+    return 1.0L;
+}
+TEST(Parallel, FirstFaultInSequentialOrderWinsOverFirstInTime) {
+    for (unsigned threads : {1u, 2u, 4u}) {
+        TIntegrationControl control;
+        control.threads = threads;
+        overflow_reached = false;
+        EXPECT_THROW(Integrate(TwoFaults, 0, 10000, nullptr, &control), EInvalidOp) << threads;
+        // With threads the overflow was met too, and still lost to the earlier fault.
+        EXPECT_EQ(overflow_reached, threads > 1) << threads;
+    }
+}
+
+TEST(Parallel, CancelFromAnotherThreadEndsAHugeRunQuickly) {
+    DegreesOfFreedom = 2;
+    TIntegrationControl control;
+    std::string outcome;
+    std::thread run([&] {
+        try {
+            ChiSquareProb(1e12L, nullptr, &control);
+            outcome = "finished";
+        } catch (const ECancelled& e) {
+            outcome = e.Message();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(control.rules_lower_bound.load(), 4 * (std::uint64_t{1} << 40) - 2);
+    EXPECT_GT(control.rules_done.load(), 0u);  // progress is reported while it runs
+    const auto cancelled_at = std::chrono::steady_clock::now();
+    control.Cancel();
+    run.join();
+    const auto took = std::chrono::steady_clock::now() - cancelled_at;
+    EXPECT_EQ(outcome, "Calculation cancelled");
+    EXPECT_LT(took, std::chrono::milliseconds(100));
+}
+
+TEST(Parallel, RefusesAtOnceWhatNoUserWouldWaitFor) {
+    DegreesOfFreedom = 2;
+    try {
+        ChiSquareProb(1e300L);
+        FAIL() << "no error";
+    } catch (const EWorkLimit& e) {
+        EXPECT_EQ(e.Message().rfind("The value is too large to compute", 0), 0u) << e.Message();
+        EXPECT_NE(e.Message().find("rule applications"), std::string::npos);
+        EXPECT_NE(e.Message().find("days"), std::string::npos);
+    }
+    DegreesOfFreedom = 1;  // the normal branch integrates over 2√x
+    EXPECT_THROW(ChiSquareProb(1e300L), EWorkLimit);
+}
+
+}  // namespace
+}  // namespace chi2
