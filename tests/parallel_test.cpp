@@ -71,17 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A later subtree that faults first in time must not decide the error: the sequential order
-// does. The kernel is slow near 0 and ends that stretch with an invalid operation, so with
-// threads the overflow far to the right happens first in time, and last in order.
+// does. The kernel dawdles just before an invalid operation near 50, so with threads the
+// overflow near 9000 happens first in time, and last in order.
 volatile long double zero_v = 0.0L, big_v = 1e4900L;
 std::atomic<bool> overflow_reached{false};
 long double TwoFaults(long double t) {
-    if (t < 60) {
-        volatile int spin = 0;
-        for (int i = 0; i < 2000; ++i) spin = spin + 1;
-    }
+    if (t > 49 && t < 50.35L) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (t > 50.3L && t < 50.35L) return zero_v / zero_v;
-    if (t > 9000.3L && t < 9000.35L) {
+    if (t > 9000.3L && t < 9000.6L) {
         overflow_reached = true;
         return big_v * big_v;
     }
