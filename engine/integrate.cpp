@@ -408,12 +408,12 @@ long double Integrate(Integrand F, long double A, long double B, TIntegrationSta
 }
 
 std::string WorkLimitMessage(std::uint64_t rules) {
-    // At about a quarter of a microsecond per rule application on one core.
-    const double days = static_cast<double>(rules) * 0.25e-6 / 86400.0;
+    // At the fastest measured cost, 0.15 µs a rule application on one core.
+    const double days = static_cast<double>(rules) * 0.15e-6 / 86400.0;
     char text[160];
     std::snprintf(text, sizeof text,
                   "The value is too large to compute: at least %.3g rule applications, "
-                  "some %.0f days of work",
+                  "at least %.0f days of work on one processor core",
                   static_cast<double>(rules), days);
     return text;
 }

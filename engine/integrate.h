@@ -62,8 +62,10 @@ struct TIntegrationControl {
 // (saturating), 2 below.
 std::uint64_t MinimumRuleApplications(long double width);
 
-// 2^45 rule applications (x from about 8.8·10^12 on for df ≥ 2): weeks of work on one core.
-inline constexpr std::uint64_t kMaxRuleApplications = std::uint64_t{1} << 45;
+// The most rule applications a run may need at the least: 2^42, or x up to 2^40 ≈ 1.1·10^12
+// for df ≥ 2. At the fastest measured cost, 0.15 µs a rule application (df = 2, large x, one
+// core), that is 7.6 days on one core and some 4 days on two.
+inline constexpr std::uint64_t kMaxRuleApplications = std::uint64_t{1} << 42;
 
 // The message of the refusal, with the estimate.
 std::string WorkLimitMessage(std::uint64_t rules);

@@ -40,6 +40,26 @@ for flag in -h --help; do
     fail=$((fail + 1)); echo "FAIL $flag"; fi
 done
 
+# Threads change nothing but the time.
+check threads1 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 pieces=131072 depth=17" --stats --threads 1 1e5 2
+check threads2 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 pieces=131072 depth=17" --stats --threads=2 1e5 2
+check threads_zero 64 "" "*--threads takes*" --threads 0 1 2
+check threads_missing 64 "" "*--threads takes*" 1 2 --threads
+check refused_bound 2 "" "The value is too large to compute: *days of work*." 1e300 2
+
+# Ctrl-C cancels a calculation at once: exit 130, nothing on stdout.
+"$cli" 1e12 2 >/tmp/cli_out.$$ 2>/dev/null &
+pid=$!
+sleep 0.5
+start=$(date +%s%N)
+kill -INT $pid
+wait $pid
+status=$?
+took_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+if [ "$status" = 130 ] && [ ! -s /tmp/cli_out.$$ ] && [ "$took_ms" -lt 2000 ]; then pass=$((pass + 1)); else
+  fail=$((fail + 1)); echo "FAIL ctrl-c: status $status after $took_ms ms, stdout [$(cat /tmp/cli_out.$$)]"; fi
+rm -f /tmp/cli_out.$$
+
 # Batch: one line out for each line in, going on after rejections and errors.
 batch_out=$(printf '3.84\t1\n0\t1\n1\t3212\n3.84\t2\r\nno tab\n' | "$cli" --batch 2>/dev/null); status=$?
 expected='     P(X2 < 3.84) = 0.94996

@@ -230,12 +230,12 @@ TEST(Integrate, WorkBeyondTheLimitIsRefusedAtOnce) {
     }
     EXPECT_TRUE(probe.calls.empty());
     EXPECT_EQ(control.rules_lower_bound, UINT64_MAX);
-    // The limit: 4·2^43 − 2 rule applications are accepted (a cancelled run shows it started),
-    // 4·2^44 − 2 are not.
+    // The limit: 4·2^40 − 2 rule applications are accepted (a cancelled run shows it started),
+    // 4·2^41 − 2 are not.
     TIntegrationControl cancelled;
     cancelled.Cancel();
-    EXPECT_THROW(Integrate(Zero, 0, 0x1p43L - 1, nullptr, &cancelled), ECancelled);
-    EXPECT_THROW(Integrate(Zero, 0, 0x1p43L, nullptr, &cancelled), EWorkLimit);
+    EXPECT_THROW(Integrate(Zero, 0, 0x1p40L - 1, nullptr, &cancelled), ECancelled);
+    EXPECT_THROW(Integrate(Zero, 0, 0x1p40L, nullptr, &cancelled), EWorkLimit);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QProcess>
@@ -19,6 +22,7 @@
 #include "form1.h"
 #include "layout.h"
 #include "platform.h"
+#include "progress.h"
 
 using namespace chi2;
 
@@ -290,6 +294,86 @@ private slots:
         QCOMPARE(form->MsgLabel->text(), QStringLiteral("     P(X2 < 3,84) = 0,94996"));
         QApplication::sendEvent(form.get(), &change);
         QCOMPARE(form->DecimalSeparator(), '.');
+    }
+
+    // x = 1e9 with 2 df takes billions of rule applications: long enough to be cancelled.
+    void longCalculationShowsProgressAndCancels_data() {
+        QTest::addColumn<int>("cancelKey");  // 0: click the Cancel button
+        QTest::newRow("Cancel button") << 0;
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void longCalculationShowsProgressAndCancels() {
+        QFETCH(int, cancelKey);
+        Type("3.84", "1");
+        QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+        const QString before = form->MsgLabel->text();
+        Type("1e9", "2");
+        QString title;
+        bool had_bar = false, input_swallowed = false;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 shown_after = -1;
+        // Meanwhile a click on Calculate with other input must neither run nor wait to run.
+        QTimer::singleShot(100, [&] {
+            form->Edit1->setText("3.84");
+            QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+            input_swallowed = form->MsgLabel->text() == before;
+        });
+        std::function<void()> look = [&] {
+            auto* box = dynamic_cast<TProgressBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(20, look);
+                return;
+            }
+            shown_after = clock.elapsed();
+            title = box->windowTitle();
+            had_bar = box->findChild<QProgressBar*>() != nullptr;
+            QTimer::singleShot(300, [box, cancelKey] {
+                if (cancelKey)
+                    QTest::keyClick(box, Qt::Key(cancelKey));
+                else
+                    QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+            });
+        };
+        QTimer::singleShot(0, look);
+        QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+        QVERIFY(shown_after >= 250);
+        QCOMPARE(title, QStringLiteral("window_test"));
+        QVERIFY(had_bar);
+        QVERIFY(input_swallowed);
+        QCOMPARE(form->MsgLabel->text(), before);  // cancelled: nothing changes
+        QCOMPARE(DegreesOfFreedom, 2);
+        QVERIFY(!form->RunningCalculation());
+        QTest::qWait(50);
+        QCOMPARE(form->MsgLabel->text(), before);  // and no click was kept for later
+        // The window still works.
+        Type("3.84", "2");
+        QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+        QCOMPARE(form->MsgLabel->text(), QStringLiteral("     P(X2 < 3.84) = 0.85339"));
+    }
+
+    void closingTheWindowCancelsTheCalculation() {
+        Type("1e9", "2");
+        QTimer::singleShot(100, [&] { form->close(); });
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->MsgLabel->text(), kInstruction);
+    }
+
+    void computationErrorAfterTheProgressBox() {
+        // Refused by the bound at once: through the default error display, no progress box.
+        Type("1e300", "2");
+        TSeenBox seen;
+        CloseNextBox(&seen);
+        QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+        QVERIFY(seen.shown);
+        QVERIFY2(seen.text.startsWith("The value is too large to compute"), qPrintable(seen.text));
+        QVERIFY(seen.text.endsWith("."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(form->MsgLabel->text(), kInstruction);
     }
 
     void closeButtonClosesAtOnce() {

@@ -19,10 +19,28 @@ namespace chi2 {
 // The one text every rejection shows.
 inline constexpr const char* RejectionMessage = "設定された値が不適切です";
 
-// The result line, or no value for a rejection. Throws the computation's errors.
+// The checked input of one command.
+struct TCalcInput {
+    long double x;
+    std::int32_t df;
+};
+
+// The input stage: x read and checked, df read, stored in DegreesOfFreedom, checked. No value
+// for a rejection, whatever the cause.
+std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
+                                        char separator);
+
+// The computation stage: P for the checked input (DegreesOfFreedom as the input stage left it)
+// and the result line. Throws the computation's errors, ECancelled and EWorkLimit among them.
+std::string ComputeResultLine(const TCalcInput& input, char separator,
+                              TIntegrationStats* stats = nullptr,
+                              TIntegrationControl* control = nullptr);
+
+// Both stages: the result line, or no value for a rejection. Throws the computation's errors.
 std::optional<std::string> CalculateResultLine(std::string_view xText, std::string_view dfText,
                                                char separator,
-                                               TIntegrationStats* stats = nullptr);
+                                               TIntegrationStats* stats = nullptr,
+                                               TIntegrationControl* control = nullptr);
 
 // The result line for x and P.
 std::string ResultLine(long double x, long double p, char separator);

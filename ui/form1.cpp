@@ -13,6 +13,7 @@
 #include "layout.h"
 #include "numconv.h"
 #include "platform.h"
+#include "progress.h"
 
 namespace chi2 {
 
@@ -125,14 +126,31 @@ void TForm1::CloseButtonClick(QObject* /*Sender*/) { close(); }
 void TForm1::CalcButtonClick(QObject* /*Sender*/) {
     const std::string x = Edit1->text().toStdString();
     const std::string df = DFEdit->text().toStdString();
-    const std::optional<std::string> line = CalculateResultLine(x, df, separator_);
-    if (line) {
-        MsgLabel->setText(QString::fromStdString(*line));
-        MsgLabel->adjustSize();
-        UpdateScrollExtent();
-    } else {
+    const std::optional<TCalcInput> input = ReadCalcInput(x, df, separator_);
+    if (!input) {
         ShowMessageBox(this, QString::fromUtf8(RejectionMessage), CurrentApplicationTitle(), false);
+        return;
     }
+    TIntegrationControl control;
+    running_ = &control;
+    struct TDone {
+        TIntegrationControl*& running;
+        ~TDone() { running = nullptr; }
+    } done{running_};
+    const char separator = separator_;
+    const std::optional<std::string> line =
+        RunWithProgress(this, CurrentApplicationTitle(), control, [&input, separator, &control] {
+            return ComputeResultLine(*input, separator, nullptr, &control);
+        });
+    if (!line) return;  // cancelled: nothing changes
+    MsgLabel->setText(QString::fromStdString(*line));
+    MsgLabel->adjustSize();
+    UpdateScrollExtent();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (running_) running_->Cancel();  // the calculation ends with the window
+    QWidget::closeEvent(event);
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -2,7 +2,8 @@
 //
 // Its controls are laid out from Form1Layout() (layout.h), scaled to the screen, and reached
 // in the tab order Edit1, CalcButton, CloseButton, DFEdit. CalcButtonClick runs the calculate
-// command; CloseButtonClick closes the window, which ends the program.
+// command, its computation off the GUI thread behind a progress box when it takes long;
+// CloseButtonClick closes the window, which ends the program (and cancels a calculation).
 #pragma once
 
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QMargins>
 #include <QPushButton>
 #include <QWidget>
+
+#include "integrate.h"
 
 class QScrollArea;
 
@@ -37,8 +40,12 @@ public:
     // The line height T that the scaling measured, and the window font height it used.
     int MeasuredTextHeight() const { return text_height_; }
 
+    // The calculation running now, if any (it runs off the GUI thread).
+    TIntegrationControl* RunningCalculation() const { return running_; }
+
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -51,6 +58,7 @@ private:
     char separator_ = '.';
     int text_height_ = 12;
     QMargins placed_margins_{-1, -1, -1, -1};
+    TIntegrationControl* running_ = nullptr;
 };
 
 // The window's typeface is "ＭＳ Ｐゴシック", which Linux does not have: map it to IPA P Gothic,

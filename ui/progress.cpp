@@ -1,0 +1,157 @@
+#include "progress.h"
+
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include "errors.h"
+#include "fpu.h"
+
+namespace chi2 {
+
+TProgressBox::TProgressBox(QWidget* owner, const QString& caption, TIntegrationControl& control)
+    : QDialog(owner), control_(control) {
+    setWindowTitle(caption);
+    setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::fromUtf8("計算しています…"), this));
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 1000);
+    layout->addWidget(bar_);
+    times_ = new QLabel(this);
+    layout->addWidget(times_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QString::fromUtf8("キャンセル"), this);
+    cancel->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &TProgressBox::reject);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+    clock_.start();
+    Update();
+}
+
+void TProgressBox::Update() {
+    const double bound = static_cast<double>(control_.rules_lower_bound.load());
+    const double done = static_cast<double>(control_.rules_done.load());
+    // The bound is a lower bound of the work: past it the bar waits at its end.
+    const double fraction = bound > 0 ? std::min(done / bound, 0.999) : 0.0;
+    bar_->setValue(static_cast<int>(fraction * 1000));
+    bar_->setFormat(QStringLiteral("%1%").arg(fraction * 100, 0, 'f', 1));
+    const double elapsed = clock_.elapsed() / 1000.0;
+    QString text = QString::fromUtf8("経過 %1 秒").arg(elapsed, 0, 'f', 0);
+    if (fraction > 0.0005 && elapsed >= 1)
+        text += QString::fromUtf8("　残り約 %1 秒").arg(elapsed * (1 - fraction) / fraction, 0, 'f', 0);
+    times_->setText(text);
+}
+
+void TProgressBox::reject() {
+    control_.Cancel();
+    QDialog::reject();
+}
+
+namespace {
+
+// Swallows the user's input to every window but the progress box while a calculation runs, as
+// a modal box would: nothing is queued up to run once the calculation is over.
+class TInputBlocker : public QObject {
+public:
+    TInputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TInputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QWidget* allowed = nullptr;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd: {
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            return !(allowed && widget && widget->window() == allowed);
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> RunWithProgress(QWidget* owner, const QString& caption,
+                                           TIntegrationControl& control,
+                                           const std::function<std::string()>& work,
+                                           int show_after_ms) {
+    std::optional<std::string> result;
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+    TInputBlocker blocker;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            result = work();
+        } catch (const ECancelled&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done.store(true, std::memory_order_release);
+        // Wakes the waiting loop; the event goes with the loop if that is already gone.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    struct TJoin {
+        std::thread& worker;
+        TIntegrationControl& control;
+        ~TJoin() {
+            if (worker.joinable()) {
+                control.Cancel();
+                worker.join();
+            }
+        }
+    } join{worker, control};
+
+    // A program that is quitting ends its calculation too.
+    const QMetaObject::Connection quitting = QObject::connect(
+        QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&control] { control.Cancel(); });
+    struct TDisconnect {
+        QMetaObject::Connection connection;
+        ~TDisconnect() { QObject::disconnect(connection); }
+    } disconnect{quitting};
+
+    // A short calculation ends before the box would appear.
+    QTimer grace;
+    grace.setSingleShot(true);
+    QObject::connect(&grace, &QTimer::timeout, &loop, &QEventLoop::quit);
+    grace.start(show_after_ms);
+    loop.exec();
+
+    if (!done.load(std::memory_order_acquire) && !control.cancelled.load()) {
+        TProgressBox box(owner, caption, control);
+        blocker.allowed = &box;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &box, &TProgressBox::Update);
+        tick.start(100);
+        box.show();
+        while (!done.load(std::memory_order_acquire)) loop.exec();  // the worker wakes it
+    }
+    worker.join();
+    ClearFaults();  // the worker's faults were its own; its error is raised here
+    if (error) std::rethrow_exception(error);
+    return result;
+}
+
+}  // namespace chi2

@@ -1,0 +1,44 @@
+// Long calculations off the GUI thread, with a progress box and a way to cancel.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "integrate.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace chi2 {
+
+// The modal box shown while a calculation runs: a progress bar, the elapsed and the estimated
+// remaining time, and a Cancel button. Cancel, Esc and the close box all cancel.
+class TProgressBox : public QDialog {
+public:
+    TProgressBox(QWidget* owner, const QString& caption, TIntegrationControl& control);
+
+    // Reads the progress the calculation has reported.
+    void Update();
+
+protected:
+    void reject() override;  // Esc and the close box
+
+private:
+    TIntegrationControl& control_;
+    QElapsedTimer clock_;
+    QProgressBar* bar_;
+    QLabel* times_;
+};
+
+// Runs `work` on a thread of its own. Meanwhile the program's windows repaint but take no input;
+// if the work has not finished after `show_after_ms`, the progress box appears. Returns the
+// work's result, no value when it was cancelled (ECancelled), and rethrows any other error.
+std::optional<std::string> RunWithProgress(QWidget* owner, const QString& caption,
+                                           TIntegrationControl& control,
+                                           const std::function<std::string()>& work,
+                                           int show_after_ms = 300);
+
+}  // namespace chi2
