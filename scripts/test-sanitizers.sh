@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs every
+# test there. Qt's and fontconfig's one-time allocations that live until exit are not leaks of
+# ours: scripts/lsan.supp names them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CHI2_BUILD_DIR=build-asan CHI2_BUILD_TYPE=Debug
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+bash scripts/test.sh -DCHI2_SANITIZE=ON -DCHI2_BUILD_BENCH=OFF
