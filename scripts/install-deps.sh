@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
+  clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
   fonts-ipafont-gothic fontconfig
   xvfb xauth openbox x11-utils xdotool

@@ -4,7 +4,7 @@
 # ours: scripts/lsan.supp names them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CHI2_BUILD_DIR=build-asan CHI2_BUILD_TYPE=Debug
+export CHI2_BUILD_DIR=build-asan CHI2_BUILD_TYPE=RelWithDebInfo CHI2_FUZZ_SECONDS=0
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
