@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end under a real X server (Xvfb) with a window manager (openbox): the frame's place
 # and size and the title as the X server has them, x and df typed on the keyboard, Calculate
-# pressed, the label read back through the accessibility bus, and the close box ending the
-# program with exit code 0.
+# pressed, the label read back through the accessibility bus; then a long calculation, its
+# progress box, and the window's close box ending the program with exit code 0.
 set -u
 app=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,7 +58,17 @@ inner() {
   done
   expect "label" "$label" "     P(X2 < 3.84) = 0.94996"
 
-  # The close box sits at the right end of openbox's title bar.
+  # A long calculation brings up the progress box; the window's close box still ends the
+  # program, cancelling it. (The close box sits at the right end of openbox's title bar.)
+  xdotool windowactivate --sync "$wid"
+  xdotool key --delay 30 shift+Tab
+  xdotool type --delay 30 '1e9'
+  xdotool key --delay 30 Tab Tab Tab ctrl+a
+  xdotool type --delay 30 '2'
+  xdotool key --delay 30 shift+Tab shift+Tab Return
+  local box
+  box=$(timeout 10 xdotool search --sync --name '^chi2calc$' | head -1)
+  if [ -n "$box" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL no progress box"; fi
   xdotool mousemove $((x - l + w + l + r - 12)) $((y - t + t / 2)) click 1
   local status=timeout
   for _ in $(seq 50); do

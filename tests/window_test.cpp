@@ -320,7 +320,7 @@ private slots:
             input_swallowed = form->MsgLabel->text() == before;
         });
         std::function<void()> look = [&] {
-            auto* box = dynamic_cast<TProgressBox*>(QApplication::activeModalWidget());
+            auto* box = FindProgressBox();
             if (!box) {
                 QTimer::singleShot(20, look);
                 return;
@@ -350,6 +350,31 @@ private slots:
         Type("3.84", "2");
         QTest::mouseClick(form->CalcButton, Qt::LeftButton);
         QCOMPARE(form->MsgLabel->text(), QStringLiteral("     P(X2 < 3.84) = 0.85339"));
+    }
+
+    static TProgressBox* FindProgressBox() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<TProgressBox*>(w); box && box->isVisible()) return box;
+        return nullptr;
+    }
+
+    void closingTheWindowUnderTheProgressBoxCancels() {
+        Type("1e9", "2");
+        bool box_seen = false;
+        std::function<void()> look = [&] {
+            if (!FindProgressBox()) {
+                QTimer::singleShot(20, look);
+                return;
+            }
+            box_seen = true;
+            form->close();  // as the window's close box does
+        };
+        QTimer::singleShot(0, look);
+        QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+        QVERIFY(box_seen);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!FindProgressBox());
+        QCOMPARE(form->MsgLabel->text(), kInstruction);
     }
 
     void closingTheWindowCancelsTheCalculation() {
@@ -385,6 +410,17 @@ private slots:
         QVERIFY(form->close());  // as from the close box or Alt+F4
         QVERIFY(!form->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void fatalStartupErrorBox() {
+        TSeenBox seen;
+        CloseNextBox(&seen);
+        ShowFatalStartupError(EOverflow());
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Application Error"));
+        QCOMPARE(seen.text, QStringLiteral("EOverflow: Floating point overflow."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
     }
 
     void titleRule_data() {

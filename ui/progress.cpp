@@ -20,7 +20,8 @@ namespace chi2 {
 TProgressBox::TProgressBox(QWidget* owner, const QString& caption, TIntegrationControl& control)
     : QDialog(owner), control_(control) {
     setWindowTitle(caption);
-    setWindowModality(Qt::ApplicationModal);
+    // Modal by the input blocker below rather than by Qt: so the main window still takes its
+    // close box, which cancels the calculation and ends the program.
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QString::fromUtf8("計算しています…"), this));
     bar_ = new QProgressBar(this);

@@ -14,8 +14,9 @@ class QProgressBar;
 
 namespace chi2 {
 
-// The modal box shown while a calculation runs: a progress bar, the elapsed and the estimated
-// remaining time, and a Cancel button. Cancel, Esc and the close box all cancel.
+// The box shown while a calculation runs: a progress bar, the elapsed and the estimated
+// remaining time, and a Cancel button. Cancel, Esc and the close box all cancel. While it is
+// up no other window of the program takes input, but the main window can still be closed.
 class TProgressBox : public QDialog {
 public:
     TProgressBox(QWidget* owner, const QString& caption, TIntegrationControl& control);
