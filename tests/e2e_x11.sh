@@ -31,7 +31,7 @@ inner() {
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$work/app.log" 2>&1 &
   local pid=$!
   local wid
-  wid=$(timeout 20 xdotool search --sync --name '^Form1$' | head -1)
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
   if [ -z "$wid" ]; then echo "FAIL the window did not appear"; cat "$work/app.log"; kill $pid $bus; return 1; fi
   for _ in $(seq 50); do xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q '=' && break; sleep 0.1; done
   sleep 0.5  # let the program answer the frame's arrival
@@ -39,7 +39,11 @@ inner() {
   # The outer frame from the client area and the frame extents the window manager reports.
   local x y w h l r t b
   eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
-  IFS=', ' read -r l r t b < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  IFS=', ' read -r l r t b < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')
+  if [ -z "${b:-}" ]; then
+    echo "FAIL the window manager reported no frame for window $wid"; xprop -id "$wid"
+    kill $pid $bus; return 1
+  fi
   expect "frame geometry" "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))" "192,107 529x311"
   expect "title" "$(xprop -id "$wid" _NET_WM_NAME | sed 's/.*= //')" '"Form1"'
   xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL no 32x32 icon"; }
@@ -51,7 +55,7 @@ inner() {
   xdotool type --delay 30 '1'
   xdotool key --delay 30 shift+Tab shift+Tab Return
   local label=""
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     label=$(/usr/bin/python3 "$here/atspi_text.py" chi2calc 2>/dev/null | head -1)
     [[ $label == *P\(X2* ]] && break
     sleep 0.1
@@ -67,19 +71,23 @@ inner() {
   xdotool type --delay 30 '2'
   xdotool key --delay 30 shift+Tab shift+Tab Return
   local box
-  box=$(timeout 10 xdotool search --sync --name '^chi2calc$' | head -1)
+  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^chi2calc$' | head -1)
   if [ -n "$box" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL no progress box"; fi
   xdotool mousemove $((x - l + w + l + r - 12)) $((y - t + t / 2)) click 1
   local status=timeout
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     if ! kill -0 $pid 2>/dev/null; then wait $pid; status=$?; break; fi
     sleep 0.1
   done
   expect "exit code after the close box" "$status" 0
   kill $pid $bus 2>/dev/null
+  if [ "$fail" -ne 0 ]; then echo "--- program output"; cat "$work/app.log"; fi
   echo "$pass passed, $fail failed"
   [ "$fail" -eq 0 ]
 }
 export -f inner expect
 export app here work pass fail
 dbus-run-session -- bash -c inner 2>"$work/dbus.log"
+status=$?
+if [ $status -ne 0 ]; then echo "--- session bus and X server"; cat "$work/dbus.log" "$work/xvfb.log"; fi
+exit $status

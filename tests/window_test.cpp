@@ -95,7 +95,12 @@ private slots:
             QVERIFY2(w, c.name);
             const TScaledControl s = ScaleControl(layout, c, 96, T());
             QCOMPARE(w->pos(), QPoint(s.left, s.top));
-            if (c.kind != TControlKind::Label) QCOMPARE(w->size(), QSize(s.width, s.height));
+            if (c.kind == TControlKind::Button) QCOMPARE(w->size(), QSize(s.width, s.height));
+            if (c.kind == TControlKind::Edit) {
+                QCOMPARE(w->width(), s.width);
+                QCOMPARE(w->height(), EditHeight(w->font()));
+                QCOMPARE(w->font().pixelSize(), -s.font_height);
+            }
         }
     }
 

@@ -39,6 +39,10 @@ QFont LayoutFont(int height) {
     return font;
 }
 
+// A font's line height as the layout measures it: ascent plus descent, rounded once (Qt's
+// integer metrics round each part up).
+int LineHeight(const QFont& font) { return qRound(QFontMetricsF(font).height()); }
+
 char SeparatorFromEnvironment() {
     // The locale the user chose for numbers, as the C library reads it from the environment.
     std::setlocale(LC_NUMERIC, "");
@@ -46,6 +50,8 @@ char SeparatorFromEnvironment() {
 }
 
 }  // namespace
+
+int EditHeight(const QFont& font) { return LineHeight(font) + 8; }
 
 TForm1::TForm1(QWidget* parent, int ppi) : QWidget(parent) {
     const TFormLayout& layout = Form1Layout();
@@ -89,8 +95,7 @@ void TForm1::ApplyLayout(int ppi) {
 
     const QFont window_font = LayoutFont(ScaledWindowFontHeight(layout, ppi));
     setFont(window_font);
-    // The face's ascent plus descent, rounded once (Qt's integer metrics round each part up).
-    text_height_ = qRound(QFontMetricsF(window_font).height());
+    text_height_ = LineHeight(window_font);
 
     QWidget* controls[] = {MsgLabel, Label2, Label1, Edit1, CalcButton, CloseButton, DFEdit};
     for (std::size_t i = 0; i < layout.controls.size(); ++i) {
@@ -105,9 +110,12 @@ void TForm1::ApplyLayout(int ppi) {
             label->setText(text);
             label->move(s.left, s.top);
             label->adjustSize();  // labels size themselves to their text, left edge fixed
-        } else {
-            if (auto* button = qobject_cast<QPushButton*>(w)) button->setText(text);
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            button->setText(text);
             w->setGeometry(s.left, s.top, s.width, s.height);
+        } else {
+            // Edit boxes take their height from their font: its line height plus 8 pixels.
+            w->setGeometry(s.left, s.top, s.width, EditHeight(w->font()));
         }
         w->setFocusPolicy(c.tab_order >= 0 ? Qt::StrongFocus : Qt::NoFocus);
     }

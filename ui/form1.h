@@ -61,6 +61,10 @@ private:
     TIntegrationControl* running_ = nullptr;
 };
 
+// The height of an edit box in this font: the font's line height plus 8 pixels (27 for the
+// layout's 19-pixel face).
+int EditHeight(const QFont& font);
+
 // The window's typeface is "ＭＳ Ｐゴシック", which Linux does not have: map it to IPA P Gothic,
 // or to any installed Japanese font.
 void InstallFontSubstitutes();
