@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 volatile long double zero_v = 0.0L, big_v = 1e4900L;
 std::atomic<bool> overflow_reached{false};
 long double TwoFaults(long double t) {
-    if (t > 49 && t < 50.35L) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (t > 49 && t < 50.35L) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (t > 50.3L && t < 50.35L) return zero_v / zero_v;
     if (t > 9000.3L && t < 9000.6L) {
         overflow_reached = true;
