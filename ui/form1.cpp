@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <clocale>
 #include <cmath>
+#include <map>
 
 #include "calculate.h"
 #include "layout.h"
@@ -75,10 +76,6 @@ TForm1::TForm1(QWidget* parent, int ppi) : QWidget(parent) {
     DFEdit = new QLineEdit(client_);
 
     ApplyLayout(ppi);
-    setTabOrder(Edit1, CalcButton);
-    setTabOrder(CalcButton, CloseButton);
-    setTabOrder(CloseButton, DFEdit);
-    Edit1->setFocus(Qt::OtherFocusReason);
 
     connect(CalcButton, &QPushButton::clicked, this,
             [this] { TApplication::RunHandler([this] { CalcButtonClick(CalcButton); }); });
@@ -98,6 +95,7 @@ void TForm1::ApplyLayout(int ppi) {
     text_height_ = LineHeight(window_font);
 
     QWidget* controls[] = {MsgLabel, Label2, Label1, Edit1, CalcButton, CloseButton, DFEdit};
+    std::map<int, QWidget*> tab_chain;  // by tab order
     for (std::size_t i = 0; i < layout.controls.size(); ++i) {
         const TControlLayout& c = layout.controls[i];
         const TScaledControl s = ScaleControl(layout, c, ppi, text_height_);
@@ -118,7 +116,15 @@ void TForm1::ApplyLayout(int ppi) {
             w->setGeometry(s.left, s.top, s.width, EditHeight(w->font()));
         }
         w->setFocusPolicy(c.tab_order >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+        if (c.tab_order >= 0) tab_chain[c.tab_order] = w;
     }
+    // The stored tab order, not the order on the screen; the first focus goes to its head.
+    QWidget* previous = nullptr;
+    for (const auto& [order, widget] : tab_chain) {
+        if (previous) setTabOrder(previous, widget);
+        previous = widget;
+    }
+    tab_chain.begin()->second->setFocus(Qt::OtherFocusReason);
     UpdateScrollExtent();
 }
 
