@@ -1,6 +1,8 @@
 // chi2calc: the calculator window.
 #include <QIcon>
 #include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "form1.h"
@@ -10,6 +12,11 @@
 #include "icons/chi2calc.xpm"
 
 int main(int argc, char** argv) {
+    // Without a display Qt would abort; say so plainly instead.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        std::fputs("chi2calc: no display available (DISPLAY is not set)\n", stderr);
+        return 1;
+    }
     chi2::SetExtendedPrecision();
     chi2::TApplication app(argc, argv);
     chi2::InstallFontSubstitutes();
