@@ -7,17 +7,14 @@
 // Ctrl-C cancels a calculation (exit 130). A long run on a terminal shows its progress.
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "calculate.h"
@@ -73,12 +70,9 @@ public:
 
     void Show(const chi2::TIntegrationControl& control, double elapsed) {
         if (!enabled_ || elapsed < 0.5) return;
-        const double bound = static_cast<double>(control.rules_lower_bound.load());
-        const double done = static_cast<double>(control.rules_done.load());
-        const double fraction = bound > 0 ? std::min(done / bound, 0.999) : 0.0;
-        std::fprintf(stderr, "\r%5.1f%%  elapsed %.0f s", fraction * 100, elapsed);
-        if (fraction > 0.0005 && elapsed >= 1)
-            std::fprintf(stderr, "  remaining about %.0f s", elapsed * (1 - fraction) / fraction);
+        std::fprintf(stderr, "\r%5.1f%%  elapsed %.0f s", control.Fraction() * 100, elapsed);
+        if (const double remaining = control.RemainingSeconds(elapsed); remaining >= 0)
+            std::fprintf(stderr, "  remaining about %.0f s", remaining);
         std::fputs("   ", stderr);
         shown_ = true;
     }

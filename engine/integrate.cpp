@@ -109,6 +109,13 @@ struct TRunContext {
     std::size_t index = 0;                                   // this subtree's place in order
 };
 
+// One refinement step done, `level` steps below the top.
+void CountStep(TIntegrationStats& counts, int level) {
+    ++counts.steps;
+    counts.rules += 2;
+    if (level > counts.depth) counts.depth = level;
+}
+
 // Steps between two looks at cancellation and two progress reports: some 50 µs of work.
 constexpr unsigned kCheckEvery = 64;
 
@@ -141,10 +148,7 @@ void RefineTree(long double& S, Integrand F, long double A, long double B, int b
                 throw TAbandoned{};
         }
         const TStepValues v = Step(F, s, a, b);
-        ++counts.steps;
-        counts.rules += 2;
-        const int depth = base_depth + static_cast<int>(pending.size());
-        if (depth > counts.depth) counts.depth = depth;
+        CountStep(counts, base_depth + static_cast<int>(pending.size()));
 
         if (!Accepts(v, a, b)) {
             pending.push_back({v.mid, b, v.left, v.right, false});
@@ -262,7 +266,7 @@ private:
         TTopNode& n = nodes_[i];
         if (n.kind == TTopNode::Split) {
             Order(n.left);
-            Order(nodes_[i].right);
+            Order(n.right);
             return;
         }
         if (n.kind == TTopNode::Subtree) subtrees_.push_back(i);
@@ -308,12 +312,8 @@ private:
     // The sequential order: a step, everything below its left half, everything below its
     // right half, then the sum of the two.
     long double Walk(int i, TIntegrationStats& counts) {
-        TTopNode& n = nodes_[i];
-        if (n.step_counted) {
-            ++counts.steps;
-            counts.rules += 2;
-            if (n.level > counts.depth) counts.depth = n.level;
-        }
+        const TTopNode& n = nodes_[i];
+        if (n.step_counted) CountStep(counts, n.level);
         switch (n.kind) {
         case TTopNode::Faulted:
             std::rethrow_exception(n.fault);
@@ -327,9 +327,8 @@ private:
         case TTopNode::Split:
             break;
         }
-        const int right = n.right;
         const long double left_value = Walk(n.left, counts);
-        const long double right_value = Walk(right, counts);
+        const long double right_value = Walk(n.right, counts);
         const long double sum = left_value + right_value;
         CheckFaults(sum);
         return sum;

@@ -29,6 +29,7 @@
 // end singularity adds, up to some 16,400 for the widest extended bounds.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -56,6 +57,21 @@ struct TIntegrationControl {
     unsigned threads = 0;                             // 0: every core; 1: the calling thread
 
     void Cancel() { cancelled.store(true, std::memory_order_relaxed); }
+
+    // The share of the work done so far, judged against the lower bound: it stops short of 1,
+    // since the bound may be passed.
+    double Fraction() const {
+        const double bound = static_cast<double>(rules_lower_bound.load(std::memory_order_relaxed));
+        const double done = static_cast<double>(rules_done.load(std::memory_order_relaxed));
+        return bound > 0 ? std::min(done / bound, 0.999) : 0.0;
+    }
+
+    // The time still to go after `elapsed` seconds, or a negative value while too little is
+    // done to tell.
+    double RemainingSeconds(double elapsed) const {
+        const double fraction = Fraction();
+        return fraction > 0.0005 && elapsed >= 1 ? elapsed * (1 - fraction) / fraction : -1;
+    }
 };
 
 // The fewest rule applications an interval of this width can take: 4·2^d − 2 for W ≥ 1

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QScreen>
 #include <QScrollArea>
-#include <QWindow>
 #include <clocale>
 #include <cmath>
 #include <map>

@@ -32,7 +32,7 @@ int HexValue(char c) {
 // 10^20, so what they add lies below a fifth of a unit in the last place.
 constexpr int kMaxAccumulatedDigits = 21;
 
-// 10^k, exact up to 10^27.
+// 10^k from the C library's extended powl.
 long double PowerOfTen(long k) { return powl(10.0L, static_cast<long double>(k)); }
 
 // value · 10^scale for an integer-valued value ≥ 1. A negative scale divides, so that texts

@@ -1,6 +1,5 @@
 #include "platform.h"
 
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>

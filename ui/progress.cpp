@@ -42,16 +42,13 @@ TProgressBox::TProgressBox(QWidget* owner, const QString& caption, TIntegrationC
 }
 
 void TProgressBox::Update() {
-    const double bound = static_cast<double>(control_.rules_lower_bound.load());
-    const double done = static_cast<double>(control_.rules_done.load());
-    // The bound is a lower bound of the work: past it the bar waits at its end.
-    const double fraction = bound > 0 ? std::min(done / bound, 0.999) : 0.0;
+    const double fraction = control_.Fraction();
     bar_->setValue(static_cast<int>(fraction * 1000));
     bar_->setFormat(QStringLiteral("%1%").arg(fraction * 100, 0, 'f', 1));
     const double elapsed = clock_.elapsed() / 1000.0;
     QString text = QString::fromUtf8("経過 %1 秒").arg(elapsed, 0, 'f', 0);
-    if (fraction > 0.0005 && elapsed >= 1)
-        text += QString::fromUtf8("　残り約 %1 秒").arg(elapsed * (1 - fraction) / fraction, 0, 'f', 0);
+    if (const double remaining = control_.RemainingSeconds(elapsed); remaining >= 0)
+        text += QString::fromUtf8("　残り約 %1 秒").arg(remaining, 0, 'f', 0);
     times_->setText(text);
 }
 
