@@ -153,7 +153,11 @@ bool ParseThreads(std::string_view text, unsigned* threads) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const char separator = chi2::LocaleDecimalSeparator();
-    std::signal(SIGINT, OnInterrupt);
+    // Without SA_RESTART, so that Ctrl-C also ends a --batch run waiting for its next line.
+    struct sigaction on_interrupt {};
+    on_interrupt.sa_handler = OnInterrupt;
+    sigemptyset(&on_interrupt.sa_mask);
+    sigaction(SIGINT, &on_interrupt, nullptr);
 
     TOptions options;
     bool options_done = false;

@@ -60,6 +60,24 @@ if [ "$status" = 130 ] && [ ! -s /tmp/cli_out.$$ ] && [ "$took_ms" -lt 2000 ]; t
   fail=$((fail + 1)); echo "FAIL ctrl-c: status $status after $took_ms ms, stdout [$(cat /tmp/cli_out.$$)]"; fi
 rm -f /tmp/cli_out.$$
 
+# Ctrl-C also ends a batch run that is waiting for its next line.
+fifo=/tmp/cli_fifo.$$
+mkfifo "$fifo"
+sleep 5 >"$fifo" &  # holds the pipe open, writing nothing
+writer=$!
+"$cli" --batch <"$fifo" >/dev/null 2>&1 &
+pid=$!
+sleep 0.3
+kill -INT $pid
+for _ in $(seq 20); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then
+  fail=$((fail + 1)); echo "FAIL ctrl-c in batch: still waiting"; kill $pid
+else
+  wait $pid; status=$?
+  [ "$status" = 130 ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL ctrl-c in batch: status $status"; }
+fi
+kill $writer 2>/dev/null; wait $writer 2>/dev/null; rm -f "$fifo"
+
 # Batch: one line out for each line in, going on after rejections and errors.
 batch_out=$(printf '3.84\t1\n0\t1\n1\t3212\n3.84\t2\r\nno tab\n' | "$cli" --batch 2>/dev/null); status=$?
 expected='     P(X2 < 3.84) = 0.94996
