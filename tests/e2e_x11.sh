@@ -23,7 +23,12 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+# The window manager must be up before the program maps its window (20 s at most on a busy
+# machine).
+for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  echo "FAIL openbox did not start"; cat "$work/openbox.log"; echo "0 passed, 1 failed"; exit 1
+fi
 
 inner() {
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
@@ -33,7 +38,7 @@ inner() {
   local wid
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)
   if [ -z "$wid" ]; then echo "FAIL the window did not appear"; cat "$work/app.log"; kill $pid $bus; return 1; fi
-  for _ in $(seq 50); do xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q '=' && break; sleep 0.1; done
+  for _ in $(seq 200); do xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q '=' && break; sleep 0.1; done
   sleep 0.5  # let the program answer the frame's arrival
 
   # The outer frame from the client area and the frame extents the window manager reports.
@@ -41,7 +46,8 @@ inner() {
   eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
   IFS=', ' read -r l r t b < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')
   if [ -z "${b:-}" ]; then
-    echo "FAIL the window manager reported no frame for window $wid"; xprop -id "$wid"
+    echo "FAIL the window manager reported no frame for window $wid"; xprop -id "$wid" WM_STATE WM_NORMAL_HINTS
+    cat "$work/openbox.log"
     kill $pid $bus; return 1
   fi
   expect "frame geometry" "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))" "192,107 529x311"
