@@ -38,6 +38,10 @@ constexpr const char* kUsage =
     "  --batch      read X<TAB>DF lines from standard input, write one line for each\n"
     "  --stats      also print the integration's counts on standard error\n"
     "  --threads N  use N threads (default: every core; 1: the calling thread alone)\n"
+    "  --plain-order\n"
+    "               call the integrand at every point, also where it is exactly 0 (to verify\n"
+    "               a result, or to make a long calculation on purpose); so does the\n"
+    "               environment variable CHI2_PLAIN_ORDER=1\n"
     "  -h, --help   show this text\n"
     "  --           end of options (so that -3.84 is read as X)\n"
     "\n"
@@ -53,6 +57,7 @@ struct TOptions {
     bool batch = false;
     bool stats = false;
     unsigned threads = 0;
+    bool plain_order = false;
     std::vector<std::string> operands;
 };
 
@@ -97,6 +102,7 @@ TOutcome Run(std::string_view x, std::string_view df, char separator, const TOpt
 
     chi2::TIntegrationControl control;
     control.threads = options.threads;
+    control.plain_order = options.plain_order;
     chi2::TIntegrationStats counts;
     std::future<std::string> line = std::async(std::launch::async, [&] {
         return chi2::ComputeResultLine(*input, separator, &counts, &control);
@@ -160,6 +166,7 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &on_interrupt, nullptr);
 
     TOptions options;
+    options.plain_order = chi2::PlainOrderRequested();
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -174,6 +181,8 @@ int main(int argc, char** argv) {
             options.batch = true;
         } else if (arg == "--stats") {
             options.stats = true;
+        } else if (arg == "--plain-order") {
+            options.plain_order = true;
         } else if (arg == "--threads" || arg.rfind("--threads=", 0) == 0) {
             std::string_view value;
             if (arg == "--threads") {

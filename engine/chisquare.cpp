@@ -41,9 +41,62 @@ long double HalfGamma(long double X) {
     return g;
 }
 
+namespace {
+
+long double ChiSquareExponent(long double T) { return (-T) / 2; }
+long double NormalExponent(long double T) { return -(T * T) / 2; }
+
+// The smallest positive normal t in (lo, hi] with holds(t), for holds false at lo, true at hi
+// and monotone between: bisection on the order of the bit patterns, some 80 evaluations.
+template <typename Predicate>
+long double FirstWhere(Predicate holds, long double lo, long double hi) {
+    // For positive normal values the exponent and the fraction, read as one number, follow the
+    // order of the values.
+    auto key = [](long double v) {
+        std::uint64_t significand;
+        std::uint16_t exponent;
+        std::memcpy(&significand, &v, 8);
+        std::memcpy(&exponent, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+        return (static_cast<unsigned __int128>(exponent) << 63) | (significand & ~(1ULL << 63));
+    };
+    auto value = [](unsigned __int128 k) {
+        const std::uint64_t significand = static_cast<std::uint64_t>(k & ((1ULL << 63) - 1)) | (1ULL << 63);
+        const std::uint16_t exponent = static_cast<std::uint16_t>(k >> 63);
+        long double v = 0;
+        std::memcpy(&v, &significand, 8);
+        std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &exponent, 2);
+        return v;
+    };
+    unsigned __int128 below = key(lo), at = key(hi);
+    while (at - below > 1) {
+        const unsigned __int128 middle = below + (at - below) / 2;
+        (holds(value(middle)) ? at : below) = middle;
+    }
+    return value(at);
+}
+
+// Whether computing the value raised the overflow flag; leaves the flags clear.
+template <typename Compute>
+bool Overflows(Compute compute) {
+    ClearFaults();
+    const long double v = compute();
+    const bool overflow = FaultsAfter(v) & kFaultOverflow;
+    ClearFaults();
+    return overflow;
+}
+
+// Below the largest value, so that the margins of TIntegrandZeros::Covers stay finite.
+constexpr long double kFarEnd = 0x1p16000L;
+
+// A stretch ends this far (relatively) below the first point where the kernel faults: well
+// beyond any last-bit doubt about the monotony of its logarithm and exponential.
+constexpr long double kBelowFault = 1 - 0x1p-40L;
+
+}  // namespace
+
 long double ChiSquareKernel(long double T) {
     const long double k = static_cast<long double>(DegreesOfFreedom) / 2 - 1;
-    const long double u = (-T) / 2;
+    const long double u = ChiSquareExponent(T);
     // Where e^(−T/2) is exactly 0 and the power is finite, the product is exactly +0.
     if (u < kExpZeroBelow && PowerCannotOverflow(T, k)) return 0.0L;
     const long double p = ExtPower(T, k);
@@ -51,7 +104,56 @@ long double ChiSquareKernel(long double T) {
     return e * p;
 }
 
-long double NormalKernel(long double T) { return Exp(-(T * T) / 2); }
+long double NormalKernel(long double T) { return Exp(NormalExponent(T)); }
+
+namespace {
+
+// Where e^(−t/2) is 0 onwards: the same for every df.
+long double ChiSquareZerosFrom() {
+    static const long double lower = [] {
+        SetExtendedPrecision();
+        return FirstWhere([](long double t) { return ChiSquareExponent(t) < kExpZeroBelow; }, 1,
+                          kFarEnd);
+    }();
+    return lower;
+}
+
+}  // namespace
+
+TIntegrandZeros ChiSquareKernelZeros(std::int32_t df) {
+    SetExtendedPrecision();
+    TIntegrandZeros zeros;
+    // Exactly +0 where the exponential is (the kernel itself takes that shortcut) and the power
+    // is finite; where the power overflows every call faults.
+    const long double lower = ChiSquareZerosFrom();
+    const long double k = static_cast<long double>(df) / 2 - 1;
+    long double upper = kFarEnd;
+    if (k > 0 && Overflows([&] { return ExtPower(kFarEnd, k); })) {
+        zeros.faults_from = FirstWhere(
+            [&](long double t) { return Overflows([&] { return ExtPower(t, k); }); }, 1, kFarEnd);
+        upper = zeros.faults_from * kBelowFault;
+    }
+    if (lower <= upper) zeros.stretches[zeros.count++] = {lower, upper};
+    return zeros;
+}
+
+TIntegrandZeros NormalKernelZeros() {
+    static const TIntegrandZeros zeros = [] {
+    SetExtendedPrecision();
+    TIntegrandZeros zeros;
+    const long double lower =
+        FirstWhere([](long double t) { return NormalExponent(t) < kExpZeroBelow; }, 1, kFarEnd);
+    // Far out the square overflows; no bound that a run accepts comes near it.
+    const long double upper =
+        FirstWhere([](long double t) { return Overflows([&] { return NormalExponent(t); }); }, 1,
+                   kFarEnd) *
+        kBelowFault;
+    zeros.stretches[zeros.count++] = {-upper, -lower};
+    zeros.stretches[zeros.count++] = {lower, upper};
+    return zeros;
+    }();
+    return zeros;
+}
 
 long double ChiSquareProb(long double X, TIntegrationStats* stats, TIntegrationControl* control) {
     SetExtendedPrecision();
@@ -63,12 +165,19 @@ long double ChiSquareProb(long double X, TIntegrationStats* stats, TIntegrationC
     const std::int32_t df = DegreesOfFreedom;
     if (df <= 1) {
         const long double q = std::sqrt(X);
-        const long double integral = Integrate(NormalKernel, -q, q, stats, control);
+        // Short intervals reach no zero stretch: they need not look for one.
+        const TIntegrandZeros zeros = NormalKernelZeros();
+        const bool far = q > zeros.stretches[1].lower;
+        const long double integral =
+            Integrate(NormalKernel, -q, q, stats, control, far ? &zeros : nullptr);
         const long double p = integral / std::sqrt(TwoPi);
         CheckFaults(p);
         return p;
     }
-    const long double integral = Integrate(ChiSquareKernel, 0.0L, X, stats, control);
+    const bool far = X > ChiSquareZerosFrom();
+    const TIntegrandZeros zeros = far ? ChiSquareKernelZeros(df) : TIntegrandZeros{};
+    const long double integral =
+        Integrate(ChiSquareKernel, 0.0L, X, stats, control, far ? &zeros : nullptr);
     const long double half_df = static_cast<long double>(df) / 2;
     const long double gamma = HalfGamma(half_df);
     const long double power = ExtPower(2.0L, half_df);

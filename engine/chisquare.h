@@ -41,9 +41,16 @@ long double ChiSquareKernel(long double T);
 // e^(−t²/2).
 long double NormalKernel(long double T);
 
+// Where each kernel is exactly +0 without a fault, from the kernel's own arithmetic, for
+// Integrate to skip what can only add +0 (integrate.h). ChiSquareKernel: from just above
+// t = 22799, where e^(−t/2) is 0, up to just below the point where the power t^(df/2 − 1)
+// overflows (from which point on every call faults); NormalKernel: |t| from about 150.99.
+TIntegrandZeros ChiSquareKernelZeros(std::int32_t df);
+TIntegrandZeros NormalKernelZeros();
+
 // P(X2 < X) for df = DegreesOfFreedom; 0 when X is not greater than 0. The counts of the
 // integration go to stats when given, also when a fault ends the computation; control, when
-// given, cancels it, reports progress and sets the threads.
+// given, cancels it, reports progress, sets the threads and may ask for the plain order.
 long double ChiSquareProb(long double X, TIntegrationStats* stats = nullptr,
                           TIntegrationControl* control = nullptr);
 

@@ -20,6 +20,14 @@
 // refused at once (EWorkLimit); so is, when reached, an interval so wide that halving stops
 // moving its midpoint (bounds beyond 2^63), which could never end in pieces narrower than 1.
 //
+// Zero stretches: an integrand may say where it is exactly +0 without any fault
+// (TIntegrandZeros). A subtree that lies wholly in such a stretch and is handed the estimate 0
+// can only add +0: every rule gives +0, every step passes the negligible test, and only the
+// width test splits. Such a subtree is not refined; its value is +0 and its counts follow from
+// how the width test and the rounded midpoints split it (zero_subtree.h). The result, the
+// counts and the first error stay those of the plain order; the work left is then the part of
+// the interval outside the stretches, and the work bound applies to that part alone.
+//
 // Long runs use all cores: the top of the tree is expanded on the calling thread, its subtrees
 // are refined in parallel and combined in the sequential order, so that the result, the counts
 // and the error are bit for bit those of the sequential run. A run can be cancelled from
@@ -32,6 +40,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace chi2 {
@@ -49,19 +58,45 @@ struct TIntegrationStats {
     int depth = 0;
 };
 
+// Where an integrand is exactly +0 and raises no fault: every t with lower ≤ t ≤ upper.
+struct TZeroStretch {
+    long double lower, upper;
+};
+
+// What an integrand knows of its own zeros, for the refinement to skip what can only add +0.
+// An integrand that says nothing is called at every point of the plain order.
+struct TIntegrandZeros {
+    TZeroStretch stretches[2] = {};
+    int count = 0;
+    // At and above this point every call faults, so a run meets its error at the first call
+    // there: that part of the interval is no work to wait for.
+    long double faults_from = std::numeric_limits<long double>::infinity();
+
+    // True when every rule point of every step within [a, b] lies in one stretch. Rule points
+    // stray from their interval by rounding alone (well under 1 below 2^61), hence the margin.
+    bool Covers(long double a, long double b) const {
+        for (int i = 0; i < count; ++i)
+            if (a >= stretches[i].lower + 1 && b <= stretches[i].upper - 1) return true;
+        return false;
+    }
+};
+
 // Shared with a running integration from other threads: cancellation and progress.
 struct TIntegrationControl {
     std::atomic<bool> cancelled{false};
-    std::atomic<std::uint64_t> rules_done{0};         // rule applications so far, in batches
-    std::atomic<std::uint64_t> rules_lower_bound{0};  // known before the first one
-    unsigned threads = 0;                             // 0: every core; 1: the calling thread
+    std::atomic<std::uint64_t> rules_done{0};      // rule applications so far, in batches
+    std::atomic<std::uint64_t> rules_expected{0};  // the real work, known before the first one
+    unsigned threads = 0;                          // 0: every core; 1: the calling thread
+    // Every integrand call made as the plain order makes it, zero stretches or not: to verify
+    // results, or to make a long calculation on purpose.
+    bool plain_order = false;
 
     void Cancel() { cancelled.store(true, std::memory_order_relaxed); }
 
-    // The share of the work done so far, judged against the lower bound: it stops short of 1,
-    // since the bound may be passed.
+    // The share of the work done so far, judged against the expected work: it stops short of
+    // 1, since the run may need more.
     double Fraction() const {
-        const double bound = static_cast<double>(rules_lower_bound.load(std::memory_order_relaxed));
+        const double bound = static_cast<double>(rules_expected.load(std::memory_order_relaxed));
         const double done = static_cast<double>(rules_done.load(std::memory_order_relaxed));
         return bound > 0 ? std::min(done / bound, 0.999) : 0.0;
     }
@@ -75,11 +110,17 @@ struct TIntegrationControl {
 };
 
 // The fewest rule applications an interval of this width can take: 4·2^d − 2 for W ≥ 1
-// (saturating), 2 below.
+// (saturating from W = 2^61 on, where the counts of a run would no longer fit 64 bits), 2 below.
 std::uint64_t MinimumRuleApplications(long double width);
 
-// The most rule applications a run may need at the least: 2^42, or x up to 2^40 ≈ 1.1·10^12
-// for df ≥ 2. At the fastest measured cost, 0.15 µs a rule application (df = 2, large x, one
+// The rule applications a run over [A, B] is expected to make outside the zero stretches (and
+// below the point where every call faults): the width rule's count for the whole interval,
+// scaled to the share of it that is real work. Without zeros, MinimumRuleApplications.
+std::uint64_t ExpectedRuleApplications(long double A, long double B,
+                                       const TIntegrandZeros* zeros);
+
+// The most real work a run may need: 2^42 rule applications, or x up to 2^40 ≈ 1.1·10^12 in
+// the plain order for df ≥ 2. At the fastest measured cost, 0.15 µs a rule application (df = 2, large x, one
 // core), that is 7.6 days on one core and some 4 days on two.
 inline constexpr std::uint64_t kMaxRuleApplications = std::uint64_t{1} << 42;
 
@@ -93,12 +134,16 @@ inline constexpr long double TOL = 1e-14L;
 // summed in ascending order of the nodes. Calls F exactly nine times.
 long double GaussLegendre9(Integrand F, long double A, long double B);
 
-// One refinement of S, the estimate for [A, B], down to accepted pieces (see above).
+// One refinement of S, the estimate for [A, B], down to accepted pieces (see above). With
+// zeros, subtrees in F's zero stretches are counted instead of refined, unless
+// control->plain_order asks for every call.
 void RefineIntegral(long double& S, Integrand F, long double A, long double B,
-                    TIntegrationStats* stats = nullptr, TIntegrationControl* control = nullptr);
+                    TIntegrationStats* stats = nullptr, TIntegrationControl* control = nullptr,
+                    const TIntegrandZeros* zeros = nullptr);
 
 // The integral of F over [A, B], A < B, starting from the estimate 0.
 long double Integrate(Integrand F, long double A, long double B,
-                      TIntegrationStats* stats = nullptr, TIntegrationControl* control = nullptr);
+                      TIntegrationStats* stats = nullptr, TIntegrationControl* control = nullptr,
+                      const TIntegrandZeros* zeros = nullptr);
 
 }  // namespace chi2

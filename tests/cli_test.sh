@@ -45,10 +45,17 @@ check threads1 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 piec
 check threads2 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 pieces=131072 depth=17" --stats --threads=2 1e5 2
 check threads_zero 64 "" "*--threads takes*" --threads 0 1 2
 check threads_missing 64 "" "*--threads takes*" 1 2 --threads
-check refused_bound 2 "" "The value is too large to compute: *days of work*." 1e300 2
+check refused_uncountable 2 "" "The value is too large to compute: *counted." 1e300 2
+check refused_bound_plain 2 "" "The value is too large to compute: *days of work*." --plain-order 1e13 2
+run_env=(CHI2_PLAIN_ORDER=1)
+check refused_bound_plain_env 2 "" "The value is too large to compute: *days of work*." 1e13 2
+run_env=()
+# Zeros skipped: the width rule's counts at once, the same as the plain order where it can end.
+check skip_huge 0 "     P(X2 < 1000000000000) = 1.00000" "rules=4398046511102 steps=2199023255551 pieces=1099511627776 depth=40" --stats 1e12 2
+check skip_plain_same 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 pieces=131072 depth=17" --stats --plain-order 1e5 2
 
 # Ctrl-C cancels a calculation at once: exit 130, nothing on stdout.
-"$cli" 1e12 2 >/tmp/cli_out.$$ 2>/dev/null &
+"$cli" --plain-order 1e12 2 >/tmp/cli_out.$$ 2>/dev/null &
 pid=$!
 sleep 0.5
 start=$(date +%s%N)

@@ -33,7 +33,8 @@ fi
 inner() {
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
   local bus=$!
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$work/app.log" 2>&1 &
+  # The plain order keeps x = 1e9 long enough for the progress box.
+  CHI2_PLAIN_ORDER=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$work/app.log" 2>&1 &
   local pid=$!
   local wid
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -1)

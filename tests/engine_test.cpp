@@ -229,7 +229,7 @@ TEST(Integrate, WorkBeyondTheLimitIsRefusedAtOnce) {
         EXPECT_NE(e.Message().find("too large to compute"), std::string::npos) << e.Message();
     }
     EXPECT_TRUE(probe.calls.empty());
-    EXPECT_EQ(control.rules_lower_bound, UINT64_MAX);
+    EXPECT_EQ(control.rules_expected, UINT64_MAX);
     // The limit: 4·2^40 − 2 rule applications are accepted (a cancelled run shows it started),
     // 4·2^41 − 2 are not.
     TIntegrationControl cancelled;

@@ -98,6 +98,7 @@ TEST(Parallel, FirstFaultInSequentialOrderWinsOverFirstInTime) {
 TEST(Parallel, CancelFromAnotherThreadEndsAHugeRunQuickly) {
     DegreesOfFreedom = 2;
     TIntegrationControl control;
+    control.plain_order = true;  // otherwise the run is over in milliseconds
     std::string outcome;
     std::thread run([&] {
         try {
@@ -108,7 +109,7 @@ TEST(Parallel, CancelFromAnotherThreadEndsAHugeRunQuickly) {
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(control.rules_lower_bound.load(), 4 * (std::uint64_t{1} << 40) - 2);
+    EXPECT_EQ(control.rules_expected.load(), 4 * (std::uint64_t{1} << 40) - 2);
     EXPECT_GT(control.rules_done.load(), 0u);  // progress is reported while it runs
     const auto cancelled_at = std::chrono::steady_clock::now();
     control.Cancel();
@@ -120,8 +121,10 @@ TEST(Parallel, CancelFromAnotherThreadEndsAHugeRunQuickly) {
 
 TEST(Parallel, RefusesAtOnceWhatNoUserWouldWaitFor) {
     DegreesOfFreedom = 2;
+    TIntegrationControl plain;
+    plain.plain_order = true;
     try {
-        ChiSquareProb(1e300L);
+        ChiSquareProb(1e300L, nullptr, &plain);
         FAIL() << "no error";
     } catch (const EWorkLimit& e) {
         EXPECT_EQ(e.Message().rfind("The value is too large to compute", 0), 0u) << e.Message();

@@ -31,6 +31,12 @@ namespace {
 const QString kInstruction = QString::fromUtf8("Chi-2乗に値を設定して計算ボタンをクリックして下さい");
 
 // What a modal message box showed before it was closed.
+// Makes the window's calculations call the integrand everywhere, so that a large x runs long.
+struct TPlainOrder {
+    TPlainOrder() { qputenv("CHI2_PLAIN_ORDER", "1"); }
+    ~TPlainOrder() { qunsetenv("CHI2_PLAIN_ORDER"); }
+};
+
 struct TSeenBox {
     bool shown = false;
     QString text, title;
@@ -301,7 +307,8 @@ private slots:
         QCOMPARE(form->DecimalSeparator(), '.');
     }
 
-    // x = 1e9 with 2 df takes billions of rule applications: long enough to be cancelled.
+    // x = 1e9 with 2 df takes billions of rule applications in the plain order: long enough
+    // to be cancelled (TPlainOrder).
     void longCalculationShowsProgressAndCancels_data() {
         QTest::addColumn<int>("cancelKey");  // 0: click the Cancel button
         QTest::newRow("Cancel button") << 0;
@@ -312,6 +319,7 @@ private slots:
         Type("3.84", "1");
         QTest::mouseClick(form->CalcButton, Qt::LeftButton);
         const QString before = form->MsgLabel->text();
+        TPlainOrder plain;
         Type("1e9", "2");
         QString title;
         bool had_bar = false, input_swallowed = false;
@@ -364,6 +372,7 @@ private slots:
     }
 
     void closingTheWindowUnderTheProgressBoxCancels() {
+        TPlainOrder plain;
         Type("1e9", "2");
         bool box_seen = false;
         std::function<void()> look = [&] {
@@ -383,6 +392,7 @@ private slots:
     }
 
     void closingTheWindowCancelsTheCalculation() {
+        TPlainOrder plain;
         Type("1e9", "2");
         QTimer::singleShot(100, [&] { form->close(); });
         QElapsedTimer clock;

@@ -1,5 +1,8 @@
 #include "calculate.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "numconv.h"
 
 namespace chi2 {
@@ -36,6 +39,11 @@ std::optional<std::string> CalculateResultLine(std::string_view xText, std::stri
     const std::optional<TCalcInput> input = ReadCalcInput(xText, dfText, separator);
     if (!input) return std::nullopt;
     return ComputeResultLine(*input, separator, stats, control);
+}
+
+bool PlainOrderRequested() {
+    const char* value = std::getenv("CHI2_PLAIN_ORDER");
+    return value && std::strcmp(value, "1") == 0;
 }
 
 std::string ErrorDisplayText(const std::string& message) {

@@ -42,6 +42,10 @@ std::optional<std::string> CalculateResultLine(std::string_view xText, std::stri
                                                TIntegrationStats* stats = nullptr,
                                                TIntegrationControl* control = nullptr);
 
+// Whether the environment asks for the plain order (CHI2_PLAIN_ORDER=1): every integrand call
+// made, also where the integrand is exactly 0.
+bool PlainOrderRequested();
+
 // The result line for x and P.
 std::string ResultLine(long double x, long double p, char separator);
 

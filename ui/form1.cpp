@@ -145,6 +145,7 @@ void TForm1::CalcButtonClick(QObject* /*Sender*/) {
         return;
     }
     TIntegrationControl control;
+    control.plain_order = PlainOrderRequested();
     running_ = &control;
     struct TDone {
         TIntegrationControl*& running;

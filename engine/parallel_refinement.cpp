@@ -1,0 +1,194 @@
+// The parallel order.
+//
+// A subtree's values depend only on its bounds and the estimate handed to it, and sums combine
+// in a fixed order. So the top of the tree is expanded breadth first on the calling thread, the
+// subtrees below it are refined on all threads, and the top is then walked in the sequential
+// order: counts are added, the first fault in that order is raised, and the halves are summed
+// exactly as the sequential run sums them. Zero subtrees met while expanding are counted at
+// once and take no thread; only subtrees with real work count towards keeping threads busy,
+// so the expansion follows the real work wherever in the interval it lies.
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "errors.h"
+#include "fpu.h"
+#include "refinement.h"
+#include "zero_subtree.h"
+
+namespace chi2::detail {
+
+namespace {
+
+struct TTopNode {
+    enum Kind { Leaf, Split, Subtree, Zero, Faulted };
+    TTopNode(long double s_, long double a_, long double b_, int level_)
+        : s(s_), a(a_), b(b_), level(level_) {}
+
+    Kind kind = Subtree;
+    long double s, a, b;
+    int level;
+    long double value = 0;  // Leaf: the piece; Subtree: its refined value; Zero: +0
+    int left = -1, right = -1;
+    bool step_counted = false;   // Faulted: the fault came after the step's own counting
+    std::exception_ptr fault;    // Faulted, or a Subtree that faulted
+    TIntegrationStats counts;    // Subtree, Zero
+    std::size_t order = 0;       // place among subtrees and faulted nodes, sequential order
+};
+
+class TParallelRefinement {
+public:
+    TParallelRefinement(Integrand F, const TRunContext& context, unsigned threads)
+        : f_(F), control_(context.control), zeros_(context.zeros), threads_(threads) {}
+
+    long double Run(long double S, long double A, long double B, TIntegrationStats& counts) {
+        Expand(S, A, B);
+        Order(0);
+        RefineSubtrees();
+        return Walk(0, counts);
+    }
+
+private:
+    // Breadth first until there are enough subtrees with real work to keep every thread busy.
+    void Expand(long double S, long double A, long double B) {
+        const std::size_t target = 64 * threads_;
+        nodes_.emplace_back(S, A, B, 0);
+        std::size_t open = 1;
+        std::uint64_t real_steps = 0;
+        const TRunContext probe{control_, zeros_};
+        for (std::size_t i = 0; i < nodes_.size() && open < target; ++i) {
+            if (nodes_[i].kind != TTopNode::Subtree) continue;
+            if (control_ && control_->cancelled.load(std::memory_order_relaxed)) throw ECancelled();
+            --open;
+            TTopNode& n = nodes_[i];
+            TStepValues v;
+            try {
+                if (IsZeroSubtree(probe, n.s, n.a, n.b)) {
+                    n.counts = ZeroSubtreeCounts(n.a, n.b, n.level);
+                    n.kind = TTopNode::Zero;
+                    n.value = 0.0L;
+                    continue;
+                }
+                v = Step(f_, n.s, n.a, n.b);
+                ++real_steps;
+                n.step_counted = true;
+                if (Accepts(v, n.a, n.b)) {
+                    n.kind = TTopNode::Leaf;
+                    n.value = v.sum;
+                    continue;
+                }
+            } catch (...) {
+                n.kind = TTopNode::Faulted;
+                n.fault = std::current_exception();
+                continue;
+            }
+            const TTopNode left(v.left, n.a, v.mid, n.level + 1);
+            const TTopNode right(v.right, v.mid, n.b, n.level + 1);
+            n.kind = TTopNode::Split;
+            n.left = static_cast<int>(nodes_.size());
+            n.right = n.left + 1;
+            nodes_.push_back(left);  // invalidates n
+            nodes_.push_back(right);
+            open += 2;
+        }
+        if (control_) control_->rules_done.fetch_add(2 * real_steps, std::memory_order_relaxed);
+    }
+
+    // Numbers the subtrees and faulted nodes in the sequential order.
+    void Order(int i) {
+        TTopNode& n = nodes_[i];
+        if (n.kind == TTopNode::Split) {
+            Order(n.left);
+            Order(n.right);
+            return;
+        }
+        if (n.kind == TTopNode::Subtree) subtrees_.push_back(i);
+        if (n.kind == TTopNode::Subtree || n.kind == TTopNode::Faulted) {
+            n.order = next_order_++;
+            if (n.kind == TTopNode::Faulted) LowerFirstFault(n.order);
+        }
+    }
+
+    void LowerFirstFault(std::size_t order) {
+        std::size_t seen = first_fault_.load();
+        while (order < seen && !first_fault_.compare_exchange_weak(seen, order)) {
+        }
+    }
+
+    void RefineSubtrees() {
+        auto work = [this] {
+            SetExtendedPrecision();
+            ClearFaults();
+            for (;;) {
+                const std::size_t k = next_subtree_.fetch_add(1);
+                if (k >= subtrees_.size()) return;
+                TTopNode& n = nodes_[subtrees_[k]];
+                if (n.order > first_fault_.load()) continue;  // after a fault: never reached
+                const TRunContext context{control_, zeros_, &first_fault_, n.order};
+                try {
+                    long double s = n.s;
+                    RefineTree(s, f_, n.a, n.b, n.level, n.counts, context);
+                    n.value = s;
+                } catch (const TAbandoned&) {
+                } catch (...) {
+                    n.fault = std::current_exception();
+                    LowerFirstFault(n.order);
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < threads_ && t < subtrees_.size(); ++t) helpers.emplace_back(work);
+        work();
+        for (std::thread& h : helpers) h.join();
+    }
+
+    // The sequential order: a step, everything below its left half, everything below its
+    // right half, then the sum of the two.
+    long double Walk(int i, TIntegrationStats& counts) {
+        const TTopNode& n = nodes_[i];
+        if (n.step_counted) CountStep(counts, n.level);
+        switch (n.kind) {
+        case TTopNode::Faulted:
+            std::rethrow_exception(n.fault);
+        case TTopNode::Leaf:
+            ++counts.pieces;
+            return n.value;
+        case TTopNode::Zero:
+            Accumulate(counts, n.counts);
+            return n.value;
+        case TTopNode::Subtree:
+            Accumulate(counts, n.counts);
+            if (n.fault) std::rethrow_exception(n.fault);
+            return n.value;
+        case TTopNode::Split:
+            break;
+        }
+        const long double left_value = Walk(n.left, counts);
+        const long double right_value = Walk(n.right, counts);
+        const long double sum = left_value + right_value;
+        CheckFaults(sum);
+        return sum;
+    }
+
+    Integrand f_;
+    TIntegrationControl* control_;
+    const TIntegrandZeros* zeros_;
+    unsigned threads_;
+    std::vector<TTopNode> nodes_;
+    std::vector<int> subtrees_;
+    std::size_t next_order_ = 0;
+    std::atomic<std::size_t> first_fault_{std::numeric_limits<std::size_t>::max()};
+    std::atomic<std::size_t> next_subtree_{0};
+};
+
+}  // namespace
+
+long double RefineInParallel(Integrand F, long double S, long double A, long double B,
+                             TIntegrationStats& counts, const TRunContext& context,
+                             unsigned threads) {
+    return TParallelRefinement(F, context, threads).Run(S, A, B, counts);
+}
+
+}  // namespace chi2::detail

@@ -1,0 +1,259 @@
+// Skipping what can only add +0: against the plain order, which calls the integrand everywhere.
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <typeinfo>
+
+#include <gtest/gtest.h>
+
+#include "chisquare.h"
+#include "zero_subtree.h"
+
+namespace chi2 {
+namespace {
+
+struct TOutcome {
+    unsigned char bits[10] = {};
+    TIntegrationStats stats;
+    std::string error;  // class and message
+};
+
+TOutcome Compute(long double x, int df, bool plain, unsigned threads) {
+    DegreesOfFreedom = df;
+    TIntegrationControl control;
+    control.threads = threads;
+    control.plain_order = plain;
+    TOutcome out;
+    try {
+        const long double p = ChiSquareProb(x, &out.stats, &control);
+        std::memcpy(out.bits, &p, sizeof out.bits);
+    } catch (const Exception& e) {
+        out.error = typeid(e).name() + std::string(": ") + e.Message();
+    }
+    return out;
+}
+
+void ExpectSame(const TOutcome& got, const TOutcome& want, const std::string& what) {
+    EXPECT_EQ(std::memcmp(got.bits, want.bits, 10), 0) << what;
+    EXPECT_EQ(got.error, want.error) << what;
+    EXPECT_EQ(got.stats.rules, want.stats.rules) << what;
+    EXPECT_EQ(got.stats.steps, want.stats.steps) << what;
+    EXPECT_EQ(got.stats.pieces, want.stats.pieces) << what;
+    EXPECT_EQ(got.stats.depth, want.stats.depth) << what;
+}
+
+struct TSkipCase {
+    const char* name;
+    long double x;
+    int df;
+};
+void PrintTo(const TSkipCase& c, std::ostream* os) { *os << c.name; }
+
+class SkipMatchesPlainOrder : public testing::TestWithParam<TSkipCase> {};
+
+TEST_P(SkipMatchesPlainOrder, BitsCountsAndFirstError) {
+    const TSkipCase& c = GetParam();
+    const TOutcome plain = Compute(c.x, c.df, true, 0);
+    ExpectSame(Compute(c.x, c.df, false, 1), plain, "sequential");
+    ExpectSame(Compute(c.x, c.df, false, 2), plain, "two threads");
+}
+
+constexpr long double Below(long double v) { return std::nextafter(v, 0.0L); }
+constexpr long double Above(long double v) { return std::nextafter(v, 2 * v); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SkipMatchesPlainOrder,
+    testing::Values(
+        // Powers of two split a level of width exactly 1; just below them rounding decides some
+        // widths of that level, just above every width is over 1.
+        TSkipCase{"x2p15_df2", 0x1p15L, 2}, TSkipCase{"below_2p15_df2", Below(0x1p15L), 2},
+        TSkipCase{"x2p16_df2", 0x1p16L, 2}, TSkipCase{"below_2p16_df2", Below(0x1p16L), 2},
+        TSkipCase{"above_2p16_df2", Above(0x1p16L), 2},
+        TSkipCase{"x2p20_df2", 0x1p20L, 2}, TSkipCase{"below_2p20_df2", Below(0x1p20L), 2},
+        TSkipCase{"above_2p20_df2", Above(0x1p20L), 2},
+        TSkipCase{"x1e5_df2", 1e5L, 2}, TSkipCase{"x1e6_df2", 1e6L, 2},
+        // Odd df: the singular end at 0 adds levels of its own.
+        TSkipCase{"x1e5_df3", 1e5L, 3}, TSkipCase{"below_2p19_df3", Below(0x1p19L), 3},
+        TSkipCase{"x262144_df7", 262144, 7}, TSkipCase{"x1e6_df100", 1e6L, 100},
+        // The normal kernel: zero stretches at both ends of [−√x, √x].
+        TSkipCase{"x25000_df1", 25000, 1}, TSkipCase{"x1e6_df1", 1e6L, 1},
+        TSkipCase{"below_2p20_df1", Below(0x1p20L), 1}, TSkipCase{"x1e9_df1", 1e9L, 1},
+        // The power overflows inside the zero stretch (near 23386 for df = 2260): the run
+        // meets it in the same call, with the same counts.
+        TSkipCase{"x23000_df2260", 23000, 2260}, TSkipCase{"x23500_df2260", 23500, 2260},
+        TSkipCase{"x24000_df2260", 24000, 2260}, TSkipCase{"x23999_df2261", 23999, 2261},
+        TSkipCase{"x1e6_df2000_overflow", 1e6L, 2000},
+        // Faults that come before any zero stretch matters.
+        TSkipCase{"subnormal_x_df2_zero_divide", 61 * __LDBL_DENORM_MIN__, 2},
+        TSkipCase{"subnormal_x_df2", 62 * __LDBL_DENORM_MIN__, 2},
+        TSkipCase{"x1_df3212_overflow_after", 1, 3212}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The zero subtree's counts against the plain refinement of a constant 0 handed the estimate
+// 0, which is what such a subtree is: bounds at random, near powers of two (where rounding
+// decides a level) and with few significant bits (where nothing rounds).
+long double Zero(long double) { return 0.0L; }
+
+TEST(ZeroSubtree, CountsAreThoseOfTheWidthTestStepByStep) {
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<long double> position(22800, 3e6L), unit(0, 1);
+    std::vector<std::pair<long double, long double>> bounds;
+    for (int i = 0; i < 200; ++i) {
+        const long double a = position(random);
+        const long double width = std::ldexp(0.5L + unit(random), static_cast<int>(random() % 15));
+        bounds.emplace_back(a, a + width);
+    }
+    for (int e = 15; e <= 21; ++e) {
+        const long double p = std::ldexp(1.0L, e);
+        bounds.emplace_back(p / 2, Below(p));
+        bounds.emplace_back(Above(p / 2), p);
+        bounds.emplace_back(p, p + Below(0x1p13L));
+        bounds.emplace_back(3 * p / 4, Below(p) + Below(0x1p12L));
+        bounds.emplace_back(-p, -p / 2);  // the negative side of the normal kernel
+    }
+    // Far out, where a unit in the last place is a sizeable part of a width near 1: widths
+    // within a few units of a power of two, on either side of it.
+    for (int e : {30, 40, 50, 55, 58}) {
+        const long double p = std::ldexp(1.0L, e) + 12345;
+        const long double u = std::ldexp(1.0L, e - 63);
+        for (int k : {0, 3, 11})
+            for (int d = -4; d <= 4; ++d) bounds.emplace_back(p, p + std::ldexp(1.0L, k) + d * u);
+    }
+    bounds.emplace_back(50000, 50000.75L);  // narrow: one piece
+    for (const auto& [a, b] : bounds) {
+        TIntegrationStats plain;
+        long double s = 0;
+        RefineIntegral(s, Zero, a, b, &plain);
+        const TIntegrationStats counted = detail::ZeroSubtreeCounts(a, b, 0);
+        ASSERT_EQ(counted.steps, plain.steps) << a << " " << b;
+        ASSERT_EQ(counted.rules, plain.rules) << a << " " << b;
+        ASSERT_EQ(counted.pieces, plain.pieces) << a << " " << b;
+        ASSERT_EQ(counted.depth, plain.depth) << a << " " << b;
+    }
+    // The level below the root counts from the root's own level.
+    EXPECT_EQ(detail::ZeroSubtreeCounts(0x1p16L, 0x1p17L, 7).depth, 7 + 17);
+}
+
+TEST(ZeroSubtree, LevelsRoundingDecidesBeyondTheBudgetAreRefused) {
+    // Just below 2^40 some widths of level 40 are 1 and some just under it: telling them apart
+    // means walking 2^40 steps.
+    EXPECT_THROW(detail::ZeroSubtreeCounts(0x1p39L, Below(0x1p40L), 1), EWorkLimit);
+    // At 2^40 itself nothing rounds: width exactly 1 at level 40, split once more.
+    const TIntegrationStats exact = detail::ZeroSubtreeCounts(0x1p39L, 0x1p40L, 1);
+    EXPECT_EQ(exact.pieces, std::uint64_t{1} << 40);
+    EXPECT_EQ(exact.depth, 41);
+}
+
+// Counts that follow from the width rule alone, for runs the plain order could not finish.
+TEST(ZeroSkip, HugeIntervalsEndInTheWidthRulesCounts) {
+    struct TCase {
+        long double x;
+        int df;
+        std::uint64_t pieces;
+        int depth;
+    } cases[] = {
+        {1e12L, 2, std::uint64_t{1} << 40, 40},   // 1e12/2^40 = 0.91
+        {0x1p40L, 2, std::uint64_t{1} << 41, 41},  // width exactly 1 at level 40: split
+        {1e18L, 2, std::uint64_t{1} << 60, 60},
+    };
+    for (const TCase& c : cases) {
+        const TOutcome out = Compute(c.x, c.df, false, 0);
+        EXPECT_EQ(out.error, "") << c.x;
+        EXPECT_EQ(out.stats.pieces, c.pieces) << c.x;
+        EXPECT_EQ(out.stats.rules, 4 * c.pieces - 2) << c.x;
+        EXPECT_EQ(out.stats.steps, 2 * c.pieces - 1) << c.x;
+        EXPECT_EQ(out.stats.depth, c.depth) << c.x;
+        long double p;
+        std::memcpy(&p, out.bits, sizeof out.bits);
+        EXPECT_NEAR(p, 1.0L, 1e-15L) << c.x;
+    }
+}
+
+TEST(ZeroSkip, OverflowDeepInTheTreeIsMetAtOnce) {
+    // The power overflows near 7.65e9 for df = 1000; the plain order reaches that point only
+    // after some 1.7e10 rule applications, all but a few hundred thousand of them zeros.
+    const TOutcome out = Compute(7.7e9L, 1000, false, 0);
+    EXPECT_NE(out.error.find("Floating point overflow"), std::string::npos) << out.error;
+    EXPECT_GT(out.stats.rules, 17'000'000'000u);
+    // Far beyond it the very first step faults: nothing is refused for width alone.
+    const TOutcome first = Compute(1e15L, 3000, false, 0);
+    EXPECT_NE(first.error.find("Floating point overflow"), std::string::npos) << first.error;
+    EXPECT_EQ(first.stats.rules, 0u);
+}
+
+TEST(ZeroSkip, RefusedWhereCountsWouldNotFitOrTheWorkIsReal) {
+    for (long double x : {0x1p61L, 1e19L, 1e300L, 1e4000L}) {
+        const TOutcome out = Compute(x, 2, false, 0);
+        EXPECT_EQ(out.error.find("The value is too large to compute"),
+                  std::string(typeid(EWorkLimit).name()).size() + 2)
+            << static_cast<double>(x) << ": " << out.error;
+    }
+    EXPECT_EQ(Compute(2e18L, 2, false, 0).error, "");
+    // A plain integrand says nothing of its zeros: it is still refused for its width.
+    EXPECT_THROW(Integrate(Zero, 0, 0x1p40L), EWorkLimit);
+    // So is the plain order, when asked for.
+    EXPECT_NE(Compute(1e13L, 2, true, 0).error.find("days of work"), std::string::npos);
+}
+
+TEST(ZeroSkip, ExpectedWorkIsTheRealWork) {
+    DegreesOfFreedom = 2;
+    const TIntegrandZeros zeros = ChiSquareKernelZeros(2);
+    // All of it lies in [0, 22799]: that share of the 2^18 pieces of [0, 2^17].
+    const std::uint64_t expected = ExpectedRuleApplications(0, 0x1p17L, &zeros);
+    EXPECT_NEAR(static_cast<double>(expected), (4 * 0x1p18 - 2) * 22799 / 0x1p17, 2);
+    EXPECT_EQ(ExpectedRuleApplications(0, 0x1p17L, nullptr), 4 * (std::uint64_t{1} << 18) - 2);
+    TIntegrationControl control;
+    ChiSquareProb(1e12L, nullptr, &control);
+    EXPECT_LT(control.rules_expected.load(), 200'000u);
+}
+
+// The stretches say what the kernels themselves compute: +0 and no fault inside, a fault from
+// the stated point on.
+TEST(KernelZeros, StretchesAreExactZerosOfTheKernelsOwnArithmetic) {
+    auto expect_zero = [](Integrand f, long double t, const char* what) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const long double v = f(t);
+        const bool faulted = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_TRUE(v == 0 && !std::signbit(v) && !faulted) << what << " at " << t;
+    };
+    for (int df : {2, 3, 7, 100, 1000, 2260, 2500, 3211}) {
+        DegreesOfFreedom = df;
+        const TIntegrandZeros zeros = ChiSquareKernelZeros(df);
+        if (df <= 2262) {
+            ASSERT_EQ(zeros.count, 1) << df;
+            const TZeroStretch z = zeros.stretches[0];
+            EXPECT_GT(z.lower, 22799) << df;
+            EXPECT_LT(z.lower, 22799.001L) << df;
+            for (long double t : {z.lower, z.lower + 1, (z.lower + std::fmin(z.upper, 1e30L)) / 2,
+                                  std::fmin(z.upper, 1e30L)})
+                expect_zero(ChiSquareKernel, t, "chi-square");
+        } else {
+            EXPECT_EQ(zeros.count, 0) << df;  // the power overflows before e^(−t/2) is 0
+        }
+        if (df >= 3 && df <= 1000) {
+            EXPECT_TRUE(std::isfinite(zeros.faults_from) || df < 4) << df;
+        }
+        if (std::isfinite(zeros.faults_from)) {
+            std::feclearexcept(FE_ALL_EXCEPT);
+            ChiSquareKernel(zeros.faults_from);
+            EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW)) << df;
+            std::feclearexcept(FE_ALL_EXCEPT);
+        }
+    }
+    const TIntegrandZeros normal = NormalKernelZeros();
+    ASSERT_EQ(normal.count, 2);
+    EXPECT_NEAR(static_cast<double>(normal.stretches[1].lower), 150.99, 0.01);
+    for (long double t : {normal.stretches[1].lower, 151.0L, 1e6L, 1e2000L}) {
+        expect_zero(NormalKernel, t, "normal");
+        expect_zero(NormalKernel, -t, "normal");
+    }
+    // The first point where the kernel's exponent is below the cut-off, not a guess at it.
+    const long double before = Below(normal.stretches[1].lower);
+    EXPECT_GE(-(before * before) / 2, kExpZeroBelow);
+}
+
+}  // namespace
+}  // namespace chi2
