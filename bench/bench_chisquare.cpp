@@ -2,6 +2,9 @@
 // the figure that the kernels' cost decides.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <utility>
+
 #include "chisquare.h"
 
 namespace {
@@ -40,6 +43,41 @@ CHI2_SPEEDUP_PAIR(x1e5_df3, 1e5L, 3);
 CHI2_SPEEDUP_PAIR(x1e6_df2, 1e6L, 2);
 CHI2_SPEEDUP_PAIR(x1e6_df3, 1e6L, 3);
 CHI2_SPEEDUP_PAIR(x1950_df3000, 1950.0L, 3000);
+
+// Every input answered at once: x across the range that is not refused, on one thread and on
+// every core. Errors (the power's overflow for df = 2000) are outcomes too, timed the same.
+void BM_AnyInput(benchmark::State& state, long double x, int df, unsigned threads) {
+    chi2::DegreesOfFreedom = df;
+    chi2::TIntegrationControl control;
+    control.threads = threads;
+    std::string outcome = "result";
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(chi2::ChiSquareProb(x, nullptr, &control));
+        } catch (const chi2::Exception& e) {
+            outcome = e.Message();
+        }
+    }
+    state.SetLabel(outcome);
+}
+
+const int kRegistered = [] {
+    const std::pair<const char*, long double> xs[] = {{"1e3", 1e3L},   {"1e5", 1e5L},
+                                                      {"1e7", 1e7L},   {"1e9", 1e9L},
+                                                      {"1e12", 1e12L}, {"1e15", 1e15L},
+                                                      {"1e18", 1e18L}};
+    for (int df : {1, 2, 3, 7, 100, 2000})
+        for (const auto& [name, x] : xs)
+            for (unsigned threads : {1u, 0u}) {
+                const std::string label = std::string("AnyInput/x") + name + "_df" +
+                                          std::to_string(df) +
+                                          (threads == 1 ? "_threads1" : "_all_cores");
+                benchmark::RegisterBenchmark(label.c_str(), BM_AnyInput, x, df, threads)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+    return 0;
+}();
 
 }  // namespace
 
