@@ -1,31 +1,37 @@
 // chi2calc-cli: the calculate command from the command line.
 //
-//   chi2calc-cli [options] [--] X DF   the result line on stdout (exit 0), the rejection on
-//                                      stderr (exit 1), a computation error on stderr (exit 2)
-//   chi2calc-cli [options] --batch     lines "X<TAB>DF" on stdin, one output line each
+//   chi2calc-cli [options] [--] X DF   the result line on stdout (exit 0); the rejection (1) or a
+//                                      computation error (2) on stderr after the program's name
+//   chi2calc-cli [options] --batch     lines "X<TAB>DF" on stdin, one output line each (batch.h)
 //
-// Ctrl-C cancels a calculation (exit 130). A long run on a terminal shows its progress.
+// Ctrl-C cancels and ends the program by SIGINT. A long run on a terminal shows its progress.
 #include <unistd.h>
 
 #include <chrono>
 #include <clocale>
-#include <csignal>
+#include <condition_variable>
 #include <cstdio>
-#include <future>
-#include <iostream>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "batch.h"
 #include "calculate.h"
+#include "interrupt.h"
 #include "numconv.h"
+#include "output.h"
 
 namespace {
+
+using chi2::cli::kExitIoError;
 
 constexpr int kExitRejected = 1;
 constexpr int kExitComputationError = 2;
 constexpr int kExitUsage = 64;
-constexpr int kExitInterrupted = 130;
+constexpr unsigned kMaxThreads = 256;
 
 constexpr const char* kUsage =
     "usage: chi2calc-cli [options] [--] X DF\n"
@@ -35,23 +41,25 @@ constexpr const char* kUsage =
     "degrees of freedom as the calculator's result line.\n"
     "\n"
     "options:\n"
-    "  --batch      read X<TAB>DF lines from standard input, write one line for each\n"
-    "  --stats      also print the integration's counts on standard error\n"
-    "  --threads N  use N threads (default: every core; 1: the calling thread alone)\n"
+    "  --batch      read X<TAB>DF lines from standard input, write one line for each, in order;\n"
+    "               lines are computed on all cores\n"
+    "  --stats      also print the integration's counts on standard error (with --batch one\n"
+    "               line for each input line, \"refused\" for a refused one)\n"
+    "  --threads N  use N threads, 1 to 256 (default: every core; 1: one thread alone)\n"
     "  --plain-order\n"
     "               call the integrand at every point, also where it is exactly 0 (to verify\n"
     "               a result, or to make a long calculation on purpose); so does the\n"
     "               environment variable CHI2_PLAIN_ORDER=1\n"
     "  -h, --help   show this text\n"
+    "  --version    show the program's version\n"
     "  --           end of options (so that -3.84 is read as X)\n"
     "\n"
-    "X uses the decimal separator of the locale (LC_ALL, LC_NUMERIC). Ctrl-C cancels.\n"
+    "X uses the decimal separator of the locale (LC_ALL, LC_NUMERIC).\n"
+    "Ctrl-C cancels: the program ends by SIGINT (shells report status 130); with --batch the\n"
+    "lines computed until then are written first, a line not yet ended is not computed.\n"
     "exit status: 0 result, 1 input refused, 2 computation error, 64 wrong usage,\n"
-    "             130 cancelled\n";
-
-// Set by SIGINT; the waiting thread passes it on to the calculation.
-volatile std::sig_atomic_t interrupted = 0;
-extern "C" void OnInterrupt(int) { interrupted = 1; }
+    "             74 read or write error; with --batch the worst of its lines (0 all results,\n"
+    "             1 some refused, 2 some computation error) or 74\n";
 
 struct TOptions {
     bool batch = false;
@@ -61,11 +69,13 @@ struct TOptions {
     std::vector<std::string> operands;
 };
 
-void PrintStats(const chi2::TIntegrationStats& s) {
-    std::fprintf(stderr, "rules=%llu steps=%llu pieces=%llu depth=%d\n",
-                 static_cast<unsigned long long>(s.rules),
-                 static_cast<unsigned long long>(s.steps),
-                 static_cast<unsigned long long>(s.pieces), s.depth);
+std::string CountsLine(const chi2::TIntegrationStats& s) {
+    char text[160];
+    std::snprintf(text, sizeof text, "rules=%llu steps=%llu pieces=%llu depth=%d\n",
+                  static_cast<unsigned long long>(s.rules),
+                  static_cast<unsigned long long>(s.steps),
+                  static_cast<unsigned long long>(s.pieces), s.depth);
+    return text;
 }
 
 // One progress line, rewritten in place: only on a terminal, and only once the run is long.
@@ -75,14 +85,17 @@ public:
 
     void Show(const chi2::TIntegrationControl& control, double elapsed) {
         if (!enabled_ || elapsed < 0.5) return;
-        std::fprintf(stderr, "\r%5.1f%%  elapsed %.0f s", control.Fraction() * 100, elapsed);
+        char text[160];
+        int n = std::snprintf(text, sizeof text, "\r%5.1f%%  elapsed %.0f s",
+                              control.Fraction() * 100, elapsed);
         if (const double remaining = control.RemainingSeconds(elapsed); remaining >= 0)
-            std::fprintf(stderr, "  remaining about %.0f s", remaining);
-        std::fputs("   ", stderr);
+            n += std::snprintf(text + n, sizeof text - n, "  remaining about %.0f s", remaining);
+        std::snprintf(text + n, sizeof text - n, "   ");
+        chi2::cli::WriteAll(STDERR_FILENO, text);
         shown_ = true;
     }
     ~TProgressLine() {
-        if (shown_) std::fputs("\r\033[K", stderr);
+        if (shown_) chi2::cli::WriteAll(STDERR_FILENO, "\r\033[K");
     }
 
 private:
@@ -90,56 +103,76 @@ private:
     bool shown_ = false;
 };
 
-// The outcome of one calculation, as the window would show it.
-struct TOutcome {
-    int status;
-    std::string text;
-};
-
-TOutcome Run(std::string_view x, std::string_view df, char separator, const TOptions& options) {
-    const std::optional<chi2::TCalcInput> input = chi2::ReadCalcInput(x, df, separator);
-    if (!input) return {kExitRejected, chi2::RejectionMessage};
-
+// The single calculation: computed on a thread of its own while this one shows progress;
+// on this thread when no other can be had.
+int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatch& interrupts) {
+    const std::optional<chi2::TCalcInput> input =
+        chi2::ReadCalcInput(options.operands[0], options.operands[1], separator);
+    if (!input) {
+        chi2::cli::Diagnose(chi2::RejectionMessage);
+        return kExitRejected;
+    }
     chi2::TIntegrationControl control;
     control.threads = options.threads;
     control.plain_order = options.plain_order;
+    interrupts.SetAction([&control] { control.Cancel(); });
     chi2::TIntegrationStats counts;
-    std::future<std::string> line = std::async(std::launch::async, [&] {
-        return chi2::ComputeResultLine(*input, separator, &counts, &control);
-    });
-    {
+    std::string line, error;
+    bool cancelled = false;
+    auto compute = [&] {
+        try {
+            line = chi2::ComputeResultLine(*input, separator, &counts, &control);
+        } catch (const chi2::ECancelled&) {
+            cancelled = true;
+        } catch (const chi2::Exception& e) {
+            error = chi2::ErrorDisplayText(e.Message());
+        }
+    };
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    try {
+        std::thread worker([&] {
+            compute();
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+            finished.notify_all();
+        });
         TProgressLine progress;
         const auto start = std::chrono::steady_clock::now();
-        while (line.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-            if (interrupted) control.Cancel();
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; }))
             progress.Show(control, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
+        lock.unlock();
+        worker.join();
+    } catch (const std::system_error&) {
+        compute();
     }
-    TOutcome outcome;
-    try {
-        outcome = {0, line.get()};
-    } catch (const chi2::ECancelled& e) {
-        return {kExitInterrupted, e.Message()};
-    } catch (const chi2::Exception& e) {
-        outcome = {kExitComputationError, chi2::ErrorDisplayText(e.Message())};
+    interrupts.SetAction(nullptr);
+    if (cancelled || interrupts.Interrupted()) interrupts.Die();
+
+    if (options.stats) chi2::cli::WriteAll(STDERR_FILENO, CountsLine(counts));
+    if (!error.empty()) {
+        chi2::cli::Diagnose(error);
+        return kExitComputationError;
     }
-    if (options.stats) PrintStats(counts);
-    return outcome;
+    if (!chi2::cli::WriteAll(STDOUT_FILENO, line + '\n')) {
+        chi2::cli::ReportIoError("write error", errno);
+        return kExitIoError;
+    }
+    return 0;
 }
 
-int RunBatch(char separator, const TOptions& options) {
-    std::string line;
-    while (!interrupted && std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t tab = line.find('\t');
-        const std::string_view whole(line);
-        const std::string_view x = whole.substr(0, tab);
-        const std::string_view df = tab == std::string::npos ? std::string_view{} : whole.substr(tab + 1);
-        const TOutcome outcome = Run(x, df, separator, options);
-        if (outcome.status == kExitInterrupted) break;
-        std::cout << outcome.text << '\n' << std::flush;
-    }
-    return interrupted ? kExitInterrupted : 0;
+int Usage(const std::string& problem) {
+    chi2::cli::WriteAll(STDERR_FILENO, (problem.empty() ? "" : "chi2calc-cli: " + problem + "\n") + kUsage);
+    return kExitUsage;
+}
+
+// Text for standard output that is all the program has to say: a failed write is an error.
+int Say(const std::string& text) {
+    if (chi2::cli::WriteAll(STDOUT_FILENO, text)) return 0;
+    chi2::cli::ReportIoError("write error", errno);
+    return kExitIoError;
 }
 
 bool ParseThreads(std::string_view text, unsigned* threads) {
@@ -149,7 +182,7 @@ bool ParseThreads(std::string_view text, unsigned* threads) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + static_cast<unsigned>(c - '0');
     }
-    if (value == 0) return false;
+    if (value == 0 || value > kMaxThreads) return false;
     *threads = value;
     return true;
 }
@@ -159,11 +192,7 @@ bool ParseThreads(std::string_view text, unsigned* threads) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const char separator = chi2::LocaleDecimalSeparator();
-    // Without SA_RESTART, so that Ctrl-C also ends a --batch run waiting for its next line.
-    struct sigaction on_interrupt {};
-    on_interrupt.sa_handler = OnInterrupt;
-    sigemptyset(&on_interrupt.sa_mask);
-    sigaction(SIGINT, &on_interrupt, nullptr);
+    chi2::cli::TInterruptWatch interrupts;  // before any other thread
 
     TOptions options;
     options.plain_order = chi2::PlainOrderRequested();
@@ -175,8 +204,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--") {
             options_done = true;
         } else if (arg == "-h" || arg == "--help") {
-            std::cout << kUsage;
-            return 0;
+            return Say(kUsage);
+        } else if (arg == "--version") {
+            return Say("chi2calc-cli " CHI2_VERSION "\n");
         } else if (arg == "--batch") {
             options.batch = true;
         } else if (arg == "--stats") {
@@ -190,29 +220,23 @@ int main(int argc, char** argv) {
             } else {
                 value = arg.substr(10);
             }
-            if (!ParseThreads(value, &options.threads)) {
-                std::cerr << "chi2calc-cli: --threads takes a whole number from 1 to 9999\n" << kUsage;
-                return kExitUsage;
-            }
+            if (!ParseThreads(value, &options.threads))
+                return Usage("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
         } else {
-            std::cerr << "chi2calc-cli: unknown option '" << arg << "'\n" << kUsage;
-            return kExitUsage;
+            return Usage("unknown option '" + std::string(arg) + "'");
         }
     }
 
     if (options.batch) {
-        if (!options.operands.empty()) {
-            std::cerr << "chi2calc-cli: --batch takes no operands\n" << kUsage;
-            return kExitUsage;
-        }
-        return RunBatch(separator, options);
+        if (!options.operands.empty()) return Usage("--batch takes no operands");
+        chi2::cli::TBatchOptions batch;
+        batch.separator = separator;
+        batch.stats = options.stats;
+        batch.plain_order = options.plain_order;
+        batch.workers = options.threads ? options.threads
+                                        : std::max(1u, std::thread::hardware_concurrency());
+        return chi2::cli::RunBatch(batch, interrupts);
     }
-    if (options.operands.size() != 2) {
-        std::cerr << kUsage;
-        return kExitUsage;
-    }
-    const TOutcome outcome = Run(options.operands[0], options.operands[1], separator, options);
-    if (outcome.status == kExitInterrupted) return outcome.status;
-    (outcome.status == 0 ? std::cout : std::cerr) << outcome.text << '\n';
-    return outcome.status;
+    if (options.operands.size() != 2) return Usage("");
+    return RunSingle(options, separator, interrupts);
 }

@@ -94,8 +94,13 @@ constexpr long double kBelowFault = 1 - 0x1p-40L;
 
 }  // namespace
 
+std::int32_t KernelDegreesOfFreedom() {
+    const auto* own = static_cast<const std::int32_t*>(CurrentIntegrandContext());
+    return own ? *own : DegreesOfFreedom;
+}
+
 long double ChiSquareKernel(long double T) {
-    const long double k = static_cast<long double>(DegreesOfFreedom) / 2 - 1;
+    const long double k = static_cast<long double>(KernelDegreesOfFreedom()) / 2 - 1;
     const long double u = ChiSquareExponent(T);
     // Where e^(−T/2) is exactly 0 and the power is finite, the product is exactly +0.
     if (u < kExpZeroBelow && PowerCannotOverflow(T, k)) return 0.0L;
@@ -156,13 +161,19 @@ TIntegrandZeros NormalKernelZeros() {
 }
 
 long double ChiSquareProb(long double X, TIntegrationStats* stats, TIntegrationControl* control) {
+    return ChiSquareProb(X, DegreesOfFreedom, stats, control);
+}
+
+long double ChiSquareProb(long double X, std::int32_t df, TIntegrationStats* stats,
+                          TIntegrationControl* control) {
     SetExtendedPrecision();
     ClearFaults();
     if (!(X > 0)) {
         if (stats) *stats = {};
         return 0.0L;
     }
-    const std::int32_t df = DegreesOfFreedom;
+    // The kernel reads this calculation's df, on whichever thread evaluates it.
+    const TIntegrandContext own_df(&df);
     if (df <= 1) {
         const long double q = std::sqrt(X);
         // Short intervals reach no zero stretch: they need not look for one.

@@ -8,7 +8,7 @@
 // normalising constant does (df ≥ 3212), EZeroDivide when a subnormal x makes an integration
 // point 0 (df ≥ 2). Nothing is clamped: the result is returned as computed.
 //
-// Platform-free: no I/O, no threads; the only state is DegreesOfFreedom.
+// Platform-free: no I/O; the only state is DegreesOfFreedom.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,13 @@
 
 namespace chi2 {
 
-// The degrees of freedom that ChiSquareProb and ChiSquareKernel read; set by the caller first.
+// The degrees of freedom that ChiSquareProb reads at its start; set by the caller first.
 extern std::int32_t DegreesOfFreedom;
+
+// The degrees of freedom ChiSquareKernel works with: within a ChiSquareProb, the value that
+// calculation started with, on every thread that works for it (so that calculations on
+// several threads may each have their own); elsewhere DegreesOfFreedom.
+std::int32_t KernelDegreesOfFreedom();
 
 // π and 2π to extended precision; their square roots are taken when needed.
 inline constexpr long double Pi = 3.14159265358979323846264338327950288L;
@@ -35,7 +40,7 @@ long double ExtPower(long double X, long double Y);
 // Overflows (EOverflow) from X = 1756 on.
 long double HalfGamma(long double X);
 
-// t^(df/2 − 1) · e^(−t/2), the power first; reads DegreesOfFreedom on every call.
+// t^(df/2 − 1) · e^(−t/2), the power first; reads KernelDegreesOfFreedom() on every call.
 long double ChiSquareKernel(long double T);
 
 // e^(−t²/2).
@@ -52,6 +57,11 @@ TIntegrandZeros NormalKernelZeros();
 // integration go to stats when given, also when a fault ends the computation; control, when
 // given, cancels it, reports progress, sets the threads and may ask for the plain order.
 long double ChiSquareProb(long double X, TIntegrationStats* stats = nullptr,
+                          TIntegrationControl* control = nullptr);
+
+// The same for df given: what ChiSquareProb computes once it has read DegreesOfFreedom. Safe to
+// run on several threads at once with different df.
+long double ChiSquareProb(long double X, std::int32_t df, TIntegrationStats* stats = nullptr,
                           TIntegrationControl* control = nullptr);
 
 }  // namespace chi2

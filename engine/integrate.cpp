@@ -89,7 +89,17 @@ constexpr std::uint64_t kParallelFrom = 4094;
         "The value is too large to compute: its rule applications are more than can be counted");
 }
 
+thread_local const void* t_integrand_context = nullptr;
+
 }  // namespace
+
+const void* CurrentIntegrandContext() { return t_integrand_context; }
+
+TIntegrandContext::TIntegrandContext(const void* context) : saved_(t_integrand_context) {
+    t_integrand_context = context;
+}
+
+TIntegrandContext::~TIntegrandContext() { t_integrand_context = saved_; }
 
 namespace detail {
 

@@ -48,6 +48,24 @@ namespace chi2 {
 // A plain integrand: one extended value in, one out, no context.
 using Integrand = long double (*)(long double);
 
+// The context an integrand may read besides its point, per thread: the thread that integrates
+// sets it (TIntegrandContext), and the helper threads of a parallel refinement take that
+// thread's context over before their first call. So integrations on different threads, each
+// with its own parameters, do not meet. Null where none is set.
+const void* CurrentIntegrandContext();
+
+// Sets the calling thread's integrand context for its lifetime.
+class TIntegrandContext {
+public:
+    explicit TIntegrandContext(const void* context);
+    ~TIntegrandContext();
+    TIntegrandContext(const TIntegrandContext&) = delete;
+    TIntegrandContext& operator=(const TIntegrandContext&) = delete;
+
+private:
+    const void* saved_;
+};
+
 // What one integration did: rule applications, refinement steps, accepted pieces and the
 // deepest step's level below the top. A run ending in n pieces makes 2n − 1 steps and
 // 4n − 2 rule applications. Filled in also when a fault ends the run.

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -118,7 +119,9 @@ private:
     }
 
     void RefineSubtrees() {
-        auto work = [this] {
+        const void* integrand_context = CurrentIntegrandContext();
+        auto work = [this, integrand_context] {
+            const TIntegrandContext context_scope(integrand_context);
             SetExtendedPrecision();
             ClearFaults();
             for (;;) {
@@ -139,7 +142,12 @@ private:
             }
         };
         std::vector<std::thread> helpers;
-        for (unsigned t = 1; t < threads_ && t < subtrees_.size(); ++t) helpers.emplace_back(work);
+        try {
+            for (unsigned t = 1; t < threads_ && t < subtrees_.size(); ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // A thread the system cannot give means fewer helpers, not a failed run.
+        }
         work();
         for (std::thread& h : helpers) h.join();
     }

@@ -22,19 +22,21 @@ check() {
 }
 
 export LC_ALL=C
+R='設定された値が不適切です'
 check result 0 "     P(X2 < 3.84) = 0.94996" "" -- 3.84 1
 check result_no_dashes 0 "     P(X2 < 0.5) = 0.02650" "" 0.5 '$4'
-check rejection 1 "" "設定された値が不適切です" -- 0 1
-check rejection_negative_x 1 "" "設定された値が不適切です" -- -3.84 1
-check overflow 2 "" "Floating point overflow." -- 1 3212
-check zero_divide 2 "" "Floating point division by zero." -- 2.2e-4949 2
+check rejection 1 "" "chi2calc-cli: $R" -- 0 1
+check rejection_negative_x 1 "" "chi2calc-cli: $R" -- -3.84 1
+check overflow 2 "" "chi2calc-cli: Floating point overflow." -- 1 3212
+check zero_divide 2 "" "chi2calc-cli: Floating point division by zero." -- 2.2e-4949 2
 check stats 0 "     P(X2 < 100) = 0.51881" "rules=594 steps=297 pieces=149 depth=11" --stats 100 100
 check stats_on_error 2 "" "rules=*
-Floating point overflow." --stats 1 3212
+chi2calc-cli: Floating point overflow." --stats 1 3212
 check usage_missing 64 "" "usage:*" 3.84
 check usage_extra 64 "" "usage:*" 1 2 3
 check usage_unknown 64 "" "*unknown option*" --frobnicate 1 2
 check dash_number_needs_dashes 64 "" "*unknown option '-3.84'*" -3.84 1
+check version 0 "chi2calc-cli 1.0" "" --version
 for flag in -h --help; do
   if help=$("$cli" "$flag" 2>&1) && [[ $help == usage:* ]]; then pass=$((pass + 1)); else
     fail=$((fail + 1)); echo "FAIL $flag"; fi
@@ -43,67 +45,161 @@ done
 # Threads change nothing but the time.
 check threads1 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 pieces=131072 depth=17" --stats --threads 1 1e5 2
 check threads2 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 pieces=131072 depth=17" --stats --threads=2 1e5 2
-check threads_zero 64 "" "*--threads takes*" --threads 0 1 2
+check threads_zero 64 "" "*--threads takes a whole number from 1 to 256*" --threads 0 1 2
+check threads_too_many 64 "" "*--threads takes a whole number from 1 to 256*" --threads 257 1 2
 check threads_missing 64 "" "*--threads takes*" 1 2 --threads
-check refused_uncountable 2 "" "The value is too large to compute: *counted." 1e300 2
-check refused_bound_plain 2 "" "The value is too large to compute: *days of work*." --plain-order 1e13 2
+check refused_uncountable 2 "" "chi2calc-cli: The value is too large to compute: *counted." 1e300 2
+check refused_bound_plain 2 "" "chi2calc-cli: The value is too large to compute: *days of work*." --plain-order 1e13 2
 run_env=(CHI2_PLAIN_ORDER=1)
-check refused_bound_plain_env 2 "" "The value is too large to compute: *days of work*." 1e13 2
+check refused_bound_plain_env 2 "" "chi2calc-cli: The value is too large to compute: *days of work*." 1e13 2
 run_env=()
 # Zeros skipped: the width rule's counts at once, the same as the plain order where it can end.
 check skip_huge 0 "     P(X2 < 1000000000000) = 1.00000" "rules=4398046511102 steps=2199023255551 pieces=1099511627776 depth=40" --stats 1e12 2
 check skip_plain_same 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 pieces=131072 depth=17" --stats --plain-order 1e5 2
 
-# Ctrl-C cancels a calculation at once: exit 130, nothing on stdout.
-"$cli" --plain-order 1e12 2 >/tmp/cli_out.$$ 2>/dev/null &
-pid=$!
-sleep 0.5
-start=$(date +%s%N)
-kill -INT $pid
-wait $pid
-status=$?
-took_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-if [ "$status" = 130 ] && [ ! -s /tmp/cli_out.$$ ] && [ "$took_ms" -lt 2000 ]; then pass=$((pass + 1)); else
-  fail=$((fail + 1)); echo "FAIL ctrl-c: status $status after $took_ms ms, stdout [$(cat /tmp/cli_out.$$)]"; fi
-rm -f /tmp/cli_out.$$
+# expect NAME ACTUAL WANTED
+expect() {
+  if [ "$2" = "$3" ]; then pass=$((pass + 1)); else
+    fail=$((fail + 1)); printf 'FAIL %s\n  got  [%s]\n  want [%s]\n' "$1" "$2" "$3"; fi
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
 
-# Ctrl-C also ends a batch run that is waiting for its next line.
-fifo=/tmp/cli_fifo.$$
-mkfifo "$fifo"
-sleep 5 >"$fifo" &  # holds the pipe open, writing nothing
-writer=$!
-"$cli" --batch <"$fifo" >/dev/null 2>&1 &
-pid=$!
-sleep 0.3
-kill -INT $pid
-for _ in $(seq 20); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then
-  fail=$((fail + 1)); echo "FAIL ctrl-c in batch: still waiting"; kill $pid
-else
-  wait $pid; status=$?
-  [ "$status" = 130 ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL ctrl-c in batch: status $status"; }
-fi
-kill $writer 2>/dev/null; wait $writer 2>/dev/null; rm -f "$fifo"
+# Output that cannot be written is an error (74) with the system's reason, never a success.
+for mode in single batch; do
+  args=(3.84 1); [ $mode = batch ] && args=(--batch)
+  printf '3.84\t1\n' >"$tmp/in"
+  "$cli" "${args[@]}" <"$tmp/in" >/dev/full 2>"$tmp/err"; st=$?
+  expect "$mode /dev/full" "$st $(cat "$tmp/err")" "74 chi2calc-cli: write error: No space left on device"
+  "$cli" "${args[@]}" <"$tmp/in" >&- 2>"$tmp/err"; st=$?
+  expect "$mode closed stdout" "$st $(cat "$tmp/err")" "74 chi2calc-cli: write error: Bad file descriptor"
+done
+"$cli" --help >/dev/full 2>/dev/null; expect "help into /dev/full" $? 74
+# A reader that has gone, with SIGPIPE ignored: the run stops at the failed write, it does not
+# compute the rest.
+yes "$(printf '3.84\t1')" | head -200000 >"$tmp/many"
+( trap '' PIPE; "$cli" --batch <"$tmp/many" 2>"$tmp/err" | head -1 >/dev/null; echo "${PIPESTATUS[0]}" >"$tmp/st" )
+expect "reader gone, SIGPIPE ignored" "$(cat "$tmp/st") $(cat "$tmp/err")" "74 chi2calc-cli: write error: Broken pipe"
+# With SIGPIPE at its default the program dies by it, as filters do.
+"$cli" --batch <"$tmp/many" 2>/dev/null | head -1 >/dev/null
+expect "reader gone, SIGPIPE default" "${PIPESTATUS[0]}" 141
 
-# Batch: one line out for each line in, going on after rejections and errors.
+# Read errors are reported (74), the lines before them keep their output.
+"$cli" --batch </ >"$tmp/out" 2>"$tmp/err"; st=$?
+expect "stdin a directory" "$st $(cat "$tmp/err")" "74 chi2calc-cli: read error: Is a directory"
+"$cli" --batch <&- >"$tmp/out" 2>"$tmp/err"; st=$?
+expect "stdin closed" "$st $(cat "$tmp/err")" "74 chi2calc-cli: read error: Bad file descriptor"
+
+# A 5 MB line between two good ones: three output lines, in bounded memory; a 100 MB line of
+# digits stays within a few MB too. (For 2 df, P = 1 − e^(−x/2): 0.42625 for x = 10/9, 0.97953
+# for x = 70/9.)
+{ printf '3.84\t1\n1.'; head -c 5000000 /dev/zero | tr '\0' '1'; printf '\t2\n3.84\t2\n'; } >"$tmp/long"
+out=$("$cli" --batch <"$tmp/long"); st=$?
+expect "5 MB line" "$st
+$out" "0
+     P(X2 < 3.84) = 0.94996
+     P(X2 < 1.11111111111111) = 0.42625
+     P(X2 < 3.84) = 0.85339"
+{ printf '7.'; head -c 100000000 /dev/zero | tr '\0' '7'; printf '\t2\n'; } >"$tmp/huge"
+peak=$( { /usr/bin/time -f '%M' "$cli" --batch <"$tmp/huge" >"$tmp/out"; } 2>&1 | tail -1)
+expect "100 MB line answered" "$(cat "$tmp/out")" "     P(X2 < 7.77777777777778) = 0.97953"
+[ "$peak" -lt 10000 ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL 100 MB line took $peak KB"; }
+rm -f "$tmp/huge"
+
+# A thread that cannot be created means fewer threads, not an abort.
+out=$(ulimit -v 120000; "$cli" --threads 64 --plain-order 3e5 2 2>&1); st=$?
+expect "threads under a memory limit" "$st $out" "0      P(X2 < 300000) = 1.00000"
+out=$(printf '3.84\t1\n3.84\t2\n' | (ulimit -v 120000; "$cli" --batch --threads 256 2>&1)); st=$?
+expect "batch threads under a memory limit" "$st
+$out" "0
+     P(X2 < 3.84) = 0.94996
+     P(X2 < 3.84) = 0.85339"
+
+# Ctrl-C. Background jobs of a script start with SIGINT ignored, and an ignored SIGINT stays
+# ignored (checked below); env --default-signal gives the program a normal one. The status is
+# read by Python, which tells death by a signal (-2) from an exit code.
+cat >"$tmp/died_by.py" <<'PY'
+import signal, subprocess, sys, time
+delay, argv = float(sys.argv[1]), sys.argv[2:]
+p = subprocess.Popen(argv, stdin=sys.stdin, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                     restore_signals=True, preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+time.sleep(delay)
+start = time.monotonic()
+p.send_signal(signal.SIGINT)
+out, _ = p.communicate(timeout=20)
+took = time.monotonic() - start
+print(p.returncode, "quick" if took < 2 else "slow %.1f s" % took)
+sys.stdout.write(out.decode())
+PY
+died_by() {  # runs the program on this stdin; prints its fate after SIGINT at $1 s, and stdout
+  python3 "$tmp/died_by.py" "$@"
+}
+got=$(died_by 0.5 "$cli" --plain-order 1e9 2 </dev/null)
+expect "ctrl-c single long run" "$got" "-2 quick"
+mkfifo "$tmp/fifo"
+( printf '3.84\t1\n1e'; sleep 4 ) >"$tmp/fifo" &
+got=$(died_by 0.5 "$cli" --batch <"$tmp/fifo")
+expect "ctrl-c on a half line" "$got" "-2 quick
+     P(X2 < 3.84) = 0.94996"
+( printf '3.84\t1\n1e9\t2\n3.84\t2\n'; sleep 4 ) >"$tmp/fifo" &
+got=$(died_by 0.7 "$cli" --batch --plain-order --threads 2 <"$tmp/fifo")
+expect "ctrl-c during a long batch line" "$got" "-2 quick
+     P(X2 < 3.84) = 0.94996"
+( printf '3.84\t1\n'; sleep 4 ) >"$tmp/fifo" &
+got=$(died_by 0.5 "$cli" --batch <"$tmp/fifo")
+expect "ctrl-c while waiting for input" "$got" "-2 quick
+     P(X2 < 3.84) = 0.94996"
+wait
+got=$(python3 - "$cli" <<'PY'
+import signal, subprocess, sys, time
+p = subprocess.Popen([sys.argv[1], "--plain-order", "3e6", "2"], stdout=subprocess.PIPE,
+                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+time.sleep(0.3)
+p.send_signal(signal.SIGINT)
+out, _ = p.communicate(timeout=60)
+print(p.returncode, out.decode().strip())
+PY
+)
+expect "an ignored SIGINT stays ignored" "$got" "0 P(X2 < 3000000) = 1.00000"
+
+# Batch: one line out for each line in, in order, going on after rejections and errors; the
+# status is the worst of its lines.
 batch_out=$(printf '3.84\t1\n0\t1\n1\t3212\n3.84\t2\r\nno tab\n' | "$cli" --batch 2>/dev/null); status=$?
-expected='     P(X2 < 3.84) = 0.94996
-設定された値が不適切です
+expect "batch" "$status
+$batch_out" "2
+     P(X2 < 3.84) = 0.94996
+$R
 Floating point overflow.
      P(X2 < 3.84) = 0.85339
-設定された値が不適切です'
-if [ "$status" = 0 ] && [ "$batch_out" = "$expected" ]; then pass=$((pass + 1)); else
-  fail=$((fail + 1)); printf 'FAIL batch (status %s)\n%s\n' "$status" "$batch_out"; fi
-batch_stats=$(printf '1\t2\n0\t1\n' | "$cli" --batch --stats 2>&1 >/dev/null)
-if [ "$batch_stats" = "rules=6 steps=3 pieces=2 depth=1" ]; then pass=$((pass + 1)); else
-  fail=$((fail + 1)); printf 'FAIL batch stats [%s]\n' "$batch_stats"; fi
+$R"
+printf '3.84\t1\n0\t1\n' | "$cli" --batch >/dev/null; expect "batch status refused" $? 1
+printf '3.84\t1\n5\t3\n' | "$cli" --batch >/dev/null; expect "batch status results" $? 0
+printf '3.84\t1\n' | "$cli" --batch --threads 300 >/dev/null 2>&1; expect "batch threads limit" $? 64
+# One counts line per input line, in order, a refused line saying so.
+batch_stats=$(printf '1\t2\n0\t1\n1\t3212\n' | "$cli" --batch --stats 2>&1 >/dev/null)
+expect "batch stats" "$batch_stats" "rules=6 steps=3 pieces=2 depth=1
+refused
+rules=54 steps=27 pieces=14 depth=9"
+# Lines with different df on several workers: the same lines as single runs, in input order.
+: >"$tmp/in"; : >"$tmp/want"
+for i in $(seq 1 300); do
+  x="$((i % 37 + 1)).$((i % 7))"; df=$((i % 29 + 1))
+  [ $((i % 50)) = 0 ] && df=0
+  printf '%s\t%s\n' "$x" "$df" >>"$tmp/in"
+  "$cli" "$x" "$df" >>"$tmp/want" 2>/dev/null || echo "$R" >>"$tmp/want"
+done
+for threads in 1 2 5; do
+  "$cli" --batch --threads $threads <"$tmp/in" >"$tmp/got"
+  if cmp -s "$tmp/got" "$tmp/want"; then pass=$((pass + 1)); else
+    fail=$((fail + 1)); echo "FAIL batch with $threads workers differs from single runs"; diff "$tmp/got" "$tmp/want" | head -5; fi
+done
 
 # A locale with a decimal comma, built into a private directory when the system has none.
 locdir=$(mktemp -d)
 if localedef -i de_DE -f UTF-8 "$locdir/de_DE.UTF-8" >/dev/null 2>&1; then
   run_env=(LOCPATH="$locdir" LC_ALL=de_DE.UTF-8)
   check comma_locale 0 "     P(X2 < 3,84) = 0,94996" "" 3,84 1
-  check comma_locale_refuses_point 1 "" "設定された値が不適切です" 3.84 1
+  check comma_locale_refuses_point 1 "" "chi2calc-cli: 設定された値が不適切です" 3.84 1
   run_env=(LOCPATH="$locdir" LC_ALL= LC_NUMERIC=de_DE.UTF-8)
   check lc_numeric 0 "     P(X2 < 3,84) = 0,94996" "" 3,84 1
   run_env=()

@@ -113,7 +113,10 @@ TEST(TextToExtended, WithinFourUlpsOfStrtold) {
         for (int k = 0; k < integer_digits; ++k) text += char('0' + digit(rng));
         text += '.';
         for (int k = 0; k < fraction_digits; ++k) text += char('0' + digit(rng));
-        if (i % 2) text += "e" + std::to_string(exponent(rng) / (i % 4 == 1 ? 1 : 100));
+        if (i % 2) {
+            text += 'e';
+            text += std::to_string(exponent(rng) / (i % 4 == 1 ? 1 : 100));
+        }
         const long double expected = std::strtold(text.c_str(), nullptr);
         if (std::isinf(expected) || expected < __LDBL_MIN__) continue;
         const long double got = TextToExtended(text, '.');

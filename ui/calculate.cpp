@@ -12,24 +12,34 @@ std::string ResultLine(long double x, long double p, char separator) {
            FormatFixed(p, 9, 5, separator);
 }
 
-std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
-                                        char separator) {
+std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df) {
     try {
-        const long double x = TextToExtended(xText, separator);
-        if (!(x > 0)) return std::nullopt;
-        const std::int32_t df = TextToInteger(dfText);
-        DegreesOfFreedom = df;
-        if (df < 1) return std::nullopt;
-        return TCalcInput{x, df};
+        const long double value = x.Value();
+        if (!(value > 0)) return std::nullopt;
+        const std::int32_t degrees = df.Value();
+        DegreesOfFreedom = degrees;
+        if (degrees < 1) return std::nullopt;
+        return TCalcInput{value, degrees};
     } catch (...) {
         // Whatever went wrong while reading, the user sees the one rejection.
         return std::nullopt;
     }
 }
 
+std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
+                                        char separator) {
+    TExtendedReader x(separator);
+    for (char c : xText) x.Take(c);
+    TIntegerReader df;
+    for (char c : dfText) df.Take(c);
+    return CheckCalcInput(x, df);
+}
+
 std::string ComputeResultLine(const TCalcInput& input, char separator, TIntegrationStats* stats,
                               TIntegrationControl* control) {
-    const long double p = ChiSquareProb(input.x, stats, control);
+    // The df of this input, which the input stage also stored in DegreesOfFreedom: so that
+    // calculations on several threads each keep their own.
+    const long double p = ChiSquareProb(input.x, input.df, stats, control);
     return ResultLine(input.x, p, separator);
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "chisquare.h"
+#include "numconv.h"
 
 namespace chi2 {
 
@@ -29,6 +30,10 @@ struct TCalcInput {
 // for a rejection, whatever the cause.
 std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
                                         char separator);
+
+// The same input stage on texts that readers have taken one character at a time (numconv.h):
+// for input of any length in bounded memory.
+std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df);
 
 // The computation stage: P for the checked input (DegreesOfFreedom as the input stage left it)
 // and the result line. Throws the computation's errors, ECancelled and EWorkLimit among them.

@@ -54,93 +54,184 @@ struct TFloatEnvironmentGuard {
 
 }  // namespace
 
-long double TextToExtended(std::string_view text, char separator) {
+// ---- Decimal floating-point text, one character at a time ----------------------------------
+
+TExtendedReader::TExtendedReader(char separator) : separator_(separator) {}
+
+void TExtendedReader::TakeDigit(char c, bool fraction) {
+    if (significant_ < kMaxAccumulatedDigits) {
+        TFloatEnvironmentGuard guard;
+        value_ = value_ * 10 + (c - '0');
+        if (value_ != 0) ++significant_;
+        if (fraction) --scale_;
+    } else if (!fraction) {
+        ++scale_;
+    }
+}
+
+void TExtendedReader::Take(char c) {
+    switch (state_) {
+    case kLeading:
+        if (c == ' ') return;
+        if (c == '+' || c == '-') {
+            negative_ = c == '-';
+            state_ = kSigned;
+            return;
+        }
+        [[fallthrough]];
+    case kSigned:
+    case kInteger:
+        if (IsDigit(c)) {
+            TakeDigit(c, false);
+            mantissa_ = true;
+            state_ = kInteger;
+            return;
+        }
+        if (c == separator_) {
+            mantissa_ = true;
+            state_ = kFraction;
+            return;
+        }
+        break;
+    case kFraction:
+        if (IsDigit(c)) {
+            TakeDigit(c, true);
+            return;
+        }
+        break;
+    case kExponentStart:
+        if (c == '+' || c == '-') {
+            exponent_negative_ = c == '-';
+            state_ = kExponent;
+            return;
+        }
+        [[fallthrough]];
+    case kExponent:
+        if (IsDigit(c)) {
+            if (exponent_ >= 500) {
+                state_ = kInvalid;
+                return;
+            }
+            exponent_ = exponent_ * 10 + (c - '0');
+            state_ = kExponent;
+            return;
+        }
+        if (c == ' ') {
+            state_ = kTrailing;
+            return;
+        }
+        state_ = kInvalid;
+        return;
+    case kTrailing:
+        if (c != ' ') state_ = kInvalid;
+        return;
+    case kInvalid:
+        return;
+    }
+    // After the mantissa: an exponent, blanks, or nothing else.
+    if (!mantissa_) {
+        state_ = kInvalid;
+    } else if (c == 'E' || c == 'e') {
+        state_ = kExponentStart;
+    } else if (c == ' ') {
+        state_ = kTrailing;
+    } else {
+        state_ = kInvalid;
+    }
+}
+
+bool TExtendedReader::Valid() const { return state_ != kInvalid && mantissa_; }
+
+long double TExtendedReader::Value() const {
+    if (!Valid()) throw EConvertError("not a valid number");
     TFloatEnvironmentGuard guard;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-
-    long double value = 0.0L;
-    long scale = 0;
-    int significant = 0;
-    bool mantissa = false;
-    auto take_digit = [&](char c, bool fraction) {
-        if (significant < kMaxAccumulatedDigits) {
-            value = value * 10 + (c - '0');
-            if (value != 0) ++significant;
-            if (fraction) --scale;
-        } else if (!fraction) {
-            ++scale;
-        }
-    };
-    while (i < n && IsDigit(text[i])) {
-        take_digit(text[i++], false);
-        mantissa = true;
-    }
-    if (i < n && text[i] == separator) {
-        ++i;
-        mantissa = true;
-        while (i < n && IsDigit(text[i])) take_digit(text[i++], true);
-    }
-    if (!mantissa) Invalid(text);
-
-    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
-        bool exponent_negative = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
-        long exponent = 0;
-        while (i < n && IsDigit(text[i])) {
-            if (exponent >= 500) Invalid(text);
-            exponent = exponent * 10 + (text[i++] - '0');
-        }
-        scale += exponent_negative ? -exponent : exponent;
-    }
-    while (i < n && text[i] == ' ') ++i;
-    if (i != n) Invalid(text);
-
+    long double value = value_;
+    const long scale = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
     if (value != 0) value = ScaleByPowerOfTen(value, scale);
-    if (std::isinf(value)) Invalid(text);
-    return negative ? -value : value;
+    if (std::isinf(value)) throw EConvertError("not a valid number: beyond the extended range");
+    return negative_ ? -value : value;
+}
+
+long double TextToExtended(std::string_view text, char separator) {
+    TExtendedReader reader(separator);
+    for (char c : text) reader.Take(c);
+    if (!reader.Valid()) Invalid(text);
+    try {
+        return reader.Value();
+    } catch (const EConvertError&) {
+        Invalid(text);
+    }
+}
+
+// ---- Integer text, one character at a time -------------------------------------------------
+
+void TIntegerReader::Take(char c) {
+    switch (state_) {
+    case kLeading:
+        if (c == ' ') return;
+        if (c == '$' || c == 'x' || c == 'X') {
+            state_ = kHexStart;
+            return;
+        }
+        if (c == '0') {  // a decimal 0, or the start of the prefix 0x
+            state_ = kZero;
+            return;
+        }
+        if (c == '+' || c == '-') {
+            negative_ = c == '-';
+            state_ = kSigned;
+            return;
+        }
+        [[fallthrough]];
+    case kSigned:
+    case kDecimal:
+        if (IsDigit(c)) {
+            value_ = value_ * 10 + (c - '0');
+            if (value_ > (negative_ ? 2147483648LL : 2147483647LL)) state_ = kInvalid;
+            else state_ = kDecimal;
+            return;
+        }
+        state_ = kInvalid;
+        return;
+    case kZero:
+        if (c == 'x' || c == 'X') {
+            state_ = kHexStart;
+            return;
+        }
+        state_ = kDecimal;
+        Take(c);
+        return;
+    case kHexStart:
+    case kHex: {
+        const int digit = HexValue(c);
+        if (digit < 0) {
+            state_ = kInvalid;
+            return;
+        }
+        value_ = value_ * 16 + digit;
+        state_ = value_ > 0xFFFFFFFFLL ? kInvalid : kHex;
+        return;
+    }
+    case kInvalid:
+        return;
+    }
+}
+
+bool TIntegerReader::Valid() const {
+    return state_ == kDecimal || state_ == kZero || state_ == kHex;
+}
+
+std::int32_t TIntegerReader::Value() const {
+    if (!Valid()) throw EConvertError("not a valid integer");
+    if (state_ == kHex) return static_cast<std::int32_t>(static_cast<std::uint32_t>(value_));
+    return static_cast<std::int32_t>(negative_ ? -value_ : value_);
 }
 
 std::int32_t TextToInteger(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-    if (i == n) Invalid(text);
-
-    std::size_t prefix = 0;
-    if (text[i] == '$' || text[i] == 'x' || text[i] == 'X')
-        prefix = 1;
-    else if (text[i] == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X'))
-        prefix = 2;
-    if (prefix) {
-        i += prefix;
-        if (i == n) Invalid(text);
-        std::uint64_t value = 0;
-        for (; i < n; ++i) {
-            const int digit = HexValue(text[i]);
-            if (digit < 0) Invalid(text);
-            value = value * 16 + static_cast<unsigned>(digit);
-            if (value > 0xFFFFFFFFu) Invalid(text);
-        }
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-    }
-
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-    if (i == n) Invalid(text);
-    std::int64_t value = 0;
-    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-    for (; i < n; ++i) {
-        if (!IsDigit(text[i])) Invalid(text);
-        value = value * 10 + (text[i] - '0');
-        if (value > limit) Invalid(text);
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    TIntegerReader reader;
+    for (char c : text) reader.Take(c);
+    if (!reader.Valid()) Invalid(text);
+    return reader.Value();
 }
 
 TDecimalDigits SignificantDigits(long double value, int n) {

@@ -20,10 +20,45 @@ namespace chi2 {
 // Leaves the caller's floating-point flags and settings as they were.
 long double TextToExtended(std::string_view text, char separator);
 
+// TextToExtended one character at a time, keeping only what the value needs (the first 21
+// significant digits, the decimal scale, the exponent): a text of any length costs the same.
+class TExtendedReader {
+public:
+    explicit TExtendedReader(char separator);
+    void Take(char c);
+    bool Valid() const;        // the text so far is a complete number
+    long double Value() const;  // the number; EConvertError where it is not valid or too large
+
+private:
+    enum State { kLeading, kSigned, kInteger, kFraction, kExponentStart, kExponent, kTrailing, kInvalid };
+    void TakeDigit(char c, bool fraction);
+    char separator_;
+    State state_ = kLeading;
+    bool negative_ = false, mantissa_ = false, exponent_negative_ = false;
+    long double value_ = 0.0L;
+    long scale_ = 0;
+    int significant_ = 0;
+    long exponent_ = 0;
+};
+
 // Reads a 32-bit integer: blanks*, then [+|-]digits (−2147483648 to 2147483647), or one of the
 // prefixes $ x X 0x 0X followed by up to FFFFFFFF in hexadecimal, taken as a 32-bit pattern
 // ($FFFFFFFF is −1). Nothing may follow the digits.
 std::int32_t TextToInteger(std::string_view text);
+
+// TextToInteger one character at a time.
+class TIntegerReader {
+public:
+    void Take(char c);
+    bool Valid() const;
+    std::int32_t Value() const;  // EConvertError where the text is not a valid integer
+
+private:
+    enum State { kLeading, kSigned, kDecimal, kZero, kHexStart, kHex, kInvalid };
+    State state_ = kLeading;
+    bool negative_ = false;
+    std::int64_t value_ = 0;
+};
 
 // The significant digits both formats start from: |value| rounded to 18 digits (ties to even),
 // then cut to n digits rounding half up; value = 0.d1d2… × 10^exponent. Subnormal values, and

@@ -1,0 +1,33 @@
+// chi2calc-cli --batch: lines "X<TAB>DF" on standard input, one output line each, in order.
+//
+// A bounded pipeline: this thread reads and converts each line as its characters arrive (no
+// line is ever held whole, so a line of any length costs the same memory), workers compute
+// whole lines on threads of their own, and a writer puts the outcomes out in input order.
+// Lines travel in chunks of up to 64, a chunk leaving as soon as it is full or the input has
+// nothing more for the moment; at most a few chunks per worker are in flight. No thread per
+// line and no polling: threads wait on condition variables and on poll(2).
+//
+// Output line i belongs to input line i, whatever happens. On Ctrl-C no half-received line is
+// computed, the lines computed so far are written in order, nothing after them, and the
+// program ends by SIGINT. A failed write stops the run at once; a failed read ends it once the
+// lines before it are written. When no thread can be had, the lines are computed and written
+// here, one chunk at a time.
+#pragma once
+
+#include "interrupt.h"
+
+namespace chi2::cli {
+
+struct TBatchOptions {
+    char separator = '.';
+    bool stats = false;        // one counts line on standard error for each input line
+    bool plain_order = false;  // every integrand call made
+    unsigned workers = 1;
+};
+
+// The exit status: the worst outcome of the lines (0 all results, 1 some refused, 2 some
+// computation error), or kExitIoError after a read or write error (reported). Does not return
+// after Ctrl-C.
+int RunBatch(const TBatchOptions& options, TInterruptWatch& interrupts);
+
+}  // namespace chi2::cli

@@ -1,0 +1,25 @@
+// Checked output for the command line: every byte written or an error reported.
+//
+// Writes go straight to the file descriptor, retried after interruptions and partial writes.
+// A failure (a full disk, a closed descriptor, a pipe whose reader has gone while SIGPIPE is
+// ignored) is an error with the system's reason, never a silent loss.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace chi2::cli {
+
+// Exit status for an input or output error (sysexits' EX_IOERR).
+inline constexpr int kExitIoError = 74;
+
+// Writes all of text to fd; false with errno set on failure.
+bool WriteAll(int fd, std::string_view text);
+
+// "chi2calc-cli: <what>: <reason>" on standard error, for errno.
+void ReportIoError(const char* what, int error);
+
+// A diagnostic line on standard error: "chi2calc-cli: <text>".
+void Diagnose(std::string_view text);
+
+}  // namespace chi2::cli
