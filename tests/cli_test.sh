@@ -126,7 +126,10 @@ p = subprocess.Popen(argv, stdin=sys.stdin, stdout=subprocess.PIPE, stderr=subpr
 time.sleep(delay)
 start = time.monotonic()
 p.send_signal(signal.SIGINT)
-out, _ = p.communicate(timeout=20)
+try:
+    out, _ = p.communicate(timeout=20)
+finally:
+    p.kill()  # never left behind, whatever happened
 took = time.monotonic() - start
 print(p.returncode, "quick" if took < 2 else "slow %.1f s" % took)
 sys.stdout.write(out.decode())

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,30 @@ TEST(Parallel, RefusesAtOnceWhatNoUserWouldWaitFor) {
     }
     DegreesOfFreedom = 1;  // the normal branch integrates over 2√x
     EXPECT_THROW(ChiSquareProb(1e300L), EWorkLimit);
+}
+
+// Calculations with different df at the same time, each on several threads: every kernel call
+// sees its own calculation's df, helpers included, whatever DegreesOfFreedom holds meanwhile.
+TEST(Parallel, CalculationsWithTheirOwnDfDoNotMeet) {
+    const int dfs[] = {2, 3, 7, 50};
+    const long double x = 3000;
+    TRun alone[4];
+    for (int i = 0; i < 4; ++i) alone[i] = Compute(x, dfs[i], 2);
+    TRun together[4];
+    std::vector<std::thread> runs;
+    for (int i = 0; i < 4; ++i)
+        runs.emplace_back([&, i] {
+            TIntegrationControl control;
+            control.threads = 2;
+            const long double p = ChiSquareProb(x, dfs[i], &together[i].stats, &control);
+            std::memcpy(together[i].bits, &p, sizeof together[i].bits);
+        });
+    DegreesOfFreedom = 1;  // read by none of them
+    for (std::thread& r : runs) r.join();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::memcmp(together[i].bits, alone[i].bits, 10), 0) << dfs[i];
+        EXPECT_EQ(together[i].stats.rules, alone[i].stats.rules) << dfs[i];
+    }
 }
 
 }  // namespace
