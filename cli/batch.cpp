@@ -52,7 +52,7 @@ std::string CountsLine(const TIntegrationStats& s) {
 // One line being received: the two readers, fed as the characters come.
 class TLineParser {
 public:
-    explicit TLineParser(char separator) : separator_(separator), x_(separator) {}
+    TLineParser(char separator, TCalcKind kind) : separator_(separator), kind_(kind), x_(separator) {}
 
     // Takes one character; true when it ended a line, which Finish() then gives.
     bool Take(char c) {
@@ -69,14 +69,14 @@ public:
     // and a fresh start for the next.
     TLine Finish() {
         TLine line;
-        line.input = CheckCalcInput(x_, df_);
+        line.input = CheckCalcInput(x_, df_, kind_);
         if (!line.input) {
             line.status = kRefused;
             line.computed = true;
             line.text = RejectionMessage;
             line.counts = "refused";
         }
-        *this = TLineParser(separator_);
+        *this = TLineParser(separator_, kind_);
         return line;
     }
 
@@ -91,6 +91,7 @@ private:
         }
     }
     char separator_;
+    TCalcKind kind_;
     TExtendedReader x_;
     TIntegerReader df_;
     bool in_df_ = false, pending_cr_ = false, started_ = false;
@@ -182,7 +183,7 @@ private:
     // ---- Reader: this thread ----------------------------------------------------------------
 
     void Read() {
-        TLineParser parser(options_.separator);
+        TLineParser parser(options_.separator, options_.kind);
         auto chunk = std::make_shared<TChunk>();
         std::vector<char> buffer(1 << 16);
         for (;;) {
@@ -281,7 +282,8 @@ private:
             }
             TIntegrationStats stats;
             try {
-                line.text = ComputeResultLine(*line.input, options_.separator, &stats, &control);
+                line.text = ComputeLine(*line.input, options_.kind, options_.separator, &stats,
+                                        &control);
                 line.computed = true;
             } catch (const ECancelled&) {
             } catch (const Exception& e) {

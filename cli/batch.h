@@ -14,6 +14,7 @@
 // here, one chunk at a time.
 #pragma once
 
+#include "calculate.h"
 #include "interrupt.h"
 
 namespace chi2::cli {
@@ -23,6 +24,7 @@ struct TBatchOptions {
     bool stats = false;        // one counts line on standard error for each input line
     bool plain_order = false;  // every integrand call made
     unsigned workers = 1;
+    TCalcKind kind = TCalcKind::LowerTail;  // lines "P<TAB>DF" for the quantiles
 };
 
 // The exit status: the worst outcome of the lines (0 all results, 1 some refused, 2 some

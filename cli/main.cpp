@@ -35,12 +35,17 @@ constexpr unsigned kMaxThreads = 256;
 
 constexpr const char* kUsage =
     "usage: chi2calc-cli [options] [--] X DF\n"
-    "       chi2calc-cli [options] --batch < lines of X<TAB>DF\n"
+    "       chi2calc-cli [options] --quantile [--] P DF\n"
+    "       chi2calc-cli [options] --batch < lines of X<TAB>DF (P<TAB>DF with --quantile)\n"
     "\n"
     "Prints the lower-tail probability P(X2 < X) of the chi-square distribution with DF\n"
     "degrees of freedom as the calculator's result line.\n"
     "\n"
     "options:\n"
+    "  --upper      the upper tail P(X2 >= X) instead, the p-value of a test, computed\n"
+    "               directly to 15 significant digits, down to about 1E-4950\n"
+    "  --quantile   the operands are P and DF: print the x with P(X2 < x) = P, or with\n"
+    "               --upper the critical value, the x with P(X2 >= x) = P (0 < P < 1)\n"
     "  --batch      read X<TAB>DF lines from standard input, write one line for each, in order;\n"
     "               lines are computed on all cores\n"
     "  --stats      also print the integration's counts on standard error (with --batch one\n"
@@ -66,7 +71,13 @@ struct TOptions {
     bool stats = false;
     unsigned threads = 0;
     bool plain_order = false;
+    bool upper = false, quantile = false;
     std::vector<std::string> operands;
+
+    chi2::TCalcKind Kind() const {
+        if (quantile) return upper ? chi2::TCalcKind::UpperQuantile : chi2::TCalcKind::Quantile;
+        return upper ? chi2::TCalcKind::UpperTail : chi2::TCalcKind::LowerTail;
+    }
 };
 
 std::string CountsLine(const chi2::TIntegrationStats& s) {
@@ -107,7 +118,7 @@ private:
 // on this thread when no other can be had.
 int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatch& interrupts) {
     const std::optional<chi2::TCalcInput> input =
-        chi2::ReadCalcInput(options.operands[0], options.operands[1], separator);
+        chi2::ReadInput(options.operands[0], options.operands[1], separator, options.Kind());
     if (!input) {
         chi2::cli::Diagnose(chi2::RejectionMessage);
         return kExitRejected;
@@ -121,7 +132,7 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
     bool cancelled = false;
     auto compute = [&] {
         try {
-            line = chi2::ComputeResultLine(*input, separator, &counts, &control);
+            line = chi2::ComputeLine(*input, options.Kind(), separator, &counts, &control);
         } catch (const chi2::ECancelled&) {
             cancelled = true;
         } catch (const chi2::Exception& e) {
@@ -211,6 +222,10 @@ int main(int argc, char** argv) {
             options.batch = true;
         } else if (arg == "--stats") {
             options.stats = true;
+        } else if (arg == "--upper") {
+            options.upper = true;
+        } else if (arg == "--quantile") {
+            options.quantile = true;
         } else if (arg == "--plain-order") {
             options.plain_order = true;
         } else if (arg == "--threads" || arg.rfind("--threads=", 0) == 0) {
@@ -233,6 +248,7 @@ int main(int argc, char** argv) {
         batch.separator = separator;
         batch.stats = options.stats;
         batch.plain_order = options.plain_order;
+        batch.kind = options.Kind();
         batch.workers = options.threads ? options.threads
                                         : std::max(1u, std::thread::hardware_concurrency());
         return chi2::cli::RunBatch(batch, interrupts);

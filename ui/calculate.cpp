@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "numconv.h"
+#include "tails.h"
 
 namespace chi2 {
 
@@ -12,10 +13,13 @@ std::string ResultLine(long double x, long double p, char separator) {
            FormatFixed(p, 9, 5, separator);
 }
 
-std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df) {
+std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df,
+                                         TCalcKind kind) {
     try {
         const long double value = x.Value();
         if (!(value > 0)) return std::nullopt;
+        const bool probability = kind == TCalcKind::Quantile || kind == TCalcKind::UpperQuantile;
+        if (probability && !(value < 1)) return std::nullopt;
         const std::int32_t degrees = df.Value();
         DegreesOfFreedom = degrees;
         if (degrees < 1) return std::nullopt;
@@ -26,13 +30,18 @@ std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntege
     }
 }
 
-std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
-                                        char separator) {
+std::optional<TCalcInput> ReadInput(std::string_view xText, std::string_view dfText,
+                                    char separator, TCalcKind kind) {
     TExtendedReader x(separator);
     for (char c : xText) x.Take(c);
     TIntegerReader df;
     for (char c : dfText) df.Take(c);
-    return CheckCalcInput(x, df);
+    return CheckCalcInput(x, df, kind);
+}
+
+std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
+                                        char separator) {
+    return ReadInput(xText, dfText, separator, TCalcKind::LowerTail);
 }
 
 std::string ComputeResultLine(const TCalcInput& input, char separator, TIntegrationStats* stats,
@@ -41,6 +50,24 @@ std::string ComputeResultLine(const TCalcInput& input, char separator, TIntegrat
     // calculations on several threads each keep their own.
     const long double p = ChiSquareProb(input.x, input.df, stats, control);
     return ResultLine(input.x, p, separator);
+}
+
+std::string ComputeLine(const TCalcInput& input, TCalcKind kind, char separator,
+                        TIntegrationStats* stats, TIntegrationControl* control) {
+    switch (kind) {
+    case TCalcKind::LowerTail:
+        break;
+    case TCalcKind::UpperTail:
+        return "     P(X2 >= " + FormatGeneral(input.x, 15, separator) + ") = " +
+               FormatGeneral(ChiSquareUpperTail(input.x, input.df, stats, control), 15, separator);
+    case TCalcKind::Quantile:
+    case TCalcKind::UpperQuantile:
+        return "     x = " +
+               FormatGeneral(ChiSquareQuantile(input.x, input.df, kind == TCalcKind::UpperQuantile,
+                                               stats, control),
+                             15, separator);
+    }
+    return ComputeResultLine(input, separator, stats, control);
 }
 
 std::optional<std::string> CalculateResultLine(std::string_view xText, std::string_view dfText,

@@ -20,6 +20,11 @@ namespace chi2 {
 // The one text every rejection shows.
 inline constexpr const char* RejectionMessage = "設定された値が不適切です";
 
+// What the command line computes beyond the window's lower tail (tails.h): the upper tail
+// P(X2 >= x), or the x at which the lower or the upper tail is the P given (then read in
+// place of x, and refused unless 0 < P < 1).
+enum class TCalcKind { LowerTail, UpperTail, Quantile, UpperQuantile };
+
 // The checked input of one command.
 struct TCalcInput {
     long double x;
@@ -31,15 +36,26 @@ struct TCalcInput {
 std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
                                         char separator);
 
+// ReadCalcInput for any kind of calculation.
+std::optional<TCalcInput> ReadInput(std::string_view xText, std::string_view dfText,
+                                    char separator, TCalcKind kind);
+
 // The same input stage on texts that readers have taken one character at a time (numconv.h):
 // for input of any length in bounded memory.
-std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df);
+std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df,
+                                         TCalcKind kind = TCalcKind::LowerTail);
 
 // The computation stage: P for the checked input (DegreesOfFreedom as the input stage left it)
 // and the result line. Throws the computation's errors, ECancelled and EWorkLimit among them.
 std::string ComputeResultLine(const TCalcInput& input, char separator,
                               TIntegrationStats* stats = nullptr,
                               TIntegrationControl* control = nullptr);
+
+// The computation stage for any kind; the lower tail is ComputeResultLine. The upper tail's
+// line is "     P(X2 >= " + x + ") = " + the probability, both in the general format (15
+// digits); a quantile's is "     x = " + x in the general format.
+std::string ComputeLine(const TCalcInput& input, TCalcKind kind, char separator,
+                        TIntegrationStats* stats = nullptr, TIntegrationControl* control = nullptr);
 
 // Both stages: the result line, or no value for a rejection. Throws the computation's errors.
 std::optional<std::string> CalculateResultLine(std::string_view xText, std::string_view dfText,

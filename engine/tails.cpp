@@ -1,0 +1,246 @@
+#include "tails.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "errors.h"
+#include "fpu.h"
+#include "search.h"
+
+namespace chi2 {
+
+namespace {
+
+struct TDensity {
+    long double k;         // df/2 − 1
+    long double log_norm;  // ln(2^(df/2)·Γ(df/2))
+    long double mode;      // where f is largest (0 for df ≤ 2)
+    long double log_scale = 0;  // f is divided by e^log_scale (a quantile's target)
+};
+
+TDensity DensityFor(std::int32_t df) {
+    const long double half = static_cast<long double>(df) / 2;
+    int sign;
+    TDensity d;
+    d.k = half - 1;
+    d.log_norm = half * Ln(2.0L) + lgammal_r(half, &sign);
+    d.mode = std::max(0.0L, 2 * d.k);
+    return d;
+}
+
+long double Exponent(const TDensity& d, long double t) {
+    return d.k * Ln(t) - t / 2 - d.log_norm - d.log_scale;
+}
+
+// e^a for a at most some 11356 (the density never comes near more), in x87 instructions:
+// a = n·ln 2 + r with ln 2 split so that n·ln2_hi is exact (Cody and Waite), then
+// 2^(r·log2 e) by f2xm1 and scaling by 2^n with fscale. About one unit in the last place,
+// several times faster than the C library's expl, which dominates the cost of a tail.
+long double DensityExp(long double a) {
+    if (a < kExpZeroBelow) return 0.0L;
+    constexpr long double kLn2Hi = 195103586505167.0L / 0x1p48L;  // 48 bits
+    constexpr long double kLn2Lo = 1.688525005076197806790396056774985255e-15L;
+    constexpr long double kLog2E = 1.442695040888963407359924681001892137L;
+    const long double n = std::rint(a * kLog2E);
+    const long double r = (a - n * kLn2Hi) - n * kLn2Lo;
+    long double p;
+    asm("f2xm1" : "=t"(p) : "0"(r * kLog2E));
+    long double scaled;
+    asm("fscale" : "=t"(scaled) : "0"(p + 1), "u"(n));
+    return scaled;
+}
+
+// From here on f is exactly 0: the first t at or beyond `from` and the mode whose exponent is
+// below the cut-off (the exponent falls beyond the mode).
+long double ZeroFrom(const TDensity& d, long double from) {
+    long double lo = std::max(from, d.mode);
+    if (!(lo > 0)) lo = 1;
+    auto zero = [&d](long double t) { return Exponent(d, t) < kExpZeroBelow; };
+    if (zero(lo)) return lo;
+    long double hi = 2 * lo + 1;
+    while (!zero(hi)) {
+        lo = hi;
+        hi *= 2;
+    }
+    return detail::FirstWhere(zero, lo, hi);
+}
+
+void AddCounts(TIntegrationStats* total, const TIntegrationStats& part) {
+    if (!total) return;
+    total->rules += part.rules;
+    total->steps += part.steps;
+    total->pieces += part.pieces;
+    total->depth = std::max(total->depth, part.depth);
+}
+
+long double Upper(long double X, const TDensity& d, TIntegrationStats* stats,
+                  TIntegrationControl* control) {
+    const long double end = ZeroFrom(d, X);
+    if (!(end > X)) return 0.0L;  // f is 0 all the way
+    const TIntegrandContext context(&d);
+    return Integrate(ChiSquareDensity, X, end, stats, control);
+}
+
+long double Lower(long double X, const TDensity& d, TIntegrationStats* stats,
+                  TIntegrationControl* control) {
+    const TIntegrandContext context(&d);
+    TIntegrandZeros zeros;
+    zeros.stretches[0] = {ZeroFrom(d, 0), std::numeric_limits<long double>::max() / 4};
+    zeros.count = 1;
+    return Integrate(ChiSquareDensity, 0.0L, X, stats, control, &zeros);
+}
+
+// The standard normal quantile, to some 1e-9 (Acklam's rational approximation): a start only.
+double NormalQuantile(double p) {
+    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,
+                               -2.759285104469687e+02, 1.383577518672690e+02,
+                               -3.066479806614716e+01, 2.506628277459239e+00};
+    static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02,
+                               -1.556989798598866e+02, 6.680131188771972e+01,
+                               -1.328068155288572e+01};
+    static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01,
+                               -2.400758277161838e+00, -2.549671010229111e+00,
+                               4.374664141464968e+00,  2.938163982698783e+00};
+    static const double e[] = {7.784695709041462e-03, 3.224671290700398e-01,
+                               2.445134137142996e+00, 3.754408661907416e+00};
+    if (p < 0.02425) {
+        const double q = std::sqrt(-2 * std::log(p));
+        return (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+               ((((e[0] * q + e[1]) * q + e[2]) * q + e[3]) * q + 1);
+    }
+    if (p > 1 - 0.02425) return -NormalQuantile(1 - p);
+    const double q = p - 0.5, r = q * q;
+    return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+           (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+}
+
+}  // namespace
+
+long double ChiSquareDensity(long double T) {
+    const auto& d = *static_cast<const TDensity*>(CurrentIntegrandContext());
+    return DensityExp(Exponent(d, T));
+}
+
+long double ChiSquareDensityAt(long double X, std::int32_t df) {
+    SetExtendedPrecision();
+    const TDensity d = DensityFor(df);
+    return DensityExp(Exponent(d, X));
+}
+
+long double ChiSquareUpperTail(long double X, std::int32_t df, TIntegrationStats* stats,
+                               TIntegrationControl* control) {
+    SetExtendedPrecision();
+    ClearFaults();
+    if (stats) *stats = {};
+    return Upper(X, DensityFor(df), stats, control);
+}
+
+long double ChiSquareLowerTail(long double X, std::int32_t df, TIntegrationStats* stats,
+                               TIntegrationControl* control) {
+    SetExtendedPrecision();
+    ClearFaults();
+    if (stats) *stats = {};
+    return Lower(X, DensityFor(df), stats, control);
+}
+
+long double ChiSquareQuantile(long double P, std::int32_t df, bool upper, TIntegrationStats* stats,
+                              TIntegrationControl* control) {
+    SetExtendedPrecision();
+    ClearFaults();
+    if (stats) *stats = {};
+    // Work on the side whose probability is at most 1/2: there it is exact and small.
+    const bool flip = P > 0.5L;
+    const long double target = flip ? 1 - P : P;
+    const bool target_upper = upper != flip;
+    // The density divided by the target, so that the tail sought is 1: the integrator's
+    // absolute tolerance then means relative precision however small the target.
+    TDensity d = DensityFor(df);
+    d.log_scale = std::log(target);
+    const long double log_target = 0;
+    constexpr long double kInf = std::numeric_limits<long double>::infinity();
+
+    auto counted = [&](auto integrate) {
+        TIntegrationStats counts;
+        const long double value = integrate(&counts);
+        AddCounts(stats, counts);
+        return value;
+    };
+    // The target side's tail at x, integrated in full.
+    auto full = [&](long double x) {
+        return counted([&](TIntegrationStats* c) {
+            return target_upper ? Upper(x, d, c, control) : Lower(x, d, c, control);
+        });
+    };
+    // ∫ f over [a, b]: how the tail changes between two nearby points, at a fraction of the
+    // cost of the whole tail.
+    auto between = [&](long double a, long double b) {
+        return counted([&](TIntegrationStats* c) {
+            const TIntegrandContext context(&d);
+            return Integrate(ChiSquareDensity, a, b, c, control);
+        });
+    };
+
+    // Wilson–Hilferty: x ≈ df·(1 − 2/(9df) + z·√(2/(9df)))³, z for the lower-tail probability.
+    const double lower_p = static_cast<double>(upper ? 1 - P : P);  // a start: double will do
+    const double z = NormalQuantile(std::clamp(lower_p, 1e-300, 1 - 1e-16));
+    const double v = 2.0 / (9.0 * df);
+    const double cube = 1 - v + z * std::sqrt(v);
+    long double x = cube > 0.05 ? df * std::pow(cube, 3.0) : std::max(1e-30, df * 1e-3);
+
+    long double tail = full(x);
+    bool direct = true;  // tail integrated in full at x, not carried over by differences
+    long double lo = 0, hi = kInf;  // the root lies between
+    long double previous = kInf;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        const long double residual = tail > 0 ? std::log(tail) - log_target : -kInf;
+        // A tail above the target: an upper one wants x larger, a lower one smaller.
+        ((residual > 0) == target_upper ? lo : hi) = x;
+        const bool at_noise = std::fabs(residual) <= 1e-17L ||
+                              (std::fabs(residual) <= 1e-14L && std::fabs(residual) > previous / 2);
+
+        // Newton on ln T: in x for an upper tail (nearly linear there), in ln x for a lower one
+        // (nearly linear for a power-like start).
+        long double next = NAN;
+        if (std::isfinite(residual) && !at_noise) {
+            const long double slope = DensityExp(Exponent(d, x)) / tail;  // |d ln T / dx|
+            next = target_upper ? x + residual / slope : x * std::exp(-residual / (x * slope));
+        }
+        // A Newton step below the resolution of x: this is the root.
+        const bool tiny_step = std::isfinite(next) && std::fabs(next - x) <= x * 0x1p-60L;
+        const bool newton = next > lo && next < hi && !(std::fabs(residual) > previous / 2);
+        if (!at_noise && !tiny_step && !newton) {
+            if (!std::isfinite(hi)) next = 2 * x + 1;
+            else if (lo == 0) next = hi / 16;
+            else if (hi / lo > 4) next = std::sqrt(lo * hi);
+            else next = lo + (hi - lo) / 2;
+        }
+        const bool settled = at_noise || tiny_step || std::fabs(next - x) <= x * 0x1p-62L ||
+                             (std::isfinite(hi) && hi - lo <= hi * 0x1p-62L);
+        if (settled) {
+            if (direct) return x;
+            tail = full(x);  // the root of what the tail itself gives, not of the differences
+            direct = true;
+            previous = kInf;
+            continue;
+        }
+        previous = std::fabs(residual);
+        if (std::fabs(residual) < 0.5L && tail > 0) {
+            const long double change = between(std::fmin(x, next), std::fmax(x, next));
+            const bool rises = (next > x) != target_upper;
+            const long double moved = rises ? tail + change : tail - change;
+            if (moved > tail / 4) {  // no cancellation to speak of
+                tail = moved;
+                direct = false;
+                x = next;
+                continue;
+            }
+        }
+        x = next;
+        tail = full(x);
+        direct = true;
+    }
+    return x;
+}
+
+}  // namespace chi2

@@ -1,0 +1,106 @@
+// Upper tails and quantiles (tails.h) against Boost.Math: gamma_q, gamma_p_inv and gamma_q_inv
+// in long double, and cpp_bin_float_50 where long double itself is the question.
+#include <cmath>
+#include <string>
+
+#include <boost/math/special_functions/gamma.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <gtest/gtest.h>
+
+#include "calculate.h"
+#include "tails.h"
+
+namespace chi2 {
+namespace {
+
+using boost::math::gamma_p;
+using boost::math::gamma_q;
+using Big = boost::multiprecision::cpp_bin_float_50;
+
+const int kDfs[] = {1, 2, 3, 10, 100, 1000, 3212, 100000};
+
+long double Relative(long double got, long double want) { return std::fabs(got / want - 1); }
+
+TEST(UpperTail, AgreesWithBoostOverTheGrid) {
+    for (int df : kDfs) {
+        const long double half = df / 2.0L, sd = std::sqrt(2.0L * df);
+        for (long double s : {-3.0L, -1.0L, 0.0L, 1.0L, 3.0L, 10.0L, 40.0L}) {
+            const long double x = std::fmax(df + s * sd, 0.01L);
+            const long double want = gamma_q(half, x / 2);
+            if (!(want >= LDBL_MIN)) continue;
+            EXPECT_LE(Relative(ChiSquareUpperTail(x, df), want), 1e-13L) << "df " << df << " x " << x;
+            EXPECT_LE(Relative(ChiSquareLowerTail(x, df), gamma_p(half, x / 2)), 1e-13L)
+                << "lower, df " << df << " x " << x;
+        }
+    }
+}
+
+TEST(UpperTail, KeepsItsPrecisionFarBelowDouble) {
+    // df = 1, x = 20000: about 6.4e-4346, beyond any double; against 50 digits.
+    const long double q = ChiSquareUpperTail(20000, 1);
+    EXPECT_GE(q, LDBL_MIN);  // neither 0 nor subnormal
+    const Big want = boost::math::gamma_q(Big(0.5), Big(10000));
+    EXPECT_LE(abs(Big(q) / want - 1), Big(1e-15)) << static_cast<double>(log10(want));
+    EXPECT_EQ(ChiSquareUpperTail(1e6L, 5000), 0.0L);  // e^(−490000): below the extended range
+}
+
+TEST(Quantile, TailAtTheResultIsTheProbability) {
+    for (int df : kDfs) {
+        const long double half = df / 2.0L;
+        for (long double p : {1e-300L, 1e-10L, 0.01L, 0.05L, 0.5L, 0.95L, 0.999999L}) {
+            if (df == 100000 && p != 1e-10L && p != 0.95L) continue;  // each costs some 0.3 s
+            const long double lower = ChiSquareQuantile(p, df, false);
+            EXPECT_LE(Relative(gamma_p(half, lower / 2), p), 1e-13L) << "df " << df << " P " << p;
+            const long double upper = ChiSquareQuantile(p, df, true);
+            EXPECT_LE(Relative(gamma_q(half, upper / 2), p), 1e-13L) << "upper, df " << df << " P " << p;
+            // Boost's own inverse, where the tail is not too flat to tell x apart
+            if (p >= 1e-10L && p <= 0.5L) {
+                EXPECT_LE(Relative(lower, 2 * boost::math::gamma_p_inv(half, p)), 1e-12L) << df << " " << p;
+                EXPECT_LE(Relative(upper, 2 * boost::math::gamma_q_inv(half, p)), 1e-12L) << df << " " << p;
+            }
+        }
+    }
+}
+
+// The lines of the command line's --upper and --quantile. Critical values at 50 digits from
+// Boost's gamma_q_inv in cpp_bin_float_50: 3.841458820694125958…, 5.991464547107981986…,
+// 7.814727903251179955…; p-values from gamma_q at the same precision.
+TEST(Quantile, LinesShowFifteenDigits) {
+    struct TCase {
+        TCalcKind kind;
+        const char* x;
+        const char* df;
+        const char* line;
+    } cases[] = {
+        {TCalcKind::UpperQuantile, "0.05", "1", "     x = 3.84145882069413"},
+        {TCalcKind::UpperQuantile, "0.05", "2", "     x = 5.99146454710798"},
+        {TCalcKind::UpperQuantile, "0.05", "3", "     x = 7.81472790325118"},
+        {TCalcKind::Quantile, "0.95", "3", "     x = 7.81472790325118"},
+        {TCalcKind::UpperTail, "100", "50", "     P(X2 >= 100) = 3.45493138298486E-5"},
+        {TCalcKind::UpperTail, "200", "2", "     P(X2 >= 200) = 3.72007597602084E-44"},
+        {TCalcKind::UpperTail, "20000", "1", "     P(X2 >= 20000) = 6.40596142492173E-4346"},
+    };
+    for (const TCase& c : cases) {
+        const auto input = ReadInput(c.x, c.df, '.', c.kind);
+        ASSERT_TRUE(input) << c.x;
+        EXPECT_EQ(ComputeLine(*input, c.kind, '.'), c.line);
+    }
+    // For 4 df the upper tail is e^(−x/2)·(1 + x/2): 2.25·e^(−1.25) = 0.644635792935428 at 2.5.
+    EXPECT_EQ(ComputeLine({2.5L, 4}, TCalcKind::UpperTail, ','), "     P(X2 >= 2,5) = 0,644635792935428");
+    // Probabilities outside (0, 1) and df below 1 are the one rejection.
+    for (const char* p : {"0", "1", "1.5", "-0.5", "x"})
+        EXPECT_FALSE(ReadInput(p, "3", '.', TCalcKind::Quantile)) << p;
+    EXPECT_FALSE(ReadInput("0.5", "0", '.', TCalcKind::UpperQuantile));
+    EXPECT_FALSE(ReadInput("0", "3", '.', TCalcKind::UpperTail));
+}
+
+TEST(Quantile, CountsAddUpOverEveryTailItEvaluated) {
+    TIntegrationStats once, search;
+    ChiSquareUpperTail(7.81472790325118L, 3, &once);
+    ChiSquareQuantile(0.05L, 3, true, &search);
+    EXPECT_GT(search.rules, once.rules);  // more than one tail
+    EXPECT_EQ(search.rules, 2 * search.steps);
+}
+
+}  // namespace
+}  // namespace chi2
