@@ -5,7 +5,11 @@
 #include <string>
 #include <utility>
 
+#include <cmath>
+#include <cstdio>
+
 #include "chisquare.h"
+#include "tails.h"
 
 namespace {
 
@@ -76,6 +80,34 @@ const int kRegistered = [] {
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
             }
+    return 0;
+}();
+
+// The command line's upper tails and quantiles (all cores, as chi2calc-cli runs them).
+void BM_UpperTail(benchmark::State& state, long double sds, int df) {
+    const long double x = std::fmax(df + sds * std::sqrt(2.0L * df), 0.01L);
+    for (auto _ : state) benchmark::DoNotOptimize(chi2::ChiSquareUpperTail(x, df));
+}
+void BM_Quantile(benchmark::State& state, long double p, int df, bool upper) {
+    for (auto _ : state) benchmark::DoNotOptimize(chi2::ChiSquareQuantile(p, df, upper));
+}
+
+const int kTailsRegistered = [] {
+    for (int df : {1, 2, 3, 10, 100, 1000, 3212, 100000}) {
+        for (long double s : {-3.0L, 0.0L, 3.0L, 40.0L}) {
+            const std::string label = "UpperTail/df" + std::to_string(df) + "_mean" +
+                                      (s < 0 ? "" : "+") + std::to_string(static_cast<int>(s)) + "sd";
+            benchmark::RegisterBenchmark(label.c_str(), BM_UpperTail, s, df)
+                ->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+        for (long double p : {1e-300L, 1e-10L, 0.05L, 0.5L, 0.95L})
+            for (bool upper : {false, true}) {
+                char label[96];
+                std::snprintf(label, sizeof label, "Quantile/df%d_P%Lg%s", df, p, upper ? "_upper" : "");
+                benchmark::RegisterBenchmark(label, BM_Quantile, p, df, upper)
+                    ->Unit(benchmark::kMillisecond)->UseRealTime();
+            }
+    }
     return 0;
 }();
 

@@ -57,6 +57,21 @@ run_env=()
 check skip_huge 0 "     P(X2 < 1000000000000) = 1.00000" "rules=4398046511102 steps=2199023255551 pieces=1099511627776 depth=40" --stats 1e12 2
 check skip_plain_same 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 pieces=131072 depth=17" --stats --plain-order 1e5 2
 
+# Upper tails and quantiles (values against Boost.Math at 50 digits: 2·gamma_q_inv(3/2, 0.95)
+# = 0.35184631774927139…; more in tails_test).
+check upper 0 "     P(X2 >= 100) = 3.45493138298486E-5" "" --upper 100 50
+check quantile 0 "     x = 7.81472790325118" "" --quantile 0.95 3
+check critical_value 0 "     x = 3.84145882069413" "" --quantile --upper 0.05 1
+check quantile_refused 1 "" "chi2calc-cli: $R" --quantile 1 3
+check quantile_refused_df 1 "" "chi2calc-cli: $R" --quantile --upper 0.5 0
+check upper_stats 0 "     P(X2 >= 20000) = 6.40596142492173E-4346" "rules=16382 steps=8191 pieces=4096 depth=12" --upper --stats 20000 1
+out=$(printf '0.95\t3\n0.05\t2\n2\t1\n' | "$cli" --batch --quantile --upper 2>/dev/null); st=$?
+expected_q="     x = 0.351846317749271
+     x = 5.99146454710798
+$R"
+if [ "$st" = 1 ] && [ "$out" = "$expected_q" ]; then pass=$((pass + 1)); else
+  fail=$((fail + 1)); printf 'FAIL batch quantiles (status %s)\n%s\n' "$st" "$out"; fi
+
 # expect NAME ACTUAL WANTED
 expect() {
   if [ "$2" = "$3" ]; then pass=$((pass + 1)); else
