@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     chi2::SetExtendedPrecision();
     chi2::TApplication app(argc, argv);
     chi2::InstallFontSubstitutes();
+    chi2::InstallJapaneseQtTexts(app);
     app.setWindowIcon(QIcon(QPixmap(chi2calc_xpm)));
 
     std::unique_ptr<chi2::TForm1> form;

@@ -8,8 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
-  fonts-ipafont-gothic fontconfig
-  xvfb xauth openbox x11-utils xdotool
+  fonts-horai-umefont fonts-ipafont-gothic fontconfig qt6-translations-l10n
+  xvfb xauth openbox x11-utils x11-xserver-utils xdotool
   dbus dbus-x11 at-spi2-core python3 python3-pyatspi
 )
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: the window under Xvfb and openbox after computing 3.84 with 1 df.
+# Takes docs/screenshot-start.png, the window under Xvfb and openbox as it starts, and
+# docs/screenshot.png, after computing 3.84 with 1 df.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -18,6 +19,7 @@ app=$!
 wid=$(timeout 20 xdotool search --sync --name '^Form1$' | head -1)
 sleep 1
 xdotool windowactivate --sync "$wid"
+import -window root -crop 529x311+192+107 docs/screenshot-start.png
 xdotool type --delay 30 '3.84'
 xdotool key --delay 30 Tab Tab Tab
 xdotool type --delay 30 '1'
@@ -25,4 +27,4 @@ xdotool key --delay 30 shift+Tab shift+Tab Return
 sleep 1
 import -window root -crop 529x311+192+107 docs/screenshot.png
 kill $app
-echo "docs/screenshot.png written"
+echo "docs/screenshot-start.png and docs/screenshot.png written"

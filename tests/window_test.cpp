@@ -416,6 +416,20 @@ private slots:
         QCOMPARE(form->MsgLabel->text(), kInstruction);
     }
 
+    // The progress box writes its percentage with the locale's separator, as the window does,
+    // and the edit boxes carry their captions' names for screen readers.
+    void progressPercentageUsesTheSeparatorAndEditsHaveNames() {
+        TIntegrationControl control;
+        control.rules_expected = 1000;
+        control.rules_done = 39;
+        TProgressBox comma(form.get(), QStringLiteral("t"), control, ',');
+        QCOMPARE(comma.findChild<QProgressBar*>()->text(), QStringLiteral("3,9%"));
+        TProgressBox point(form.get(), QStringLiteral("t"), control, '.');
+        QCOMPARE(point.findChild<QProgressBar*>()->text(), QStringLiteral("3.9%"));
+        QCOMPARE(form->Edit1->accessibleName(), form->Label2->text());
+        QCOMPARE(form->DFEdit->accessibleName(), form->Label1->text());
+    }
+
     void closeButtonClosesAtOnce() {
         QTest::mouseClick(form->CloseButton, Qt::LeftButton);
         QVERIFY(!form->isVisible());

@@ -20,7 +20,9 @@ namespace chi2 {
 void InstallFontSubstitutes() {
     const QString name = QString::fromUtf8(Form1Layout().font_name);
     const QStringList families = QFontDatabase::families();
-    for (const char* candidate : {"IPAPGothic", "IPA Pゴシック", "IPAGothic"}) {
+    // Ume P Gothic measures the layout's own figures (line height 12 at 12 pixels, the
+    // instruction 432 pixels wide at 19): nothing scales, nothing is cut off.
+    for (const char* candidate : {"Ume P Gothic", "IPAPGothic", "IPA Pゴシック", "IPAGothic"}) {
         if (families.contains(QString::fromUtf8(candidate))) {
             QFont::insertSubstitution(name, QString::fromUtf8(candidate));
             return;
@@ -117,6 +119,11 @@ void TForm1::ApplyLayout(int ppi) {
         w->setFocusPolicy(c.tab_order >= 0 ? Qt::StrongFocus : Qt::NoFocus);
         if (c.tab_order >= 0) tab_chain[c.tab_order] = w;
     }
+    // Screen readers name the edit boxes after their caption labels.
+    Label2->setBuddy(Edit1);
+    Label1->setBuddy(DFEdit);
+    Edit1->setAccessibleName(Label2->text());
+    DFEdit->setAccessibleName(Label1->text());
     // The stored tab order, not the order on the screen; the first focus goes to its head.
     QWidget* previous = nullptr;
     for (const auto& [order, widget] : tab_chain) {
@@ -155,7 +162,7 @@ void TForm1::CalcButtonClick(QObject* /*Sender*/) {
     const std::optional<std::string> line =
         RunWithProgress(this, CurrentApplicationTitle(), control, [&input, separator, &control] {
             return ComputeResultLine(*input, separator, nullptr, &control);
-        });
+        }, separator);
     if (!line) return;  // cancelled: nothing changes
     MsgLabel->setText(QString::fromStdString(*line));
     MsgLabel->adjustSize();

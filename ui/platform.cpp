@@ -1,6 +1,8 @@
 #include "platform.h"
 
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -35,6 +37,16 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 TApplication* TApplication::Instance() {
     return dynamic_cast<TApplication*>(QCoreApplication::instance());
+}
+
+bool InstallJapaneseQtTexts(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 QString CurrentApplicationTitle() {

@@ -44,6 +44,10 @@ private:
     QString title_;
 };
 
+// Loads Qt's own Japanese texts (the edit boxes' context menu and the like), as the window is
+// Japanese whatever the locale. False where the translation is not installed.
+bool InstallJapaneseQtTexts(QApplication& app);
+
 // The title used for message boxes: the TApplication's, else the application name.
 QString CurrentApplicationTitle();
 

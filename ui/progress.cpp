@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QCoreApplication>
 #include <atomic>
 #include <exception>
@@ -17,8 +18,9 @@
 
 namespace chi2 {
 
-TProgressBox::TProgressBox(QWidget* owner, const QString& caption, TIntegrationControl& control)
-    : QDialog(owner), control_(control) {
+TProgressBox::TProgressBox(QWidget* owner, const QString& caption, TIntegrationControl& control,
+                           char separator)
+    : QDialog(owner), control_(control), separator_(separator) {
     setWindowTitle(caption);
     // Modal by the input blocker below rather than by Qt: so the main window still takes its
     // close box, which cancels the calculation and ends the program.
@@ -44,7 +46,10 @@ TProgressBox::TProgressBox(QWidget* owner, const QString& caption, TIntegrationC
 void TProgressBox::Update() {
     const double fraction = control_.Fraction();
     bar_->setValue(static_cast<int>(fraction * 1000));
-    bar_->setFormat(QStringLiteral("%1%").arg(fraction * 100, 0, 'f', 1));
+    // The locale's decimal separator, as every number the window shows.
+    QString percent = QString::number(fraction * 100, 'f', 1);
+    percent.replace(QLatin1Char('.'), QLatin1Char(separator_));
+    bar_->setFormat(percent + QLatin1Char('%'));
     const double elapsed = clock_.elapsed() / 1000.0;
     QString text = QString::fromUtf8("経過 %1 秒").arg(elapsed, 0, 'f', 0);
     if (const double remaining = control_.RemainingSeconds(elapsed); remaining >= 0)
@@ -68,6 +73,16 @@ public:
     QWidget* allowed = nullptr;
 
 protected:
+    // Input from the window system reaches a top-level QWindow first and only then its
+    // widgets: both must pass for the progress box, neither for any other window.
+    bool Allowed(QObject* receiver) const {
+        if (!allowed) return false;
+        if (auto* widget = qobject_cast<QWidget*>(receiver)) return widget->window() == allowed;
+        if (auto* window = qobject_cast<QWindow*>(receiver))
+            return window == allowed->windowHandle();
+        return false;
+    }
+
     bool eventFilter(QObject* receiver, QEvent* event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -79,10 +94,8 @@ protected:
         case QEvent::Wheel:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
-        case QEvent::TouchEnd: {
-            auto* widget = qobject_cast<QWidget*>(receiver);
-            return !(allowed && widget && widget->window() == allowed);
-        }
+        case QEvent::TouchEnd:
+            return !Allowed(receiver);
         default:
             return false;
         }
@@ -94,7 +107,7 @@ protected:
 std::optional<std::string> RunWithProgress(QWidget* owner, const QString& caption,
                                            TIntegrationControl& control,
                                            const std::function<std::string()>& work,
-                                           int show_after_ms) {
+                                           char separator, int show_after_ms) {
     std::optional<std::string> result;
     std::exception_ptr error;
     std::atomic<bool> done{false};
@@ -138,7 +151,7 @@ std::optional<std::string> RunWithProgress(QWidget* owner, const QString& captio
     loop.exec();
 
     if (!done.load(std::memory_order_acquire) && !control.cancelled.load()) {
-        TProgressBox box(owner, caption, control);
+        TProgressBox box(owner, caption, control, separator);
         blocker.allowed = &box;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, &box, &TProgressBox::Update);

@@ -19,7 +19,8 @@ namespace chi2 {
 // up no other window of the program takes input, but the main window can still be closed.
 class TProgressBox : public QDialog {
 public:
-    TProgressBox(QWidget* owner, const QString& caption, TIntegrationControl& control);
+    TProgressBox(QWidget* owner, const QString& caption, TIntegrationControl& control,
+                 char separator = '.');
 
     // Reads the progress the calculation has reported.
     void Update();
@@ -29,6 +30,7 @@ protected:
 
 private:
     TIntegrationControl& control_;
+    char separator_;  // the locale's, for the percentage
     QElapsedTimer clock_;
     QProgressBar* bar_;
     QLabel* times_;
@@ -40,6 +42,6 @@ private:
 std::optional<std::string> RunWithProgress(QWidget* owner, const QString& caption,
                                            TIntegrationControl& control,
                                            const std::function<std::string()>& work,
-                                           int show_after_ms = 300);
+                                           char separator = '.', int show_after_ms = 300);
 
 }  // namespace chi2
