@@ -4,13 +4,18 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
-  clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev
+  # build: the two programs need only these
+  g++ cmake make qt6-base-dev
+  # the window's typeface (the one its layout measures, IPAPGothic as the fallback) and Qt's
+  # own texts in Japanese
   fonts-horai-umefont fonts-ipafont-gothic fontconfig qt6-translations-l10n
-  xvfb xauth openbox x11-utils x11-xserver-utils xdotool
-  dbus dbus-x11 at-spi2-core python3 python3-pyatspi
+  # tests: GoogleTest, Boost.Math's headers as the reference, Google Benchmark; clang's
+  # libFuzzer and sanitizer runtimes; /usr/bin/time for peak memory
+  libgtest-dev libgmock-dev libboost-dev libbenchmark-dev clang libclang-rt-14-dev time
+  # the end-to-end test: X server, window manager, synthetic input, X tools, accessibility bus
+  xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3 python3-pyatspi
+  # the package checks
+  dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
 missing=()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the calculator window.
+# Installs what is missing, builds the window program alone, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" --target chi2calc
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "chi2calc: no display available (DISPLAY is not set)." >&2
   echo "Start it from a desktop session, or try the command line: build/bin/chi2calc-cli 3.84 1" >&2

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# cmake --install puts the program, its desktop entry and its icon where desktops look.
+# cmake --install puts the programs, the desktop entry, the metainfo, the icons and the manual
+# pages where a desktop and man look for them.
 set -u
 build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "0 passed, 1 failed"; exit 1; }
 pass=0 fail=0
-for f in bin/chi2calc bin/chi2calc-cli share/applications/chi2calc.desktop \
-         share/icons/hicolor/32x32/apps/chi2calc.xpm; do
+files=(bin/chi2calc bin/chi2calc-cli share/applications/org.chi2calc.Calculator.desktop
+       share/metainfo/org.chi2calc.Calculator.metainfo.xml
+       share/icons/hicolor/scalable/apps/chi2calc.svg
+       share/man/man1/chi2calc.1.gz share/man/man1/chi2calc-cli.1.gz)
+for size in 16 32 48 64 128 256; do files+=(share/icons/hicolor/${size}x${size}/apps/chi2calc.png); done
+for f in "${files[@]}"; do
   if [ -s "$prefix/$f" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL missing $f"; fi
 done
-grep -qx 'Exec=chi2calc' "$prefix/share/applications/chi2calc.desktop" && grep -qx 'Icon=chi2calc' "$prefix/share/applications/chi2calc.desktop" &&
+# Each PNG has the size its folder says.
+for size in 16 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/chi2calc.png
+  got=$(od -An -tu1 -j16 -N8 "$png" 2>/dev/null | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+  [ "$got" = "${size}x$size" ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL icon $size is $got"; }
+done
+desktop=$prefix/share/applications/org.chi2calc.Calculator.desktop
+grep -qx 'Exec=chi2calc' "$desktop" && grep -qx 'Icon=chi2calc' "$desktop" &&
   pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL desktop entry"; }
-head -3 "$prefix/share/icons/hicolor/32x32/apps/chi2calc.xpm" | grep -q '"32 32 16 1"' &&
-  pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL icon is not 32x32 in 16 colours"; }
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]
