@@ -1,5 +1,6 @@
 // The window on Qt's offscreen platform: start state, keyboard, the calculate and close
 // commands, the message boxes, the title rule and the scaling.
+#include <algorithm>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
@@ -511,6 +512,15 @@ private slots:
         auto* area = big.findChild<QScrollArea*>();
         QVERIFY(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible());
         QVERIFY(big.CalcButton->y() > 300);
+    }
+
+    // Last, as it changes Qt's own texts for the rest of the run: the edit boxes' context menu
+    // and the like speak Japanese like the window.
+    void qtOwnTextsInJapanese() {
+        QVERIFY(InstallJapaneseQtTexts(*qobject_cast<QApplication*>(QCoreApplication::instance())));
+        const QString undo = QCoreApplication::translate("QLineEdit", "&Undo");
+        QVERIFY2(undo != QStringLiteral("&Undo"), qPrintable(undo));
+        QVERIFY(std::any_of(undo.begin(), undo.end(), [](QChar c) { return c.unicode() > 0x3000; }));
     }
 };
 
