@@ -40,15 +40,6 @@ struct TChunk {
     bool done = false;
 };
 
-std::string CountsLine(const TIntegrationStats& s) {
-    char text[160];
-    std::snprintf(text, sizeof text, "rules=%llu steps=%llu pieces=%llu depth=%d",
-                  static_cast<unsigned long long>(s.rules),
-                  static_cast<unsigned long long>(s.steps),
-                  static_cast<unsigned long long>(s.pieces), s.depth);
-    return text;
-}
-
 // One line being received: the two readers, fed as the characters come.
 class TLineParser {
 public:

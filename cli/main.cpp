@@ -80,15 +80,6 @@ struct TOptions {
     }
 };
 
-std::string CountsLine(const chi2::TIntegrationStats& s) {
-    char text[160];
-    std::snprintf(text, sizeof text, "rules=%llu steps=%llu pieces=%llu depth=%d\n",
-                  static_cast<unsigned long long>(s.rules),
-                  static_cast<unsigned long long>(s.steps),
-                  static_cast<unsigned long long>(s.pieces), s.depth);
-    return text;
-}
-
 // One progress line, rewritten in place: only on a terminal, and only once the run is long.
 class TProgressLine {
 public:
@@ -162,7 +153,7 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
     interrupts.SetAction(nullptr);
     if (cancelled || interrupts.Interrupted()) interrupts.Die();
 
-    if (options.stats) chi2::cli::WriteAll(STDERR_FILENO, CountsLine(counts));
+    if (options.stats) chi2::cli::WriteAll(STDERR_FILENO, chi2::cli::CountsLine(counts) + '\n');
     if (!error.empty()) {
         chi2::cli::Diagnose(error);
         return kExitComputationError;

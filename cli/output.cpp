@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace chi2::cli {
@@ -17,6 +18,15 @@ bool WriteAll(int fd, std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+std::string CountsLine(const TIntegrationStats& s) {
+    char text[160];
+    std::snprintf(text, sizeof text, "rules=%llu steps=%llu pieces=%llu depth=%d",
+                  static_cast<unsigned long long>(s.rules),
+                  static_cast<unsigned long long>(s.steps),
+                  static_cast<unsigned long long>(s.pieces), s.depth);
+    return text;
 }
 
 void Diagnose(std::string_view text) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "integrate.h"
+
 namespace chi2::cli {
 
 // Exit status for an input or output error (sysexits' EX_IOERR).
@@ -15,6 +17,9 @@ inline constexpr int kExitIoError = 74;
 
 // Writes all of text to fd; false with errno set on failure.
 bool WriteAll(int fd, std::string_view text);
+
+// The --stats line for a calculation's counts, without its newline.
+std::string CountsLine(const TIntegrationStats& counts);
 
 // "chi2calc-cli: <what>: <reason>" on standard error, for errno.
 void ReportIoError(const char* what, int error);
