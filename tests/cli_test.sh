@@ -115,20 +115,29 @@ $out" "0
      P(X2 < 3.84) = 0.94996
      P(X2 < 1.11111111111111) = 0.42625
      P(X2 < 3.84) = 0.85339"
+# Memory limits and peaks mean nothing for a sanitizer build, which maps terabytes of shadow.
+sanitized=0
+ldd "$cli" 2>/dev/null | grep -q libasan && sanitized=1
 { printf '7.'; head -c 100000000 /dev/zero | tr '\0' '7'; printf '\t2\n'; } >"$tmp/huge"
 peak=$( { /usr/bin/time -f '%M' "$cli" --batch <"$tmp/huge" >"$tmp/out"; } 2>&1 | tail -1)
 expect "100 MB line answered" "$(cat "$tmp/out")" "     P(X2 < 7.77777777777778) = 0.97953"
-[ "$peak" -lt 10000 ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL 100 MB line took $peak KB"; }
+if [ $sanitized = 0 ]; then
+  [ "$peak" -lt 10000 ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL 100 MB line took $peak KB"; }
+fi
 rm -f "$tmp/huge"
 
 # A thread that cannot be created means fewer threads, not an abort.
-out=$(ulimit -v 120000; "$cli" --threads 64 --plain-order 3e5 2 2>&1); st=$?
-expect "threads under a memory limit" "$st $out" "0      P(X2 < 300000) = 1.00000"
-out=$(printf '3.84\t1\n3.84\t2\n' | (ulimit -v 120000; "$cli" --batch --threads 256 2>&1)); st=$?
-expect "batch threads under a memory limit" "$st
+if [ $sanitized = 0 ]; then
+  out=$(ulimit -v 120000; "$cli" --threads 64 --plain-order 3e5 2 2>&1); st=$?
+  expect "threads under a memory limit" "$st $out" "0      P(X2 < 300000) = 1.00000"
+  out=$(printf '3.84\t1\n3.84\t2\n' | (ulimit -v 120000; "$cli" --batch --threads 256 2>&1)); st=$?
+  expect "batch threads under a memory limit" "$st
 $out" "0
      P(X2 < 3.84) = 0.94996
      P(X2 < 3.84) = 0.85339"
+else
+  echo "SKIP memory limits: sanitizer build"
+fi
 
 # Ctrl-C. Background jobs of a script start with SIGINT ignored, and an ignored SIGINT stays
 # ignored (checked below); env --default-signal gives the program a normal one. The status is
