@@ -1,6 +1,6 @@
 // Both tails of the chi-square distribution to full relative precision, and its quantiles.
 //
-// Why a third kernel: the specified kernel t^(df/2 − 1)·e^(−t/2), divided afterwards by
+// Why a third kernel: the calculator's kernel t^(df/2 − 1)·e^(−t/2), divided afterwards by
 // 2^(df/2)·Γ(df/2), overflows in its power for df ≥ 3 and large t, and in its constant from
 // df = 3212 on; and a probability near 1 keeps no relative precision in its complement. The
 // density written as one exponential,
