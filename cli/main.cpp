@@ -109,7 +109,7 @@ private:
 // on this thread when no other can be had.
 int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatch& interrupts) {
     const std::optional<chi2::TCalcInput> input =
-        chi2::ReadInput(options.operands[0], options.operands[1], separator, options.Kind());
+        chi2::ReadCalcInput(options.operands[0], options.operands[1], separator, options.Kind());
     if (!input) {
         chi2::cli::Diagnose(chi2::RejectionMessage);
         return kExitRejected;

@@ -119,18 +119,18 @@ TIntegrandZeros ChiSquareKernelZeros(std::int32_t df) {
 
 TIntegrandZeros NormalKernelZeros() {
     static const TIntegrandZeros zeros = [] {
-    SetExtendedPrecision();
-    TIntegrandZeros zeros;
-    const long double lower =
-        FirstWhere([](long double t) { return NormalExponent(t) < kExpZeroBelow; }, 1, kFarEnd);
-    // Far out the square overflows; no bound that a run accepts comes near it.
-    const long double upper =
-        FirstWhere([](long double t) { return Overflows([&] { return NormalExponent(t); }); }, 1,
-                   kFarEnd) *
-        kBelowFault;
-    zeros.stretches[zeros.count++] = {-upper, -lower};
-    zeros.stretches[zeros.count++] = {lower, upper};
-    return zeros;
+        SetExtendedPrecision();
+        TIntegrandZeros z;
+        const long double lower = FirstWhere(
+            [](long double t) { return NormalExponent(t) < kExpZeroBelow; }, 1, kFarEnd);
+        // Far out the square overflows; no bound that a run accepts comes near it.
+        const long double upper =
+            FirstWhere([](long double t) { return Overflows([&] { return NormalExponent(t); }); },
+                       1, kFarEnd) *
+            kBelowFault;
+        z.stretches[z.count++] = {-upper, -lower};
+        z.stretches[z.count++] = {lower, upper};
+        return z;
     }();
     return zeros;
 }
@@ -151,15 +151,13 @@ long double ChiSquareProb(long double X, std::int32_t df, TIntegrationStats* sta
     const TIntegrandContext own_df(&df);
     if (df <= 1) {
         const long double q = std::sqrt(X);
-        // Short intervals reach no zero stretch: they need not look for one.
         const TIntegrandZeros zeros = NormalKernelZeros();
-        const bool far = q > zeros.stretches[1].lower;
-        const long double integral =
-            Integrate(NormalKernel, -q, q, stats, control, far ? &zeros : nullptr);
+        const long double integral = Integrate(NormalKernel, -q, q, stats, control, &zeros);
         const long double p = integral / std::sqrt(TwoPi);
         CheckFaults(p);
         return p;
     }
+    // Short intervals reach no zero stretch: they need not look for its end.
     const bool far = X > ChiSquareZerosFrom();
     const TIntegrandZeros zeros = far ? ChiSquareKernelZeros(df) : TIntegrandZeros{};
     const long double integral =

@@ -225,16 +225,15 @@ void RefineIntegral(long double& S, Integrand F, long double A, long double B,
                     TIntegrationStats* stats, TIntegrationControl* control,
                     const TIntegrandZeros* zeros) {
     SetExtendedPrecision();
-    const long double width = std::fabs(B - A);
-    ClearFaults();  // neither a stale flag of the caller's nor an infinite width is a fault
     if (control && control->plain_order) zeros = nullptr;
     const std::uint64_t expected = ExpectedRuleApplications(A, B, zeros);
+    ClearFaults();  // neither a stale flag of the caller's nor an infinite width is a fault
     if (control) {
         control->rules_expected.store(expected, std::memory_order_relaxed);
         control->rules_done.store(0, std::memory_order_relaxed);
     }
-    if (zeros && MinimumRuleApplications(width) == std::numeric_limits<std::uint64_t>::max())
-        ThrowUncountable();
+    // Saturated only where the counts themselves would not fit.
+    if (zeros && expected == std::numeric_limits<std::uint64_t>::max()) ThrowUncountable();
     if (expected > kMaxRuleApplications) throw EWorkLimit(WorkLimitMessage(expected));
 
     TIntegrationStats counts;

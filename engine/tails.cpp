@@ -6,6 +6,7 @@
 
 #include "errors.h"
 #include "fpu.h"
+#include "refinement.h"
 #include "search.h"
 
 namespace chi2 {
@@ -15,7 +16,6 @@ namespace {
 struct TDensity {
     long double k;         // df/2 − 1
     long double log_norm;  // ln(2^(df/2)·Γ(df/2))
-    long double mode;      // where f is largest (0 for df ≤ 2)
     long double log_scale = 0;  // f is divided by e^log_scale (a quantile's target)
 };
 
@@ -25,7 +25,6 @@ TDensity DensityFor(std::int32_t df) {
     TDensity d;
     d.k = half - 1;
     d.log_norm = half * Ln(2.0L) + lgammal_r(half, &sign);
-    d.mode = std::max(0.0L, 2 * d.k);
     return d;
 }
 
@@ -54,7 +53,7 @@ long double DensityExp(long double a) {
 // From here on f is exactly 0: the first t at or beyond `from` and the mode whose exponent is
 // below the cut-off (the exponent falls beyond the mode).
 long double ZeroFrom(const TDensity& d, long double from) {
-    long double lo = std::max(from, d.mode);
+    long double lo = std::max(from, 2 * d.k);  // the mode, for df > 2
     if (!(lo > 0)) lo = 1;
     auto zero = [&d](long double t) { return Exponent(d, t) < kExpZeroBelow; };
     if (zero(lo)) return lo;
@@ -66,12 +65,11 @@ long double ZeroFrom(const TDensity& d, long double from) {
     return detail::FirstWhere(zero, lo, hi);
 }
 
-void AddCounts(TIntegrationStats* total, const TIntegrationStats& part) {
-    if (!total) return;
-    total->rules += part.rules;
-    total->steps += part.steps;
-    total->pieces += part.pieces;
-    total->depth = std::max(total->depth, part.depth);
+// Every tail and quantile starts from clean settings and flags, its counts from zero.
+void Start(TIntegrationStats* stats) {
+    SetExtendedPrecision();
+    ClearFaults();
+    if (stats) *stats = {};
 }
 
 long double Upper(long double X, const TDensity& d, TIntegrationStats* stats,
@@ -122,33 +120,21 @@ long double ChiSquareDensity(long double T) {
     return DensityExp(Exponent(d, T));
 }
 
-long double ChiSquareDensityAt(long double X, std::int32_t df) {
-    SetExtendedPrecision();
-    const TDensity d = DensityFor(df);
-    return DensityExp(Exponent(d, X));
-}
-
 long double ChiSquareUpperTail(long double X, std::int32_t df, TIntegrationStats* stats,
                                TIntegrationControl* control) {
-    SetExtendedPrecision();
-    ClearFaults();
-    if (stats) *stats = {};
+    Start(stats);
     return Upper(X, DensityFor(df), stats, control);
 }
 
 long double ChiSquareLowerTail(long double X, std::int32_t df, TIntegrationStats* stats,
                                TIntegrationControl* control) {
-    SetExtendedPrecision();
-    ClearFaults();
-    if (stats) *stats = {};
+    Start(stats);
     return Lower(X, DensityFor(df), stats, control);
 }
 
 long double ChiSquareQuantile(long double P, std::int32_t df, bool upper, TIntegrationStats* stats,
                               TIntegrationControl* control) {
-    SetExtendedPrecision();
-    ClearFaults();
-    if (stats) *stats = {};
+    Start(stats);
     // Work on the side whose probability is at most 1/2: there it is exact and small.
     const bool flip = P > 0.5L;
     const long double target = flip ? 1 - P : P;
@@ -157,13 +143,12 @@ long double ChiSquareQuantile(long double P, std::int32_t df, bool upper, TInteg
     // absolute tolerance then means relative precision however small the target.
     TDensity d = DensityFor(df);
     d.log_scale = std::log(target);
-    const long double log_target = 0;
     constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
     auto counted = [&](auto integrate) {
         TIntegrationStats counts;
         const long double value = integrate(&counts);
-        AddCounts(stats, counts);
+        if (stats) detail::Accumulate(*stats, counts);
         return value;
     };
     // The target side's tail at x, integrated in full.
@@ -193,7 +178,7 @@ long double ChiSquareQuantile(long double P, std::int32_t df, bool upper, TInteg
     long double lo = 0, hi = kInf;  // the root lies between
     long double previous = kInf;
     for (int iteration = 0; iteration < 200; ++iteration) {
-        const long double residual = tail > 0 ? std::log(tail) - log_target : -kInf;
+        const long double residual = tail > 0 ? std::log(tail) : -kInf;  // the target is 1
         // A tail above the target: an upper one wants x larger, a lower one smaller.
         ((residual > 0) == target_upper ? lo : hi) = x;
         const bool at_noise = std::fabs(residual) <= 1e-17L ||

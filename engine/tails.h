@@ -38,9 +38,6 @@ namespace chi2 {
 // the functions below set. An Integrand.
 long double ChiSquareDensity(long double T);
 
-// f(x) for df degrees of freedom.
-long double ChiSquareDensityAt(long double X, std::int32_t df);
-
 // P(X2 ≥ X) and P(X2 < X) for df ≥ 1, each integrated over its own side. X > 0.
 long double ChiSquareUpperTail(long double X, std::int32_t df, TIntegrationStats* stats = nullptr,
                                TIntegrationControl* control = nullptr);

@@ -9,29 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "chisquare.h"
+#include "run_outcome.h"
 
 namespace chi2 {
 namespace {
-
-struct TRun {
-    unsigned char bits[10] = {};
-    TIntegrationStats stats;
-    std::string error;  // class and message
-};
-
-TRun Compute(long double x, int df, unsigned threads) {
-    DegreesOfFreedom = df;
-    TIntegrationControl control;
-    control.threads = threads;
-    TRun run;
-    try {
-        const long double p = ChiSquareProb(x, &run.stats, &control);
-        std::memcpy(run.bits, &p, sizeof run.bits);
-    } catch (const Exception& e) {
-        run.error = typeid(e).name() + std::string(": ") + e.Message();
-    }
-    return run;
-}
 
 struct TParallelCase {
     const char* name;
@@ -45,15 +26,8 @@ class ParallelMatchesSequential : public testing::TestWithParam<TParallelCase> {
 TEST_P(ParallelMatchesSequential, BitsCountsAndError) {
     const TParallelCase& c = GetParam();
     const TRun sequential = Compute(c.x, c.df, 1);
-    for (unsigned threads : {2u, 3u, 8u}) {
-        const TRun parallel = Compute(c.x, c.df, threads);
-        EXPECT_EQ(std::memcmp(parallel.bits, sequential.bits, 10), 0) << threads << " threads";
-        EXPECT_EQ(parallel.error, sequential.error) << threads << " threads";
-        EXPECT_EQ(parallel.stats.rules, sequential.stats.rules) << threads << " threads";
-        EXPECT_EQ(parallel.stats.steps, sequential.stats.steps) << threads << " threads";
-        EXPECT_EQ(parallel.stats.pieces, sequential.stats.pieces) << threads << " threads";
-        EXPECT_EQ(parallel.stats.depth, sequential.stats.depth) << threads << " threads";
-    }
+    for (unsigned threads : {2u, 3u, 8u})
+        ExpectSameRun(Compute(c.x, c.df, threads), sequential, std::to_string(threads) + " threads");
 }
 
 INSTANTIATE_TEST_SUITE_P(

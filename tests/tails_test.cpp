@@ -81,7 +81,7 @@ TEST(Quantile, LinesShowFifteenDigits) {
         {TCalcKind::UpperTail, "20000", "1", "     P(X2 >= 20000) = 6.40596142492173E-4346"},
     };
     for (const TCase& c : cases) {
-        const auto input = ReadInput(c.x, c.df, '.', c.kind);
+        const auto input = ReadCalcInput(c.x, c.df, '.', c.kind);
         ASSERT_TRUE(input) << c.x;
         EXPECT_EQ(ComputeLine(*input, c.kind, '.'), c.line);
     }
@@ -89,9 +89,9 @@ TEST(Quantile, LinesShowFifteenDigits) {
     EXPECT_EQ(ComputeLine({2.5L, 4}, TCalcKind::UpperTail, ','), "     P(X2 >= 2,5) = 0,644635792935428");
     // Probabilities outside (0, 1) and df below 1 are the one rejection.
     for (const char* p : {"0", "1", "1.5", "-0.5", "x"})
-        EXPECT_FALSE(ReadInput(p, "3", '.', TCalcKind::Quantile)) << p;
-    EXPECT_FALSE(ReadInput("0.5", "0", '.', TCalcKind::UpperQuantile));
-    EXPECT_FALSE(ReadInput("0", "3", '.', TCalcKind::UpperTail));
+        EXPECT_FALSE(ReadCalcInput(p, "3", '.', TCalcKind::Quantile)) << p;
+    EXPECT_FALSE(ReadCalcInput("0.5", "0", '.', TCalcKind::UpperQuantile));
+    EXPECT_FALSE(ReadCalcInput("0", "3", '.', TCalcKind::UpperTail));
 }
 
 TEST(Quantile, CountsAddUpOverEveryTailItEvaluated) {

@@ -9,40 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "chisquare.h"
+#include "run_outcome.h"
 #include "zero_subtree.h"
 
 namespace chi2 {
 namespace {
-
-struct TOutcome {
-    unsigned char bits[10] = {};
-    TIntegrationStats stats;
-    std::string error;  // class and message
-};
-
-TOutcome Compute(long double x, int df, bool plain, unsigned threads) {
-    DegreesOfFreedom = df;
-    TIntegrationControl control;
-    control.threads = threads;
-    control.plain_order = plain;
-    TOutcome out;
-    try {
-        const long double p = ChiSquareProb(x, &out.stats, &control);
-        std::memcpy(out.bits, &p, sizeof out.bits);
-    } catch (const Exception& e) {
-        out.error = typeid(e).name() + std::string(": ") + e.Message();
-    }
-    return out;
-}
-
-void ExpectSame(const TOutcome& got, const TOutcome& want, const std::string& what) {
-    EXPECT_EQ(std::memcmp(got.bits, want.bits, 10), 0) << what;
-    EXPECT_EQ(got.error, want.error) << what;
-    EXPECT_EQ(got.stats.rules, want.stats.rules) << what;
-    EXPECT_EQ(got.stats.steps, want.stats.steps) << what;
-    EXPECT_EQ(got.stats.pieces, want.stats.pieces) << what;
-    EXPECT_EQ(got.stats.depth, want.stats.depth) << what;
-}
 
 struct TSkipCase {
     const char* name;
@@ -55,9 +26,9 @@ class SkipMatchesPlainOrder : public testing::TestWithParam<TSkipCase> {};
 
 TEST_P(SkipMatchesPlainOrder, BitsCountsAndFirstError) {
     const TSkipCase& c = GetParam();
-    const TOutcome plain = Compute(c.x, c.df, true, 0);
-    ExpectSame(Compute(c.x, c.df, false, 1), plain, "sequential");
-    ExpectSame(Compute(c.x, c.df, false, 2), plain, "two threads");
+    const TRun plain = Compute(c.x, c.df, 0, true);
+    ExpectSameRun(Compute(c.x, c.df, 1), plain, "sequential");
+    ExpectSameRun(Compute(c.x, c.df, 2), plain, "two threads");
 }
 
 constexpr long double Below(long double v) { return std::nextafter(v, 0.0L); }
@@ -159,7 +130,7 @@ TEST(ZeroSkip, HugeIntervalsEndInTheWidthRulesCounts) {
         {1e18L, 2, std::uint64_t{1} << 60, 60},
     };
     for (const TCase& c : cases) {
-        const TOutcome out = Compute(c.x, c.df, false, 0);
+        const TRun out = Compute(c.x, c.df, 0);
         EXPECT_EQ(out.error, "") << c.x;
         EXPECT_EQ(out.stats.pieces, c.pieces) << c.x;
         EXPECT_EQ(out.stats.rules, 4 * c.pieces - 2) << c.x;
@@ -174,27 +145,27 @@ TEST(ZeroSkip, HugeIntervalsEndInTheWidthRulesCounts) {
 TEST(ZeroSkip, OverflowDeepInTheTreeIsMetAtOnce) {
     // The power overflows near 7.65e9 for df = 1000; the plain order reaches that point only
     // after some 1.7e10 rule applications, all but a few hundred thousand of them zeros.
-    const TOutcome out = Compute(7.7e9L, 1000, false, 0);
+    const TRun out = Compute(7.7e9L, 1000, 0);
     EXPECT_NE(out.error.find("Floating point overflow"), std::string::npos) << out.error;
     EXPECT_GT(out.stats.rules, 17'000'000'000u);
     // Far beyond it the very first step faults: nothing is refused for width alone.
-    const TOutcome first = Compute(1e15L, 3000, false, 0);
+    const TRun first = Compute(1e15L, 3000, 0);
     EXPECT_NE(first.error.find("Floating point overflow"), std::string::npos) << first.error;
     EXPECT_EQ(first.stats.rules, 0u);
 }
 
 TEST(ZeroSkip, RefusedWhereCountsWouldNotFitOrTheWorkIsReal) {
     for (long double x : {0x1p61L, 1e19L, 1e300L, 1e4000L}) {
-        const TOutcome out = Compute(x, 2, false, 0);
+        const TRun out = Compute(x, 2, 0);
         EXPECT_EQ(out.error.find("The value is too large to compute"),
                   std::string(typeid(EWorkLimit).name()).size() + 2)
             << static_cast<double>(x) << ": " << out.error;
     }
-    EXPECT_EQ(Compute(2e18L, 2, false, 0).error, "");
+    EXPECT_EQ(Compute(2e18L, 2, 0).error, "");
     // A plain integrand says nothing of its zeros: it is still refused for its width.
     EXPECT_THROW(Integrate(Zero, 0, 0x1p40L), EWorkLimit);
     // So is the plain order, when asked for.
-    EXPECT_NE(Compute(1e13L, 2, true, 0).error.find("days of work"), std::string::npos);
+    EXPECT_NE(Compute(1e13L, 2, 0, true).error.find("days of work"), std::string::npos);
 }
 
 TEST(ZeroSkip, ExpectedWorkIsTheRealWork) {

@@ -30,18 +30,13 @@ std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntege
     }
 }
 
-std::optional<TCalcInput> ReadInput(std::string_view xText, std::string_view dfText,
-                                    char separator, TCalcKind kind) {
+std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
+                                        char separator, TCalcKind kind) {
     TExtendedReader x(separator);
     for (char c : xText) x.Take(c);
     TIntegerReader df;
     for (char c : dfText) df.Take(c);
     return CheckCalcInput(x, df, kind);
-}
-
-std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
-                                        char separator) {
-    return ReadInput(xText, dfText, separator, TCalcKind::LowerTail);
 }
 
 std::string ComputeResultLine(const TCalcInput& input, char separator, TIntegrationStats* stats,
@@ -56,7 +51,7 @@ std::string ComputeLine(const TCalcInput& input, TCalcKind kind, char separator,
                         TIntegrationStats* stats, TIntegrationControl* control) {
     switch (kind) {
     case TCalcKind::LowerTail:
-        break;
+        return ComputeResultLine(input, separator, stats, control);
     case TCalcKind::UpperTail:
         return "     P(X2 >= " + FormatGeneral(input.x, 15, separator) + ") = " +
                FormatGeneral(ChiSquareUpperTail(input.x, input.df, stats, control), 15, separator);
@@ -67,7 +62,7 @@ std::string ComputeLine(const TCalcInput& input, TCalcKind kind, char separator,
                                                stats, control),
                              15, separator);
     }
-    return ComputeResultLine(input, separator, stats, control);
+    return {};  // every kind is handled above
 }
 
 std::optional<std::string> CalculateResultLine(std::string_view xText, std::string_view dfText,

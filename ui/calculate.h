@@ -34,11 +34,7 @@ struct TCalcInput {
 // The input stage: x read and checked, df read, stored in DegreesOfFreedom, checked. No value
 // for a rejection, whatever the cause.
 std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
-                                        char separator);
-
-// ReadCalcInput for any kind of calculation.
-std::optional<TCalcInput> ReadInput(std::string_view xText, std::string_view dfText,
-                                    char separator, TCalcKind kind);
+                                        char separator, TCalcKind kind = TCalcKind::LowerTail);
 
 // The same input stage on texts that readers have taken one character at a time (numconv.h):
 // for input of any length in bounded memory.
