@@ -72,12 +72,16 @@ inner() {
     sleep 0.3
     xdotool windowactivate --sync "$main_wid"
   }
-  ended() {  # the program's exit status once it has ended (timeout after 15 s)
+  # Waits for the program to end (15 s at most) and sets exit_status. It must run in this shell,
+  # not in a command substitution: a subshell cannot wait for its parent's child, and bash then
+  # reports a status of -1 whenever the program had not ended before the subshell was forked.
+  exit_status=""
+  ended() {
     for _ in $(seq 150); do
-      if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; echo $?; return; fi
+      if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; exit_status=$?; return; fi
       sleep 0.1
     done
-    echo timeout; kill "$pid"
+    exit_status=timeout; kill "$pid"
   }
   # Outer frame of a window: x y width height, from its client area and the frame extents.
   frame_of() {
@@ -215,22 +219,22 @@ inner() {
   box=$(timeout 10 xdotool search --sync --onlyvisible --name '^chi2calc$' | head -1)
   expect "progress box for the close box" "$([ -n "$box" ] && echo up)" up
   click_close_box "$main_wid"
-  expect "exit code after the main close box under the progress box" "$(ended)" 0
+  ended; expect "exit code after the main close box under the progress box" "$exit_status" 0
 
   # ---- Close paths -------------------------------------------------------------------------
   start_app || return 1
   key Tab Tab space
-  expect "exit code after the Close button (Space)" "$(ended)" 0
+  ended; expect "exit code after the Close button (Space)" "$exit_status" 0
   start_app || return 1
   eval "$(xwininfo -id "$main_wid" | awk '/Absolute upper-left X/{print "cx="$4} /Absolute upper-left Y/{print "cy="$4}')"
   xdotool mousemove $((cx + 357)) $((cy + 228)) click 1  # the middle of 閉じる
-  expect "exit code after a click on Close" "$(ended)" 0
+  ended; expect "exit code after a click on Close" "$exit_status" 0
   start_app || return 1
   click_close_box "$main_wid"
-  expect "exit code after the close box" "$(ended)" 0
+  ended; expect "exit code after the close box" "$exit_status" 0
   start_app || return 1
   key alt+F4
-  expect "exit code after Alt+F4" "$(ended)" 0
+  ended; expect "exit code after Alt+F4" "$exit_status" 0
 
   # ---- A desktop at 120 dpi: Qt scales the whole window -------------------------------------
   echo "Xft.dpi: 120" | xrdb -merge
@@ -241,7 +245,7 @@ inner() {
   expect "window size at 120 dpi" "${fw}x$([ "$fh" = 389 ] && echo 388 || echo "$fh")" "661x388"
   expect "no scroll bar at 120 dpi" "$(probe | awk -F'\t' '$1 == "scroll bar" && $8 ~ /showing/' | wc -l)" 0
   key alt+F4
-  expect "exit code at 120 dpi" "$(ended)" 0
+  ended; expect "exit code at 120 dpi" "$exit_status" 0
   echo "Xft.dpi: 96" | xrdb -merge
 
   kill $bus 2>/dev/null
