@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -145,9 +146,18 @@ void RefineTree(long double& S, Integrand F, long double A, long double B, int b
                 throw TAbandoned{};
         }
         const int level = base_depth + static_cast<int>(pending.size());
+        std::optional<TIntegrationStats> skipped;
         if (IsZeroSubtree(context, s, a, b)) {
-            // All +0 below: the sums it would enter are unchanged by it.
-            Accumulate(counts, ZeroSubtreeCounts(a, b, level));
+            skipped = ZeroSubtreeCounts(a, b, level);  // all +0 below
+        } else if (!pending.empty() && MayBeNegligible(context, a, b)) {
+            const TPendingStep& up = pending.back();
+            const TSibling sibling = up.on_right ? TSibling{true, up.left, 0, 0}
+                                                 : TSibling{false, 0, up.mid, up.right_end};
+            skipped = NegligibleHalfCounts(F, context, sibling, s, a, b, level);
+        }
+        if (skipped) {
+            // The sum it enters is the same whatever it would have added.
+            Accumulate(counts, *skipped);
             s = 0.0L;
         } else {
             const TStepValues v = Step(F, s, a, b);

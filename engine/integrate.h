@@ -28,6 +28,11 @@
 // counts and the first error stay those of the plain order; the work left is then the part of
 // the interval outside the stretches, and the work bound applies to that part alone.
 //
+// Negligible halves: where an integrand says it only falls or only rises, a half of a step is
+// not refined either when bounds from a call or two show that every step in it is negligible
+// and that its sum vanishes against the other half's. The parent's sum is then the other
+// half's value bit for bit, and the counts are again those of the width test alone.
+//
 // Long runs use all cores: the top of the tree is expanded on the calling thread, its subtrees
 // are refined in parallel and combined in the sequential order, so that the result, the counts
 // and the error are bit for bit those of the sequential run. A run can be cancelled from
@@ -81,14 +86,21 @@ struct TZeroStretch {
     long double lower, upper;
 };
 
-// What an integrand knows of its own zeros, for the refinement to skip what can only add +0.
-// An integrand that says nothing is called at every point of the plain order.
+// What an integrand knows of its own zeros and of where it only falls, for the refinement to
+// skip what can change nothing. An integrand that says nothing is called at every point of the
+// plain order.
 struct TIntegrandZeros {
     TZeroStretch stretches[2] = {};
     int count = 0;
     // At and above this point every call faults, so a run meets its error at the first call
     // there: that part of the interval is no work to wait for.
     long double faults_from = std::numeric_limits<long double>::infinity();
+    // From falls_from on (below faults_from) the integrand is non-negative and, but for
+    // rounding of at most a relative 10^-3 and a few subnormal units, non-increasing; above 0
+    // and up to rises_until likewise non-decreasing. Its calls there fault only where its
+    // value overflows.
+    long double falls_from = std::numeric_limits<long double>::infinity();
+    long double rises_until = -std::numeric_limits<long double>::infinity();
 
     // True when every rule point of every step within [a, b] lies in one stretch. Rule points
     // stray from their interval by rounding alone (well under 1 below 2^61), hence the margin.

@@ -4,12 +4,14 @@
 // in a fixed order. So the top of the tree is expanded breadth first on the calling thread, the
 // subtrees below it are refined on all threads, and the top is then walked in the sequential
 // order: counts are added, the first fault in that order is raised, and the halves are summed
-// exactly as the sequential run sums them. Zero subtrees met while expanding are counted at
-// once and take no thread; only subtrees with real work count towards keeping threads busy,
+// exactly as the sequential run sums them. Zero subtrees and negligible right halves met while
+// expanding are counted at once and take no thread; only subtrees with real work count towards keeping threads busy,
 // so the expansion follows the real work wherever in the interval it lies.
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -31,7 +33,9 @@ struct TTopNode {
     Kind kind = Subtree;
     long double s, a, b;
     int level;
-    long double value = 0;  // Leaf: the piece; Subtree: its refined value; Zero: +0
+    long double sibling_a = NAN, sibling_b = NAN;  // the other half of its step; none at the top
+    long double value = 0;  // Leaf: the piece; Subtree: its refined value; Zero: +0, which
+                            // a negligible half stands for (it changes no sum)
     int left = -1, right = -1;
     bool step_counted = false;   // Faulted: the fault came after the step's own counting
     std::exception_ptr fault;    // Faulted, or a Subtree that faulted
@@ -66,8 +70,16 @@ private:
             TTopNode& n = nodes_[i];
             TStepValues v;
             try {
+                std::optional<TIntegrationStats> skipped;
                 if (IsZeroSubtree(probe, n.s, n.a, n.b)) {
-                    n.counts = ZeroSubtreeCounts(n.a, n.b, n.level);
+                    skipped = ZeroSubtreeCounts(n.a, n.b, n.level);
+                } else if (!std::isnan(n.sibling_a) && MayBeNegligible(probe, n.a, n.b)) {
+                    // Its sibling is not refined yet: a lower bound of it stands in.
+                    const TSibling sibling{false, 0, n.sibling_a, n.sibling_b};
+                    skipped = NegligibleHalfCounts(f_, probe, sibling, n.s, n.a, n.b, n.level);
+                }
+                if (skipped) {
+                    n.counts = *skipped;
                     n.kind = TTopNode::Zero;
                     n.value = 0.0L;
                     continue;
@@ -85,8 +97,12 @@ private:
                 n.fault = std::current_exception();
                 continue;
             }
-            const TTopNode left(v.left, n.a, v.mid, n.level + 1);
-            const TTopNode right(v.right, v.mid, n.b, n.level + 1);
+            TTopNode left(v.left, n.a, v.mid, n.level + 1);
+            TTopNode right(v.right, v.mid, n.b, n.level + 1);
+            left.sibling_a = right.a;
+            left.sibling_b = right.b;
+            right.sibling_a = left.a;
+            right.sibling_b = left.b;
             n.kind = TTopNode::Split;
             n.left = static_cast<int>(nodes_.size());
             n.right = n.left + 1;

@@ -72,21 +72,31 @@ void Start(TIntegrationStats* stats) {
     if (stats) *stats = {};
 }
 
+// f rises up to its mode and falls from there on: t = 2k for df > 2; it falls everywhere
+// for df ≤ 2.
+TIntegrandZeros Shape(const TDensity& d) {
+    TIntegrandZeros shape;
+    shape.falls_from = std::max(0.0L, 2 * d.k);
+    if (d.k > 0) shape.rises_until = 2 * d.k;
+    return shape;
+}
+
 long double Upper(long double X, const TDensity& d, TIntegrationStats* stats,
                   TIntegrationControl* control) {
     const long double end = ZeroFrom(d, X);
     if (!(end > X)) return 0.0L;  // f is 0 all the way
     const TIntegrandContext context(&d);
-    return Integrate(ChiSquareDensity, X, end, stats, control);
+    const TIntegrandZeros shape = Shape(d);
+    return Integrate(ChiSquareDensity, X, end, stats, control, &shape);
 }
 
 long double Lower(long double X, const TDensity& d, TIntegrationStats* stats,
                   TIntegrationControl* control) {
     const TIntegrandContext context(&d);
-    TIntegrandZeros zeros;
-    zeros.stretches[0] = {ZeroFrom(d, 0), std::numeric_limits<long double>::max() / 4};
-    zeros.count = 1;
-    return Integrate(ChiSquareDensity, 0.0L, X, stats, control, &zeros);
+    TIntegrandZeros shape = Shape(d);
+    shape.stretches[0] = {ZeroFrom(d, 0), std::numeric_limits<long double>::max() / 4};
+    shape.count = 1;
+    return Integrate(ChiSquareDensity, 0.0L, X, stats, control, &shape);
 }
 
 // The standard normal quantile, to some 1e-9 (Acklam's rational approximation): a start only.
@@ -162,7 +172,8 @@ long double ChiSquareQuantile(long double P, std::int32_t df, bool upper, TInteg
     auto between = [&](long double a, long double b) {
         return counted([&](TIntegrationStats* c) {
             const TIntegrandContext context(&d);
-            return Integrate(ChiSquareDensity, a, b, c, control);
+            const TIntegrandZeros shape = Shape(d);
+            return Integrate(ChiSquareDensity, a, b, c, control, &shape);
         });
     };
 

@@ -18,20 +18,28 @@ struct TRun {
     std::string error;  // class and message
 };
 
-// ChiSquareProb(x) for df after the calculate command's way of setting it.
-inline TRun Compute(long double x, int df, unsigned threads, bool plain_order = false) {
-    DegreesOfFreedom = df;
+// One calculation, calc(stats, control), on that many threads, in the plain order or not.
+template <typename Calc>
+TRun Outcome(Calc calc, unsigned threads, bool plain_order) {
     TIntegrationControl control;
     control.threads = threads;
     control.plain_order = plain_order;
     TRun run;
     try {
-        const long double p = ChiSquareProb(x, &run.stats, &control);
+        const long double p = calc(&run.stats, &control);
         std::memcpy(run.bits, &p, sizeof run.bits);
     } catch (const Exception& e) {
         run.error = typeid(e).name() + std::string(": ") + e.Message();
     }
     return run;
+}
+
+// ChiSquareProb(x) for df after the calculate command's way of setting it.
+inline TRun Compute(long double x, int df, unsigned threads, bool plain_order = false) {
+    DegreesOfFreedom = df;
+    return Outcome([x](TIntegrationStats* stats, TIntegrationControl* control) {
+        return ChiSquareProb(x, stats, control);
+    }, threads, plain_order);
 }
 
 // The same bits, counts and error.
@@ -42,6 +50,15 @@ inline void ExpectSameRun(const TRun& got, const TRun& want, const std::string& 
     EXPECT_EQ(got.stats.steps, want.stats.steps) << what;
     EXPECT_EQ(got.stats.pieces, want.stats.pieces) << what;
     EXPECT_EQ(got.stats.depth, want.stats.depth) << what;
+}
+
+// The same calculation in the plain order, then skipping on one thread and on two: the same
+// bits, counts and error.
+template <typename Calc>
+void ExpectSkipsChangeNothing(Calc calc, const std::string& what) {
+    const TRun plain = Outcome(calc, 2, true);
+    ExpectSameRun(Outcome(calc, 1, false), plain, what + ", sequential");
+    ExpectSameRun(Outcome(calc, 2, false), plain, what + ", two threads");
 }
 
 }  // namespace chi2

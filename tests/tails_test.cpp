@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "calculate.h"
+#include "run_outcome.h"
 #include "tails.h"
 
 namespace chi2 {
@@ -48,7 +49,6 @@ TEST(Quantile, TailAtTheResultIsTheProbability) {
     for (int df : kDfs) {
         const long double half = df / 2.0L;
         for (long double p : {1e-300L, 1e-10L, 0.01L, 0.05L, 0.5L, 0.95L, 0.999999L}) {
-            if (df == 100000 && p != 1e-10L && p != 0.95L) continue;  // each costs some 0.3 s
             const long double lower = ChiSquareQuantile(p, df, false);
             EXPECT_LE(Relative(gamma_p(half, lower / 2), p), 1e-13L) << "df " << df << " P " << p;
             const long double upper = ChiSquareQuantile(p, df, true);
@@ -92,6 +92,31 @@ TEST(Quantile, LinesShowFifteenDigits) {
         EXPECT_FALSE(ReadCalcInput(p, "3", '.', TCalcKind::Quantile)) << p;
     EXPECT_FALSE(ReadCalcInput("0.5", "0", '.', TCalcKind::UpperQuantile));
     EXPECT_FALSE(ReadCalcInput("0", "3", '.', TCalcKind::UpperTail));
+}
+
+// The halves that the density's shape lets the refinement skip change no bit and no count.
+TEST(Tails, SkippedHalvesChangeNothing) {
+    for (int df : {1, 3, 100, 3212, 100000}) {
+        const long double sd = std::sqrt(2.0L * df);
+        for (long double s : {-3.0L, 3.0L, 40.0L}) {
+            const long double x = std::fmax(df + s * sd, 0.01L);
+            const std::string at = "df " + std::to_string(df) + " x " + std::to_string(static_cast<double>(x));
+            ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
+                return ChiSquareUpperTail(x, df, stats, control);
+            }, "upper, " + at);
+            ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
+                return ChiSquareLowerTail(x, df, stats, control);
+            }, "lower, " + at);
+        }
+        for (long double p : {1e-300L, 0.05L, 0.5L}) {
+            for (bool upper : {false, true}) {
+                ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
+                    return ChiSquareQuantile(p, df, upper, stats, control);
+                }, "quantile " + std::to_string(static_cast<double>(p)) + (upper ? " upper, df " : ", df ") +
+                       std::to_string(df));
+            }
+        }
+    }
 }
 
 TEST(Quantile, CountsAddUpOverEveryTailItEvaluated) {

@@ -1,4 +1,5 @@
 // Skipping what can only add +0: against the plain order, which calls the integrand everywhere.
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -224,6 +225,110 @@ TEST(KernelZeros, StretchesAreExactZerosOfTheKernelsOwnArithmetic) {
     // The first point where the kernel's exponent is below the cut-off, not a guess at it.
     const long double before = Below(normal.stretches[1].lower);
     EXPECT_GE(-(before * before) / 2, kExpZeroBelow);
+}
+
+// Negligible halves, on integrands that say where they only fall or only rise. Each case is
+// one that a skip without its proof would get wrong, or one where the skip does the work.
+std::atomic<std::uint64_t> g_calls{0};
+
+long double Decay(long double t) {  // e^(−t/8): the halves far out vanish against the near ones
+    g_calls.fetch_add(1, std::memory_order_relaxed);
+    return std::exp(-t / 8);
+}
+long double TinySlowDecay(long double t) {  // every step negligible, yet the far halves count
+    return 1e-30L / ((1 + t) * (1 + t));
+}
+long double TinySlowRise(long double t) {  // the same, mirrored: the left halves count
+    return 1e-30L / ((4097 - t) * (4097 - t));
+}
+long double OverflowingDecay(long double t) {  // overflows below t ≈ 43.5: the first call faults
+    return std::exp(11400 - t);
+}
+long double SlowFall(long double t) { return std::exp(-t / 8); }
+long double SteepFall(long double t) { return std::exp(-2 * t); }
+long double SlowRise(long double t) { return std::exp((t - 5000) / 8); }
+long double SteepRise(long double t) { return std::exp(2 * (t - 5000)); }
+long double Stairs(long double t) {  // large values falling in steps: halves too small to change
+    return 1e30L * std::ldexp(1.0L, -static_cast<int>(std::floor(4 * t)));  // a sum, yet not
+}                                                                           // negligible
+long double Hump(long double t) {  // rises to 3000 and falls from there, tiny at both ends
+    const long double z = (t - 3000) / 40;
+    return std::exp(-z * z / 2);
+}
+
+TEST(NegligibleHalves, ChangeNothingThatThePlainOrderComputes) {
+    struct TCase {
+        const char* name;
+        Integrand f;
+        long double a, b, falls_from, rises_until;
+    } cases[] = {
+        {"decay", Decay, 0, 10000, 0, -INFINITY},
+        {"decay_from_inside", Decay, 17.25L, 9000.5L, 0, -INFINITY},
+        {"tiny_slow_decay", TinySlowDecay, 0, 4096, 0, -INFINITY},
+        {"tiny_slow_rise", TinySlowRise, 0, 4096, -INFINITY, 4097},
+        {"overflowing_decay", OverflowingDecay, 0, 20000, 0, -INFINITY},
+        {"stairs", Stairs, 0, 64, 0, -INFINITY},
+        {"hump", Hump, 0, 100000, 3000, 3000},
+        {"hump_shifted", Hump, 1234.5L, 7777, 3000, 3000},
+    };
+    for (const TCase& c : cases) {
+        TIntegrandZeros shape;
+        shape.falls_from = c.falls_from;
+        shape.rises_until = c.rises_until;
+        ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
+            return Integrate(c.f, c.a, c.b, stats, control, &shape);
+        }, c.name);
+    }
+}
+
+// The bound that stands in for a half not yet refined: never above what the half refines to,
+// and not far below it where the mass sits next to the larger end.
+TEST(NegligibleHalves, SiblingBoundIsBelowTheRefinedValue) {
+    TIntegrandZeros falls, rises;
+    falls.falls_from = 0;
+    rises.rises_until = 5000;
+    struct TCase {
+        Integrand f;
+        const TIntegrandZeros& shape;
+        long double c, d;
+        bool close;  // the bound within a factor 64
+    } cases[] = {
+        {SlowFall, falls, 1, 2000, true},      {SlowFall, falls, 100, 100.5L, true},
+        {SteepFall, falls, 1, 2000, false},    {SteepFall, falls, 7, 9, false},
+        {SlowRise, rises, 3000, 4999, true},   {SlowRise, rises, 4990.25L, 4990.75L, true},
+        {SteepRise, rises, 3000, 4999, false}, {SteepRise, rises, 4996, 4998, false},
+    };
+    for (const TCase& c : cases) {
+        const long double refined = Integrate(c.f, c.c, c.d);
+        const long double bound = detail::RefinedLowerBound(c.f, c.shape, c.c, c.d);
+        EXPECT_GT(bound, 0) << c.c << " " << c.d;
+        EXPECT_LE(bound, refined) << c.c << " " << c.d;
+        if (c.close) {
+            EXPECT_GT(64 * bound, refined) << c.c << " " << c.d;
+        }
+    }
+    // None outside the stated shape.
+    EXPECT_EQ(detail::RefinedLowerBound(SlowFall, falls, 0.5L, 2000), 0);
+    EXPECT_EQ(detail::RefinedLowerBound(SlowRise, rises, 4000, 5001), 0);
+}
+
+TEST(NegligibleHalves, TakeTheWorkAwayFromTheFarTail) {
+    TIntegrandZeros shape;
+    shape.falls_from = 0;
+    TIntegrationControl control;
+    control.threads = 1;
+    TIntegrationStats stats;
+    g_calls = 0;
+    const long double skipping = Integrate(Decay, 0, 1e5L, &stats, &control, &shape);
+    const std::uint64_t calls = g_calls.load();
+    // 2^17 pieces in the plain order, 9 calls to a rule; only the first few hundred units of
+    // the 10^5 carry anything.
+    EXPECT_EQ(stats.pieces, std::uint64_t{1} << 17);
+    EXPECT_LT(calls, 9 * stats.rules / 50);
+    control.plain_order = true;
+    g_calls = 0;
+    EXPECT_EQ(Integrate(Decay, 0, 1e5L, nullptr, &control, &shape), skipping);
+    EXPECT_EQ(g_calls.load(), 9 * stats.rules);
 }
 
 }  // namespace
