@@ -98,11 +98,38 @@ long double ChiSquareZerosFrom() {
     return lower;
 }
 
+// Up to here e^(−t/2) is a normal number (its argument stays above ln of the smallest normal,
+// about −11355.14), so the product keeps the relative rounding of its factors; beyond, a
+// subnormal factor times a large power could stray far from the kernel's true shape.
+constexpr long double kExpNormalUntil = 22700;
+
+// Where the kernel only rises (up to its mode t = df − 2) or only falls (from the mode on),
+// within the bounds that keep its rounding relative: e^(−t/2) normal, and the power at most
+// e^11000, so that no call there can overflow.
+void AddShape(TIntegrandZeros& shape, std::int32_t df) {
+    const long double k = static_cast<long double>(df) / 2 - 1;
+    const long double finite_power = k > 0 ? std::exp(11000 / k) : kFarEnd;
+    const long double until = std::fmin(kExpNormalUntil, finite_power);
+    const long double mode = std::fmax(0.0L, 2 * k);
+    if (mode < until) {
+        shape.falls_from = mode;
+        shape.falls_until = until;
+    }
+    if (k > 0) shape.rises_until = std::fmin(mode, until);
+}
+
 }  // namespace
+
+TIntegrandZeros ChiSquareKernelShape(std::int32_t df) {
+    TIntegrandZeros shape;
+    AddShape(shape, df);
+    return shape;
+}
 
 TIntegrandZeros ChiSquareKernelZeros(std::int32_t df) {
     SetExtendedPrecision();
     TIntegrandZeros zeros;
+    AddShape(zeros, df);
     // Exactly +0 where the exponential is (the kernel itself takes that shortcut) and the power
     // is finite; where the power overflows every call faults.
     const long double lower = ChiSquareZerosFrom();
@@ -159,9 +186,8 @@ long double ChiSquareProb(long double X, std::int32_t df, TIntegrationStats* sta
     }
     // Short intervals reach no zero stretch: they need not look for its end.
     const bool far = X > ChiSquareZerosFrom();
-    const TIntegrandZeros zeros = far ? ChiSquareKernelZeros(df) : TIntegrandZeros{};
-    const long double integral =
-        Integrate(ChiSquareKernel, 0.0L, X, stats, control, far ? &zeros : nullptr);
+    const TIntegrandZeros zeros = far ? ChiSquareKernelZeros(df) : ChiSquareKernelShape(df);
+    const long double integral = Integrate(ChiSquareKernel, 0.0L, X, stats, control, &zeros);
     const long double half_df = static_cast<long double>(df) / 2;
     const long double gamma = HalfGamma(half_df);
     const long double power = ExtPower(2.0L, half_df);

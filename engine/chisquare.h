@@ -50,7 +50,11 @@ long double NormalKernel(long double T);
 // Integrate to skip what can only add +0 (integrate.h). ChiSquareKernel: from just above
 // t = 22799, where e^(−t/2) is 0, up to just below the point where the power t^(df/2 − 1)
 // overflows (from which point on every call faults); NormalKernel: |t| from about 150.99.
+// ChiSquareKernelZeros also says where the kernel only rises and only falls, which alone is
+// ChiSquareKernelShape: up to and from its mode t = df − 2, as far as e^(−t/2) stays a normal
+// number (t ≤ 22700) and the power cannot overflow.
 TIntegrandZeros ChiSquareKernelZeros(std::int32_t df);
+TIntegrandZeros ChiSquareKernelShape(std::int32_t df);
 TIntegrandZeros NormalKernelZeros();
 
 // P(X2 < X) for df = DegreesOfFreedom; 0 when X is not greater than 0. The counts of the

@@ -95,11 +95,12 @@ struct TIntegrandZeros {
     // At and above this point every call faults, so a run meets its error at the first call
     // there: that part of the interval is no work to wait for.
     long double faults_from = std::numeric_limits<long double>::infinity();
-    // From falls_from on (below faults_from) the integrand is non-negative and, but for
-    // rounding of at most a relative 10^-3 and a few subnormal units, non-increasing; above 0
-    // and up to rises_until likewise non-decreasing. Its calls there fault only where its
-    // value overflows.
+    // Above falls_from and up to falls_until (and below faults_from) the integrand is
+    // non-negative and, but for rounding of at most a relative 10^-3 and a few subnormal
+    // units, non-increasing; above 0 and up to rises_until likewise non-decreasing. Its calls
+    // there fault only where its value overflows.
     long double falls_from = std::numeric_limits<long double>::infinity();
+    long double falls_until = std::numeric_limits<long double>::infinity();
     long double rises_until = -std::numeric_limits<long double>::infinity();
 
     // True when every rule point of every step within [a, b] lies in one stretch. Rule points

@@ -128,7 +128,7 @@ long double Probe(Integrand F, long double t) {
 }
 
 bool Falls(const TIntegrandZeros& shape, long double a, long double b) {
-    return a - 1 >= shape.falls_from && b + 3 < shape.faults_from;
+    return a - 1 > shape.falls_from && b + 3 <= shape.falls_until && b + 3 < shape.faults_from;
 }
 
 bool Rises(const TIntegrandZeros& shape, long double a, long double b) {

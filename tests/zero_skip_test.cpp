@@ -1,4 +1,5 @@
-// Skipping what can only add +0: against the plain order, which calls the integrand everywhere.
+// Skipping what can change nothing (zero subtrees, negligible halves): against the plain
+// order, which calls the integrand everywhere.
 #include <atomic>
 #include <cfenv>
 #include <cmath>
@@ -60,7 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Faults that come before any zero stretch matters.
         TSkipCase{"subnormal_x_df2_zero_divide", 61 * __LDBL_DENORM_MIN__, 2},
         TSkipCase{"subnormal_x_df2", 62 * __LDBL_DENORM_MIN__, 2},
-        TSkipCase{"x1_df3212_overflow_after", 1, 3212}),
+        TSkipCase{"x1_df3212_overflow_after", 1, 3212},
+        // Negligible halves: around the mode, where the kernel rises and then falls; short of
+        // the zero stretch; across the end of the shape where e^(−t/2) turns subnormal; with
+        // values too large for any half to be negligible; before an overflow of the power.
+        TSkipCase{"x100_df50", 100, 50}, TSkipCase{"x3000_df1000", 3000, 1000},
+        TSkipCase{"x20000_df5", 20000, 5}, TSkipCase{"x22750_df2", 22750, 2},
+        TSkipCase{"x22750_df400", 22750, 400}, TSkipCase{"x1500_df2000", 1500, 2000},
+        TSkipCase{"x5000_df3000_overflow", 5000, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The zero subtree's counts against the plain refinement of a constant 0 handed the estimate
@@ -227,6 +235,41 @@ TEST(KernelZeros, StretchesAreExactZerosOfTheKernelsOwnArithmetic) {
     EXPECT_GE(-(before * before) / 2, kExpZeroBelow);
 }
 
+// Where the kernel says it only rises or only falls, its own values do, within the stated
+// rounding; the regions reach the mode and stop where a power could overflow.
+TEST(KernelShape, RisesAndFallsAsStated) {
+    constexpr long double q = __LDBL_DENORM_MIN__;
+    for (int df : {2, 3, 5, 50, 1000, 2000, 3000}) {
+        DegreesOfFreedom = df;
+        const TIntegrandZeros shape = ChiSquareKernelShape(df);
+        const long double mode = std::fmax(0.0L, df - 2.0L);
+        auto walk = [&](long double from, long double to, bool falling) {
+            long double previous = ChiSquareKernel(from);
+            for (int i = 1; i <= 4000; ++i) {
+                const long double t = from + (to - from) * i / 4000;
+                const long double v = ChiSquareKernel(t);
+                const bool ok = falling ? v <= previous * (1 + 1e-3L) + 4 * q
+                                        : previous <= v * (1 + 1e-3L) + 4 * q;
+                ASSERT_TRUE(ok && std::isfinite(v)) << "df " << df << " t " << t;
+                previous = v;
+            }
+        };
+        if (std::isfinite(shape.falls_from)) {
+            EXPECT_EQ(shape.falls_from, mode) << df;
+            walk(shape.falls_from + 1e-6L, shape.falls_until, true);
+        }
+        if (std::isfinite(shape.rises_until)) {
+            EXPECT_LE(shape.rises_until, mode) << df;
+            walk(1e-6L, shape.rises_until, false);
+        }
+        EXPECT_EQ(std::isfinite(shape.rises_until), df > 2) << df;
+    }
+    // Up to the mode for 1000 df; the power t^1499 of 3000 df overflows near 1960, below it.
+    EXPECT_EQ(ChiSquareKernelShape(1000).rises_until, 998);
+    EXPECT_LT(ChiSquareKernelShape(3000).rises_until, 1960);
+    EXPECT_FALSE(std::isfinite(ChiSquareKernelShape(3000).falls_from));
+}
+
 // Negligible halves, on integrands that say where they only fall or only rise. Each case is
 // one that a skip without its proof would get wrong, or one where the skip does the work.
 std::atomic<std::uint64_t> g_calls{0};
@@ -293,8 +336,8 @@ TEST(NegligibleHalves, SiblingBoundIsBelowTheRefinedValue) {
         long double c, d;
         bool close;  // the bound within a factor 64
     } cases[] = {
-        {SlowFall, falls, 1, 2000, true},      {SlowFall, falls, 100, 100.5L, true},
-        {SteepFall, falls, 1, 2000, false},    {SteepFall, falls, 7, 9, false},
+        {SlowFall, falls, 2, 2000, true},      {SlowFall, falls, 100, 100.5L, true},
+        {SteepFall, falls, 2, 2000, false},    {SteepFall, falls, 7, 9, false},
         {SlowRise, rises, 3000, 4999, true},   {SlowRise, rises, 4990.25L, 4990.75L, true},
         {SteepRise, rises, 3000, 4999, false}, {SteepRise, rises, 4996, 4998, false},
     };
@@ -308,7 +351,7 @@ TEST(NegligibleHalves, SiblingBoundIsBelowTheRefinedValue) {
         }
     }
     // None outside the stated shape.
-    EXPECT_EQ(detail::RefinedLowerBound(SlowFall, falls, 0.5L, 2000), 0);
+    EXPECT_EQ(detail::RefinedLowerBound(SlowFall, falls, 1, 2000), 0);
     EXPECT_EQ(detail::RefinedLowerBound(SlowRise, rises, 4000, 5001), 0);
 }
 
