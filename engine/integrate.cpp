@@ -148,7 +148,7 @@ void RefineTree(long double& S, Integrand F, long double A, long double B, int b
         const int level = base_depth + static_cast<int>(pending.size());
         std::optional<TIntegrationStats> skipped;
         if (IsZeroSubtree(context, s, a, b)) {
-            skipped = ZeroSubtreeCounts(a, b, level);  // all +0 below
+            skipped = WidthOnlyCounts(a, b, level);  // all +0 below
         } else if (!pending.empty() && MayBeNegligible(context, a, b)) {
             const TPendingStep& up = pending.back();
             const TSibling sibling = up.on_right ? TSibling{true, up.left, 0, 0}

@@ -72,7 +72,7 @@ private:
             try {
                 std::optional<TIntegrationStats> skipped;
                 if (IsZeroSubtree(probe, n.s, n.a, n.b)) {
-                    skipped = ZeroSubtreeCounts(n.a, n.b, n.level);
+                    skipped = WidthOnlyCounts(n.a, n.b, n.level);
                 } else if (!std::isnan(n.sibling_a) && MayBeNegligible(probe, n.a, n.b)) {
                     // Its sibling is not refined yet: a lower bound of it stands in.
                     const TSibling sibling{false, 0, n.sibling_a, n.sibling_b};

@@ -1,8 +1,6 @@
 #include "zero_subtree.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "errors.h"
@@ -13,103 +11,69 @@ namespace chi2::detail {
 
 namespace {
 
-// v = f·2^e with f in [1, 2): e. v finite and not 0.
-int BinaryExponent(long double v) {
+// The shape within one binade: bounds of one sign whose magnitudes lie in [2^e, 2^(e+1)],
+// 0 ≤ e ≤ 61. There every bound is a whole number of units u = 2^(e−63), a width b − a is
+// exact (Sterbenz), and a midpoint (a + b)·0.5 is (A + B)/2 units rounded to a whole unit one
+// way or the other: a node of L units splits into ⌊L/2⌋ and ⌈L/2⌉, whichever side gets which.
+// So level j holds 2^j − r nodes of ⌊L/2^j⌋ units and r = L mod 2^j of one unit more, and the
+// width test on them is exact: split from T = 2^(63−e) units (width 1) on.
+std::optional<TIntegrationStats> InOneBinade(long double a, long double b, int level) {
+    const long double lo = std::fmin(std::fabs(a), std::fabs(b));
+    const long double hi = std::fmax(std::fabs(a), std::fabs(b));
+    if (!(lo > 0) || std::signbit(a) != std::signbit(b)) return std::nullopt;
     int e;
-    std::frexp(v, &e);
-    return e - 1;
-}
-
-// The spacing of extended values at v's binade.
-long double UnitInLastPlace(long double v) {
-    return std::ldexp(1.0L, BinaryExponent(std::fabs(v)) - 63);
-}
-
-// The largest power of two that divides v (v normal, not 0): from the explicit 64-bit
-// significand, v = significand · 2^(e − 63).
-long double LowestBit(long double v) {
-    std::uint64_t significand;
-    std::memcpy(&significand, &v, sizeof significand);
-    return std::ldexp(1.0L, BinaryExponent(std::fabs(v)) - 63 + std::countr_zero(significand));
-}
-
-// The plain order's width test, step by step: the same expressions as a refinement step.
-void Walk(long double a, long double b, int level, TIntegrationStats& counts) {
-    CountStep(counts, level);
-    const long double width = std::fabs(b - a);
-    if (width < kWidthLimit) {
-        ++counts.pieces;
-        return;
-    }
-    const long double mid = (a + b) * 0.5L;
-    if (mid == a || mid == b) ThrowUndividable();
-    Walk(a, mid, level + 1, counts);
-    Walk(mid, b, level + 1, counts);
-}
-
-[[noreturn]] void ThrowUndecidable() {
-    throw EWorkLimit(
-        "The value is too large to compute: where its interval is split cannot be decided in "
-        "time");
-}
-
-}  // namespace
-
-std::optional<TIntegrationStats> WidthOnlyCounts(long double a, long double b, int level) {
+    std::frexp(lo, &e);
+    --e;  // lo = f·2^e, f in [1, 2)
+    if (e < 0 || e > 61 || hi > std::ldexp(1.0L, e + 1)) return std::nullopt;
+    const auto L = static_cast<std::uint64_t>(std::ldexp(hi - lo, 63 - e));  // exact, ≤ 2^63
+    const std::uint64_t T = std::uint64_t{1} << (63 - e);
     TIntegrationStats counts;
-    // The root: the width exactly as the step computes it.
+    for (int j = 0;; ++j) {
+        const std::uint64_t nodes = std::uint64_t{1} << j;
+        const std::uint64_t q = L >> j, r = L & (nodes - 1);
+        counts.steps += nodes;
+        if (q >= T) continue;  // the whole level splits
+        // The shorter nodes are pieces; longer ones of exactly T units split once more, into
+        // two pieces of T/2 each.
+        const bool last_split = r > 0 && q + 1 >= T;
+        const std::uint64_t splitting = last_split ? r : 0;
+        counts.steps += 2 * splitting;
+        counts.pieces = nodes + splitting;
+        counts.depth = level + j + (last_split ? 1 : 0);
+        counts.rules = 2 * counts.steps;
+        return counts;
+    }
+}
+
+// Splits as the plain order does until each node lies in one binade.
+void CountBySplitting(long double a, long double b, int level, TIntegrationStats& counts) {
     const long double width = std::fabs(b - a);
     if (width < kWidthLimit) {
         CountStep(counts, level);
         ++counts.pieces;
-        return counts;
+        return;
+    }
+    if (const std::optional<TIntegrationStats> within = InOneBinade(a, b, level)) {
+        Accumulate(counts, *within);
+        return;
     }
     const long double mid = (a + b) * 0.5L;
     if (mid == a || mid == b) ThrowUndividable();
-
-    const long double u = UnitInLastPlace(std::fmax(std::fabs(a), std::fabs(b)));
-    const long double g = std::fmin(LowestBit(a), LowestBit(b));
-    // b − a is exact where one bound is at most twice the other (Sterbenz); else it is off by
-    // at most half a unit.
-    const long double lo = std::fmin(std::fabs(a), std::fabs(b));
-    const long double hi = std::fmax(std::fabs(a), std::fabs(b));
-    const long double width_error = hi <= 2 * lo ? 0.0L : u / 2;
-    // Thresholds a few units of 2^-64 further out than the proof needs, so that their own
-    // rounding cannot matter.
-    constexpr long double kSlack = 0x1p-62L;
-    for (int j = 1;; ++j) {
-        const long double ideal = std::ldexp(width, -j);
-        bool split_all, accept_all;
-        if (std::ldexp(g, -j) >= u) {  // every bound of this level exact, and W too
-            split_all = ideal >= kWidthLimit;
-            accept_all = !split_all;
-        } else {
-            // A level's widths lie within u + width_error/2^j of the ideal; a width test on a
-            // value of at least 1 splits, one below 1 − 2^-65 accepts.
-            const long double deviation = u + std::ldexp(width_error, -j);
-            split_all = ideal >= (1 + deviation) + kSlack;
-            accept_all = ideal < (1 - deviation) - kSlack;
-        }
-        if (accept_all) {
-            const std::uint64_t pieces = std::uint64_t{1} << j;
-            counts.pieces = pieces;
-            counts.steps = 2 * pieces - 1;
-            counts.rules = 2 * counts.steps;
-            counts.depth = level + j;
-            return counts;
-        }
-        if (!split_all) {
-            // Rounding decides level j: walk it, at most 2^(j+2) − 1 steps.
-            if (j + 2 >= 63 || (std::uint64_t{1} << (j + 2)) > kZeroWalkBudget) return std::nullopt;
-            Walk(a, b, level, counts);
-            return counts;
-        }
-    }
+    CountStep(counts, level);
+    CountBySplitting(a, mid, level + 1, counts);
+    CountBySplitting(mid, b, level + 1, counts);
 }
 
-TIntegrationStats ZeroSubtreeCounts(long double a, long double b, int level) {
-    if (std::optional<TIntegrationStats> counts = WidthOnlyCounts(a, b, level)) return *counts;
-    ThrowUndecidable();
+}  // namespace
+
+TIntegrationStats WidthOnlyCounts(long double a, long double b, int level) {
+    if (!(std::fmax(std::fabs(a), std::fabs(b)) < 0x1p61L))
+        throw EWorkLimit(
+            "The value is too large to compute: its rule applications are more than can be "
+            "counted");
+    TIntegrationStats counts;
+    CountBySplitting(a, b, level, counts);
+    return counts;
 }
 
 namespace {

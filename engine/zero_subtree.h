@@ -15,19 +15,13 @@
 // split when |b − a| ≥ 1, else accept. So the subtree's shape, and with it its steps, pieces
 // and depth, follows from its bounds and the rounded midpoints m = (a + b)·0.5.
 //
-// Method, level by level below the root [a, b] (W = b − a, u = ulp of max(|a|, |b|)):
-//   - exact levels: while g/2^j ≥ u, g the largest power of two dividing both bounds, every
-//     bound of level j is representable, no midpoint rounds and every width is W/2^j exactly;
-//   - other levels: a midpoint rounds by at most u/2, so a child's width is half its parent's
-//     within u/2 and a level's widths stay within u of W/2^j (plus W's own rounding, halved
-//     at each level); the width test's rounding cannot carry a value across 1;
-//   - a level all of whose widths are provably ≥ 1 splits whole (2^(j+1) nodes below it); one
-//     provably all < 1 ends the subtree: 2^(j+1) − 1 steps, 2^j pieces, depth j.
-// Where rounding could decide a level, the subtree is walked step by step (midpoints and
-// widths only) if that fits kZeroWalkBudget steps. Beyond that a zero subtree is refused
-// (EWorkLimit) and a negligible half is refined after all. Nothing is guessed.
-//
-// Valid for bounds of one sign and of magnitude below 2^61 (larger runs are refused first).
+// Method: within one binade (bounds of one sign, magnitudes in [2^e, 2^(e+1)]) every bound is
+// a whole number of units in the last place, widths are exact and a node of L units splits
+// into ⌊L/2⌋ and ⌈L/2⌉ units whichever way its midpoint rounds; so each level holds at most two
+// lengths, in numbers that follow from L, and the counts come level by level in closed form.
+// A node that crosses a binade (or 0) is split as the plain order splits it; at most one node
+// per level crosses each binade boundary. The cost grows with the depth, not the width, and
+// nothing is guessed or refused below 2^61.
 #pragma once
 
 #include <cstdint>
@@ -38,16 +32,10 @@
 
 namespace chi2::detail {
 
-// The most steps one zero subtree may be walked one by one: some 10 ms.
-inline constexpr std::uint64_t kZeroWalkBudget = std::uint64_t{1} << 22;
-
 // The counts of the subtree [a, b] split by the width test alone, whose root lies `level` steps
-// below the top (depth absolute); none where the shape cannot be decided within the budget.
-std::optional<TIntegrationStats> WidthOnlyCounts(long double a, long double b, int level);
-
-// The counts of the zero subtree [a, b]. Throws EWorkLimit where the shape cannot be decided
-// within the budget.
-TIntegrationStats ZeroSubtreeCounts(long double a, long double b, int level);
+// below the top (depth absolute). Bounds of magnitude from 2^61 on are refused (EWorkLimit):
+// their counts could not be held.
+TIntegrationStats WidthOnlyCounts(long double a, long double b, int level);
 
 // The other half of the step: its refined value where that is known, else its bounds.
 struct TSibling {

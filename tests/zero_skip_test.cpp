@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         TSkipCase{"above_2p16_df2", Above(0x1p16L), 2},
         TSkipCase{"x2p20_df2", 0x1p20L, 2}, TSkipCase{"below_2p20_df2", Below(0x1p20L), 2},
         TSkipCase{"above_2p20_df2", Above(0x1p20L), 2},
+        // Where rounding decides how a far level splits: once refused, now counted.
+        TSkipCase{"below_2p22_df2", Below(0x1p22L), 2},
         TSkipCase{"x1e5_df2", 1e5L, 2}, TSkipCase{"x1e6_df2", 1e6L, 2},
         // Odd df: the singular end at 0 adds levels of its own.
         TSkipCase{"x1e5_df3", 1e5L, 3}, TSkipCase{"below_2p19_df3", Below(0x1p19L), 3},
@@ -102,28 +104,40 @@ TEST(ZeroSubtree, CountsAreThoseOfTheWidthTestStepByStep) {
             for (int d = -4; d <= 4; ++d) bounds.emplace_back(p, p + std::ldexp(1.0L, k) + d * u);
     }
     bounds.emplace_back(50000, 50000.75L);  // narrow: one piece
+    // Across 0 and many binades, as a negligible half of some integrand may lie.
+    bounds.emplace_back(0, 123456.789L);
+    bounds.emplace_back(-70000.5L, 1000.25L);
+    bounds.emplace_back(-0x1p16L, 0x1p16L);
     for (const auto& [a, b] : bounds) {
         TIntegrationStats plain;
         long double s = 0;
         RefineIntegral(s, Zero, a, b, &plain);
-        const TIntegrationStats counted = detail::ZeroSubtreeCounts(a, b, 0);
+        const TIntegrationStats counted = detail::WidthOnlyCounts(a, b, 0);
         ASSERT_EQ(counted.steps, plain.steps) << a << " " << b;
         ASSERT_EQ(counted.rules, plain.rules) << a << " " << b;
         ASSERT_EQ(counted.pieces, plain.pieces) << a << " " << b;
         ASSERT_EQ(counted.depth, plain.depth) << a << " " << b;
     }
     // The level below the root counts from the root's own level.
-    EXPECT_EQ(detail::ZeroSubtreeCounts(0x1p16L, 0x1p17L, 7).depth, 7 + 17);
+    EXPECT_EQ(detail::WidthOnlyCounts(0x1p16L, 0x1p17L, 7).depth, 7 + 17);
 }
 
-TEST(ZeroSubtree, LevelsRoundingDecidesBeyondTheBudgetAreRefused) {
-    // Just below 2^40 some widths of level 40 are 1 and some just under it: telling them apart
-    // means walking 2^40 steps.
-    EXPECT_THROW(detail::ZeroSubtreeCounts(0x1p39L, Below(0x1p40L), 1), EWorkLimit);
+TEST(ZeroSubtree, LevelsThatRoundingDecidesCountInClosedForm) {
+    // Just below 2^40 some widths of level 40 are 1 and some just under it. In units of the
+    // last place (2^-24 there) [2^39, 2^40 − ulp] is 2^63 − 1 long: level 39 holds one node of
+    // 2^24 − 1 units and 2^39 − 1 of 2^24, width exactly 1, which split once more. The same shape
+    // just below 2^15 … 2^21 is walked by the plain refinement above.
+    const TIntegrationStats below = detail::WidthOnlyCounts(0x1p39L, Below(0x1p40L), 1);
+    EXPECT_EQ(below.pieces, (std::uint64_t{1} << 40) - 1);
+    EXPECT_EQ(below.steps, (std::uint64_t{1} << 41) - 3);
+    EXPECT_EQ(below.rules, 2 * below.steps);
+    EXPECT_EQ(below.depth, 1 + 40);
     // At 2^40 itself nothing rounds: width exactly 1 at level 40, split once more.
-    const TIntegrationStats exact = detail::ZeroSubtreeCounts(0x1p39L, 0x1p40L, 1);
+    const TIntegrationStats exact = detail::WidthOnlyCounts(0x1p39L, 0x1p40L, 1);
     EXPECT_EQ(exact.pieces, std::uint64_t{1} << 40);
     EXPECT_EQ(exact.depth, 41);
+    // Bounds whose counts could not be held are refused.
+    EXPECT_THROW(detail::WidthOnlyCounts(0x1p60L, 0x1p61L, 0), EWorkLimit);
 }
 
 // Counts that follow from the width rule alone, for runs the plain order could not finish.
