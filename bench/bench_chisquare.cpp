@@ -1,5 +1,6 @@
 // ChiSquareProb timings. per_call is the time per integrand call (nine per rule application),
-// the figure that the kernels' cost decides.
+// the figure that the kernels' cost decides: measured in the plain order, where every counted
+// call is made. AnyInput times what a user waits for, skipping what changes nothing.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -19,6 +20,7 @@ void BM_ChiSquareProb(benchmark::State& state, long double x, int df, unsigned t
     chi2::TIntegrationStats stats;
     chi2::TIntegrationControl control;
     control.threads = threads;
+    control.plain_order = true;
     long double p = 0;
     for (auto _ : state) {
         p = chi2::ChiSquareProb(x, &stats, &control);
@@ -69,7 +71,8 @@ const int kRegistered = [] {
     const std::pair<const char*, long double> xs[] = {{"1e3", 1e3L},   {"1e5", 1e5L},
                                                       {"1e7", 1e7L},   {"1e9", 1e9L},
                                                       {"1e12", 1e12L}, {"1e15", 1e15L},
-                                                      {"1e18", 1e18L}};
+                                                      {"1e18", 1e18L},
+                                                      {"2p22_minus_ulp", std::nextafter(0x1p22L, 0.0L)}};
     for (int df : {1, 2, 3, 7, 100, 2000})
         for (const auto& [name, x] : xs)
             for (unsigned threads : {1u, 0u}) {
