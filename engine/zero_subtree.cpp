@@ -123,7 +123,8 @@ bool MayBeNegligible(const TRunContext& context, long double a, long double b) {
 std::optional<TIntegrationStats> NegligibleHalfCounts(Integrand F, const TRunContext& context,
                                                       const TSibling& sibling, long double s,
                                                       long double a, long double b, int level) {
-    if (!MayBeNegligible(context, a, b)) return std::nullopt;
+    // The estimate alone can rule a half out, before any call is spent on it.
+    if (!MayBeNegligible(context, a, b) || !(std::fabs(s) < TOL / 2)) return std::nullopt;
     const TIntegrandZeros& shape = *context.zeros;
     // F over [a, b], rule points straying by rounding alone (well under 1 below 2^61), is at
     // most twice its value 1 beyond the end where it is larger, plus three subnormal units.
