@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "chisquare.h"
 #include "errors.h"
 #include "fpu.h"
 #include "refinement.h"
@@ -13,11 +14,31 @@ namespace chi2 {
 
 namespace {
 
+// From this k = df/2 − 1 on the exponent is taken around the mode m = 2k, as
+// C + k·(ln(1 + u) − u) with u = (t − m)/m and C = ln f(m): written directly, its terms
+// (df/2)·ln t and ln Γ(df/2) are so large that their rounding makes f noisy from point to point
+// by more than the tolerance (10^-13 relative at df = 3·10^5), and the refinement, unable to
+// settle, would split without end.
+constexpr long double kAroundModeFrom = 1000;
+
 struct TDensity {
     long double k;         // df/2 − 1
     long double log_norm;  // ln(2^(df/2)·Γ(df/2))
+    long double mode = 0;  // m = 2k, where the exponent is taken around the mode
+    long double log_at_mode = 0;  // C = ln f(m)
     long double log_scale = 0;  // f is divided by e^log_scale (a quantile's target)
 };
+
+// ln(1 + u) − u without the cancellation of its two terms: for |u| ≤ 1/2 from
+// ln(1 + u) = 2·atanh(s), s = u/(2 + u), so that ln(1 + u) − u = −u²/(2 + u) + 2·(s³/3 + s⁵/5 + …)
+// (|s| ≤ 1/3: 20 terms reach 2^-64); beyond, the cancellation costs at most an ulp of u.
+long double LogOnePlusMinus(long double u) {
+    if (!(std::fabs(u) <= 0.5L)) return std::log1p(u) - u;
+    const long double s = u / (2 + u), s2 = s * s;
+    long double series = 0;
+    for (int n = 41; n >= 3; n -= 2) series = series * s2 + 1.0L / n;
+    return -(u * u) / (2 + u) + 2 * s * s2 * series;
+}
 
 TDensity DensityFor(std::int32_t df) {
     const long double half = static_cast<long double>(df) / 2;
@@ -25,10 +46,20 @@ TDensity DensityFor(std::int32_t df) {
     TDensity d;
     d.k = half - 1;
     d.log_norm = half * Ln(2.0L) + lgammal_r(half, &sign);
+    if (d.k >= kAroundModeFrom) {
+        // ln f(2k) = k·ln 2k − k − (k + 1)·ln 2 − ln Γ(k + 1) = −ln 2 − ln(2πk)/2 − δ(k), with
+        // Stirling's remainder δ(k) = 1/(12k) − 1/(360k³) + 1/(1260k⁵) − …: no large terms.
+        const long double k = d.k, k2 = k * k;
+        const long double delta = (1 / (12 * k)) * (1 - (1 / (30 * k2)) * (1 - 2 / (7 * k2)));
+        d.mode = 2 * k;
+        d.log_at_mode = -Ln(2.0L) - Ln(2 * Pi * k) / 2 - delta;
+    }
     return d;
 }
 
 long double Exponent(const TDensity& d, long double t) {
+    if (d.k >= kAroundModeFrom)
+        return d.log_at_mode + d.k * LogOnePlusMinus((t - d.mode) / d.mode) - d.log_scale;
     return d.k * Ln(t) - t / 2 - d.log_norm - d.log_scale;
 }
 

@@ -8,9 +8,10 @@
 //   f(t) = exp((df/2 − 1)·ln t − t/2 − ln(2^(df/2)·Γ(df/2))),   ln Γ by lgammal,
 //
 // overflows for no df, and integrating it over the tail itself keeps the relative precision of
-// a small tail down to the extended range (some 10^-4950). Its rounding error grows with the
-// size of the exponent's terms, about (df/2)·ln t units in the last place: below 10^-13
-// relative up to df = 10^5, about df·ln(df)·10^-19 beyond.
+// a small tail down to the extended range (some 10^-4950). From 2002 df on the same exponent is
+// taken around the mode m = 2k, k = df/2 − 1, as ln f(m) + k·(ln(1 + u) − u), u = (t − m)/m,
+// with ln f(m) = −ln 2 − ln(2πk)/2 − (Stirling's remainder): written directly its terms grow
+// with df and nearly cancel, and their rounding made f too noisy for the refinement to settle.
 //
 // Method: the adaptive rule of integrate.h (TOL 10^-14, pieces narrower than 1), the upper
 // tail over [x, E] with E the first point beyond the mode where the exponent is below the

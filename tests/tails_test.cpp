@@ -1,7 +1,9 @@
 // Upper tails and quantiles (tails.h) against Boost.Math: gamma_q, gamma_p_inv and gamma_q_inv
 // in long double, and cpp_bin_float_50 where long double itself is the question.
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
@@ -43,6 +45,36 @@ TEST(UpperTail, KeepsItsPrecisionFarBelowDouble) {
     const Big want = boost::math::gamma_q(Big(0.5), Big(10000));
     EXPECT_LE(abs(Big(q) / want - 1), Big(1e-15)) << static_cast<double>(log10(want));
     EXPECT_EQ(ChiSquareUpperTail(1e6L, 5000), 0.0L);  // e^(−490000): below the extended range
+}
+
+// Where df is large, (df/2)·ln t and ln Γ(df/2) are huge and nearly cancel: taken directly,
+// their rounding made the density noisy from point to point by more than the tolerance, and
+// the refinement never settled (df = 3·10^5 ran for minutes). Each run here is cancelled after
+// 10 s, so that a relapse fails instead of hanging.
+TEST(UpperTail, LargeDfSettlesAsTheWidthRuleAllows) {
+    for (int df : {300000, 1000000}) {
+        const long double half = df / 2.0L, sd = std::sqrt(2.0L * df);
+        for (long double s : {-3.0L, 0.0L, 10.0L}) {
+            const long double x = df + s * sd;
+            TIntegrationControl control;
+            TIntegrationStats stats;
+            long double q = NAN;
+            std::thread watchdog([&control] {
+                for (int i = 0; i < 100 && !control.cancelled.load(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                control.Cancel();
+            });
+            try {
+                q = ChiSquareUpperTail(x, df, &stats, &control);
+            } catch (const ECancelled&) {
+            }
+            control.Cancel();
+            watchdog.join();
+            // The width rule alone: [x, E] some 2^18 pieces wide, no deeper.
+            EXPECT_LE(stats.depth, 20) << "df " << df << " x " << x;
+            EXPECT_LE(Relative(q, gamma_q(half, x / 2)), 1e-13L) << "df " << df << " x " << x;
+        }
+    }
 }
 
 TEST(Quantile, TailAtTheResultIsTheProbability) {
