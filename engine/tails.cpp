@@ -30,13 +30,16 @@ struct TDensity {
 };
 
 // ln(1 + u) − u without the cancellation of its two terms: for |u| ≤ 1/2 from
-// ln(1 + u) = 2·atanh(s), s = u/(2 + u), so that ln(1 + u) − u = −u²/(2 + u) + 2·(s³/3 + s⁵/5 + …)
-// (|s| ≤ 1/3: 20 terms reach 2^-64); beyond, the cancellation costs at most an ulp of u.
-long double LogOnePlusMinus(long double u) {
+// ln(1 + u) = 2·atanh(s), s = u/(2 + u), so that ln(1 + u) − u = −u²/(2 + u) + 2·(s³/3 + s⁵/5 + …),
+// summed up to the term s^n/n that falls below 10^-19 of the result, about 2s² (|s| ≤ 1/3:
+// n = 41 at most); beyond, the cancellation costs at most an ulp of u. Kept out of line: inlined,
+// it slows the other densities' x87 code.
+[[gnu::noinline]] long double LogOnePlusMinus(long double u) {
     if (!(std::fabs(u) <= 0.5L)) return std::log1p(u) - u;
-    const long double s = u / (2 + u), s2 = s * s;
+    const long double s = u / (2 + u), s2 = s * s, a = std::fabs(s);
+    const int top = a < 1e-3L ? 9 : a < 1e-2L ? 13 : a < 0.1L ? 21 : 41;
     long double series = 0;
-    for (int n = 41; n >= 3; n -= 2) series = series * s2 + 1.0L / n;
+    for (int n = top; n >= 3; n -= 2) series = series * s2 + 1.0L / n;
     return -(u * u) / (2 + u) + 2 * s * s2 * series;
 }
 
