@@ -104,14 +104,20 @@ bool Rises(const TIntegrandZeros& shape, long double a, long double b) {
 long double RefinedLowerBound(Integrand F, const TIntegrandZeros& shape, long double c,
                               long double d) {
     if (!(d > c) || !(d < 0x1p61L)) return 0;
-    // The pieces are non-negative and narrower than 1, so those that meet the unit next to
-    // the end where F is larger lie within 2 of that end and cover at least min(1, d − c) of
-    // it; F there is at least about its value 3 from that end. Half of it leaves room for
+    // The pieces are non-negative and narrower than 1, so those that meet a stretch of length
+    // min(1, d − c) inside [c, d] cover it and lie within 1 of it. Where F falls over all of
+    // that, take the stretch at the left end or just after the fall begins, and F is there at
+    // least about its value 3 beyond the stretch's start; where it rises, the stretch at the
+    // right end or just before the rise ends, and 3 before its end. Half of it leaves room for
     // every rounding.
+    const long double length = std::fmin(1.0L, d - c);
     long double m = -1;
-    if (Falls(shape, c, c)) m = Probe(F, c + 3);
-    else if (c >= 0 && d - 3 > 0 && Rises(shape, d, d)) m = Probe(F, d - 3);
-    const long double bound = std::fmin(1.0L, d - c) * (m - 4 * kSubnormal) / 2;
+    const long double start = std::fmax(c, shape.falls_from + 2);
+    const long double end = std::fmin(d, shape.rises_until - 1);
+    if (start + length <= d && Falls(shape, start, start)) m = Probe(F, start + 3);
+    else if (c >= 0 && end - length >= c && end - 3 > 0 && Rises(shape, end, end))
+        m = Probe(F, end - 3);
+    const long double bound = length * (m - 4 * kSubnormal) / 2;
     return bound > 0 ? bound : 0;
 }
 

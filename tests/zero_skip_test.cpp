@@ -341,9 +341,11 @@ TEST(NegligibleHalves, ChangeNothingThatThePlainOrderComputes) {
 // The bound that stands in for a half not yet refined: never above what the half refines to,
 // and not far below it where the mass sits next to the larger end.
 TEST(NegligibleHalves, SiblingBoundIsBelowTheRefinedValue) {
-    TIntegrandZeros falls, rises;
+    TIntegrandZeros falls, rises, hump_rises, hump_falls;
     falls.falls_from = 0;
     rises.rises_until = 5000;
+    hump_rises.rises_until = 3000;
+    hump_falls.falls_from = 3000;
     struct TCase {
         Integrand f;
         const TIntegrandZeros& shape;
@@ -354,6 +356,8 @@ TEST(NegligibleHalves, SiblingBoundIsBelowTheRefinedValue) {
         {SteepFall, falls, 2, 2000, false},    {SteepFall, falls, 7, 9, false},
         {SlowRise, rises, 3000, 4999, true},   {SlowRise, rises, 4990.25L, 4990.75L, true},
         {SteepRise, rises, 3000, 4999, false}, {SteepRise, rises, 4996, 4998, false},
+        // Across the peak: the unit just before the rise ends, or just after the fall begins.
+        {Hump, hump_rises, 1000, 5000, false}, {Hump, hump_falls, 1000, 5000, false},
     };
     for (const TCase& c : cases) {
         const long double refined = Integrate(c.f, c.c, c.d);
@@ -365,8 +369,8 @@ TEST(NegligibleHalves, SiblingBoundIsBelowTheRefinedValue) {
         }
     }
     // None outside the stated shape.
-    EXPECT_EQ(detail::RefinedLowerBound(SlowFall, falls, 1, 2000), 0);
-    EXPECT_EQ(detail::RefinedLowerBound(SlowRise, rises, 4000, 5001), 0);
+    EXPECT_EQ(detail::RefinedLowerBound(SlowFall, hump_falls, 1000, 2000), 0);
+    EXPECT_EQ(detail::RefinedLowerBound(SlowRise, hump_rises, 4000, 5000), 0);
 }
 
 TEST(NegligibleHalves, TakeTheWorkAwayFromTheFarTail) {
