@@ -146,15 +146,14 @@ void RefineTree(long double& S, Integrand F, long double A, long double B, int b
                 throw TAbandoned{};
         }
         const int level = base_depth + static_cast<int>(pending.size());
-        std::optional<TIntegrationStats> skipped;
-        if (IsZeroSubtree(context, s, a, b)) {
-            skipped = WidthOnlyCounts(a, b, level);  // all +0 below
-        } else if (!pending.empty() && MayBeNegligible(context, a, b)) {
+        TSibling sibling{};
+        if (!pending.empty()) {
             const TPendingStep& up = pending.back();
-            const TSibling sibling = up.on_right ? TSibling{true, up.left, 0, 0}
-                                                 : TSibling{false, 0, up.mid, up.right_end};
-            skipped = NegligibleHalfCounts(F, context, sibling, s, a, b, level);
+            sibling = up.on_right ? TSibling{true, up.left, 0, 0}
+                                  : TSibling{false, 0, up.mid, up.right_end};
         }
+        const std::optional<TIntegrationStats> skipped =
+            SkippedCounts(F, context, pending.empty() ? nullptr : &sibling, s, a, b, level);
         if (skipped) {
             // The sum it enters is the same whatever it would have added.
             Accumulate(counts, *skipped);

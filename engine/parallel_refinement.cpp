@@ -8,7 +8,6 @@
 // expanding are counted at once and take no thread; only subtrees with real work count towards keeping threads busy,
 // so the expansion follows the real work wherever in the interval it lies.
 #include <atomic>
-#include <cmath>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -33,7 +32,7 @@ struct TTopNode {
     Kind kind = Subtree;
     long double s, a, b;
     int level;
-    long double sibling_a = NAN, sibling_b = NAN;  // the other half of its step; none at the top
+    long double sibling_a = 0, sibling_b = 0;  // the other half of its step (not at the top)
     long double value = 0;  // Leaf: the piece; Subtree: its refined value; Zero: +0, which
                             // a negligible half stands for (it changes no sum)
     int left = -1, right = -1;
@@ -70,14 +69,11 @@ private:
             TTopNode& n = nodes_[i];
             TStepValues v;
             try {
-                std::optional<TIntegrationStats> skipped;
-                if (IsZeroSubtree(probe, n.s, n.a, n.b)) {
-                    skipped = WidthOnlyCounts(n.a, n.b, n.level);
-                } else if (!std::isnan(n.sibling_a) && MayBeNegligible(probe, n.a, n.b)) {
-                    // Its sibling is not refined yet: a lower bound of it stands in.
-                    const TSibling sibling{false, 0, n.sibling_a, n.sibling_b};
-                    skipped = NegligibleHalfCounts(f_, probe, sibling, n.s, n.a, n.b, n.level);
-                }
+                // A sibling is not refined yet here: a lower bound of it stands in.
+                const TSibling sibling{false, 0, n.sibling_a, n.sibling_b};
+                const std::optional<TIntegrationStats> skipped =
+                    SkippedCounts(f_, probe, n.level > 0 ? &sibling : nullptr, n.s, n.a, n.b,
+                                  n.level);
                 if (skipped) {
                     n.counts = *skipped;
                     n.kind = TTopNode::Zero;

@@ -99,6 +99,12 @@ bool Rises(const TIntegrandZeros& shape, long double a, long double b) {
     return a >= 0 && b + 1 <= shape.rises_until && b + 1 < shape.faults_from;
 }
 
+// Whether [a, b] lies where the integrand says it only rises or only falls.
+bool MayBeNegligible(const TRunContext& context, long double a, long double b) {
+    const TIntegrandZeros* shape = context.zeros;
+    return shape && b < 0x1p61L && (Falls(*shape, a, b) || Rises(*shape, a, b));
+}
+
 }  // namespace
 
 long double RefinedLowerBound(Integrand F, const TIntegrandZeros& shape, long double c,
@@ -121,10 +127,7 @@ long double RefinedLowerBound(Integrand F, const TIntegrandZeros& shape, long do
     return bound > 0 ? bound : 0;
 }
 
-bool MayBeNegligible(const TRunContext& context, long double a, long double b) {
-    const TIntegrandZeros* shape = context.zeros;
-    return shape && b < 0x1p61L && (Falls(*shape, a, b) || Rises(*shape, a, b));
-}
+namespace {
 
 std::optional<TIntegrationStats> NegligibleHalfCounts(Integrand F, const TRunContext& context,
                                                       const TSibling& sibling, long double s,
@@ -149,6 +152,16 @@ std::optional<TIntegrationStats> NegligibleHalfCounts(Integrand F, const TRunCon
     const long double gap = std::nextafter(other, std::numeric_limits<long double>::infinity()) - other;
     if (!(2 * bound < gap)) return std::nullopt;
     return WidthOnlyCounts(a, b, level);
+}
+
+}  // namespace
+
+std::optional<TIntegrationStats> SkippedCounts(Integrand F, const TRunContext& context,
+                                               const TSibling* sibling, long double s,
+                                               long double a, long double b, int level) {
+    if (IsZeroSubtree(context, s, a, b)) return WidthOnlyCounts(a, b, level);  // all +0 below
+    if (sibling) return NegligibleHalfCounts(F, context, *sibling, s, a, b, level);
+    return std::nullopt;
 }
 
 }  // namespace chi2::detail

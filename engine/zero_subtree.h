@@ -49,14 +49,11 @@ struct TSibling {
 long double RefinedLowerBound(Integrand F, const TIntegrandZeros& shape, long double c,
                               long double d);
 
-// Whether [a, b] lies where its integrand says it only rises or only falls: a half that may be
-// negligible, before any call is spent on it.
-bool MayBeNegligible(const TRunContext& context, long double a, long double b);
-
-// The counts of [a, b], handed estimate s, if it is a negligible half of its step; none if that
-// cannot be shown. Costs one or two extra calls of F.
-std::optional<TIntegrationStats> NegligibleHalfCounts(Integrand F, const TRunContext& context,
-                                                      const TSibling& sibling, long double s,
-                                                      long double a, long double b, int level);
+// The counts of [a, b], handed estimate s, if it can change nothing: a zero subtree, or a
+// negligible half of its step (`sibling` the step's other half; none at the top). A negligible
+// half costs one or two extra calls of F to show.
+std::optional<TIntegrationStats> SkippedCounts(Integrand F, const TRunContext& context,
+                                               const TSibling* sibling, long double s,
+                                               long double a, long double b, int level);
 
 }  // namespace chi2::detail
