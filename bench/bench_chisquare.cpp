@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "chisquare.h"
+#include "quantile.h"
 #include "tails.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "calculate.h"
+#include "outcome.h"
 #include "output.h"
 
 namespace chi2::cli {
@@ -24,14 +24,10 @@ namespace chi2::cli {
 namespace {
 
 constexpr std::size_t kChunkLines = 64;
-constexpr int kRefused = 1;
-constexpr int kComputationError = 2;
 
 struct TLine {
     std::optional<TCalcInput> input;  // none: refused
-    int status = 0;                   // 0 result, kRefused, kComputationError
-    bool computed = false;            // answered (a refusal needs no computation)
-    std::string text;                 // the output line, without its newline
+    std::optional<TOutcome> outcome;  // none: not answered (yet, or cancelled)
     std::string counts;               // the --stats line
 };
 
@@ -43,7 +39,8 @@ struct TChunk {
 // One line being received: the two readers, fed as the characters come.
 class TLineParser {
 public:
-    TLineParser(char separator, TCalcKind kind) : separator_(separator), kind_(kind), x_(separator) {}
+    TLineParser(char separator, TQuestion question)
+        : separator_(separator), question_(question), x_(separator) {}
 
     // Takes one character; true when it ended a line, which Finish() then gives.
     bool Take(char c) {
@@ -60,14 +57,12 @@ public:
     // and a fresh start for the next.
     TLine Finish() {
         TLine line;
-        line.input = CheckCalcInput(x_, df_, kind_);
+        line.input = CheckQuestionInput(x_, df_, question_);
         if (!line.input) {
-            line.status = kRefused;
-            line.computed = true;
-            line.text = RejectionMessage;
+            line.outcome = Refusal();
             line.counts = "refused";
         }
-        *this = TLineParser(separator_, kind_);
+        *this = TLineParser(separator_, question_);
         return line;
     }
 
@@ -82,7 +77,7 @@ private:
         }
     }
     char separator_;
-    TCalcKind kind_;
+    TQuestion question_;
     TExtendedReader x_;
     TIntegerReader df_;
     bool in_df_ = false, pending_cr_ = false, started_ = false;
@@ -174,7 +169,7 @@ private:
     // ---- Reader: this thread ----------------------------------------------------------------
 
     void Read() {
-        TLineParser parser(options_.separator, options_.kind);
+        TLineParser parser(options_.separator, options_.question);
         auto chunk = std::make_shared<TChunk>();
         std::vector<char> buffer(1 << 16);
         for (;;) {
@@ -272,16 +267,9 @@ private:
                 running_.push_back(&control);
             }
             TIntegrationStats stats;
-            try {
-                line.text = ComputeLine(*line.input, options_.kind, options_.separator, &stats,
-                                        &control);
-                line.computed = true;
-            } catch (const ECancelled&) {
-            } catch (const Exception& e) {
-                line.text = ErrorDisplayText(e.Message());
-                line.status = kComputationError;
-                line.computed = true;
-            }
+            TOutcome outcome =
+                Answer(*line.input, options_.question, options_.separator, &stats, &control);
+            if (outcome.kind != TOutcome::Cancelled) line.outcome = std::move(outcome);
             line.counts = CountsLine(stats);
             const std::lock_guard<std::mutex> lock(mutex_);
             std::erase(running_, &control);
@@ -313,18 +301,18 @@ private:
     bool WriteChunk(const TChunk& chunk, bool& cut) {
         std::string out;
         for (const TLine& line : chunk.lines) {
-            if (!line.computed) {
+            if (!line.outcome) {
                 cut = true;
                 break;
             }
-            worst_ = std::max(worst_, line.status);
+            worst_ = std::max(worst_, line.outcome->Status());
             if (options_.stats) {
                 // Each counts line right after its output line, for a terminal that shows both.
-                if (!WriteAll(STDOUT_FILENO, line.text + '\n')) return Failed(errno);
+                if (!WriteAll(STDOUT_FILENO, line.outcome->text + '\n')) return Failed(errno);
                 WriteAll(STDERR_FILENO, line.counts + '\n');
                 continue;
             }
-            out += line.text;
+            out += line.outcome->text;
             out += '\n';
         }
         if (!out.empty() && !WriteAll(STDOUT_FILENO, out)) return Failed(errno);

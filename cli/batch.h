@@ -14,8 +14,8 @@
 // here, one chunk at a time.
 #pragma once
 
-#include "calculate.h"
 #include "interrupt.h"
+#include "question.h"
 
 namespace chi2::cli {
 
@@ -24,12 +24,11 @@ struct TBatchOptions {
     bool stats = false;        // one counts line on standard error for each input line
     bool plain_order = false;  // every integrand call made
     unsigned workers = 1;
-    TCalcKind kind = TCalcKind::LowerTail;  // lines "P<TAB>DF" for the quantiles
+    TQuestion question = TQuestion::LowerTail;  // lines "P<TAB>DF" for the quantiles
 };
 
-// The exit status: the worst outcome of the lines (0 all results, 1 some refused, 2 some
-// computation error), or kExitIoError after a read or write error (reported). Does not return
-// after Ctrl-C.
+// The exit status (outcome.h): the worst of the lines, or kExitIoError after a read or write
+// error (reported). Does not return after Ctrl-C.
 int RunBatch(const TBatchOptions& options, TInterruptWatch& interrupts);
 
 }  // namespace chi2::cli

@@ -19,18 +19,17 @@
 #include <vector>
 
 #include "batch.h"
-#include "calculate.h"
 #include "interrupt.h"
 #include "numconv.h"
+#include "outcome.h"
 #include "output.h"
 
 namespace {
 
 using chi2::cli::kExitIoError;
+using chi2::cli::kExitUsage;
+using chi2::cli::TOutcome;
 
-constexpr int kExitRejected = 1;
-constexpr int kExitComputationError = 2;
-constexpr int kExitUsage = 64;
 constexpr unsigned kMaxThreads = 256;
 
 constexpr const char* kUsage =
@@ -74,9 +73,9 @@ struct TOptions {
     bool upper = false, quantile = false;
     std::vector<std::string> operands;
 
-    chi2::TCalcKind Kind() const {
-        if (quantile) return upper ? chi2::TCalcKind::UpperQuantile : chi2::TCalcKind::Quantile;
-        return upper ? chi2::TCalcKind::UpperTail : chi2::TCalcKind::LowerTail;
+    chi2::TQuestion Question() const {
+        if (quantile) return upper ? chi2::TQuestion::UpperQuantile : chi2::TQuestion::Quantile;
+        return upper ? chi2::TQuestion::UpperTail : chi2::TQuestion::LowerTail;
     }
 };
 
@@ -108,27 +107,21 @@ private:
 // The single calculation: computed on a thread of its own while this one shows progress;
 // on this thread when no other can be had.
 int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatch& interrupts) {
-    const std::optional<chi2::TCalcInput> input =
-        chi2::ReadCalcInput(options.operands[0], options.operands[1], separator, options.Kind());
+    const std::optional<chi2::TCalcInput> input = chi2::ReadQuestionInput(
+        options.operands[0], options.operands[1], separator, options.Question());
     if (!input) {
-        chi2::cli::Diagnose(chi2::RejectionMessage);
-        return kExitRejected;
+        const TOutcome refused = chi2::cli::Refusal();
+        chi2::cli::Diagnose(refused.text);
+        return refused.Status();
     }
     chi2::TIntegrationControl control;
     control.threads = options.threads;
     control.plain_order = options.plain_order;
     interrupts.SetAction([&control] { control.Cancel(); });
     chi2::TIntegrationStats counts;
-    std::string line, error;
-    bool cancelled = false;
+    TOutcome outcome;
     auto compute = [&] {
-        try {
-            line = chi2::ComputeLine(*input, options.Kind(), separator, &counts, &control);
-        } catch (const chi2::ECancelled&) {
-            cancelled = true;
-        } catch (const chi2::Exception& e) {
-            error = chi2::ErrorDisplayText(e.Message());
-        }
+        outcome = chi2::cli::Answer(*input, options.Question(), separator, &counts, &control);
     };
     std::mutex mutex;
     std::condition_variable finished;
@@ -151,18 +144,18 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
         compute();
     }
     interrupts.SetAction(nullptr);
-    if (cancelled || interrupts.Interrupted()) interrupts.Die();
+    if (outcome.kind == TOutcome::Cancelled || interrupts.Interrupted()) interrupts.Die();
 
     if (options.stats) chi2::cli::WriteAll(STDERR_FILENO, chi2::cli::CountsLine(counts) + '\n');
-    if (!error.empty()) {
-        chi2::cli::Diagnose(error);
-        return kExitComputationError;
+    if (outcome.kind == TOutcome::Error) {
+        chi2::cli::Diagnose(outcome.text);
+        return outcome.Status();
     }
-    if (!chi2::cli::WriteAll(STDOUT_FILENO, line + '\n')) {
+    if (!chi2::cli::WriteAll(STDOUT_FILENO, outcome.text + '\n')) {
         chi2::cli::ReportIoError("write error", errno);
         return kExitIoError;
     }
-    return 0;
+    return outcome.Status();
 }
 
 int Usage(const std::string& problem) {
@@ -239,7 +232,7 @@ int main(int argc, char** argv) {
         batch.separator = separator;
         batch.stats = options.stats;
         batch.plain_order = options.plain_order;
-        batch.kind = options.Kind();
+        batch.question = options.Question();
         batch.workers = options.threads ? options.threads
                                         : std::max(1u, std::thread::hardware_concurrency());
         return chi2::cli::RunBatch(batch, interrupts);

@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "integrate.h"
+#include "integrand.h"
 
 namespace chi2::cli {
-
-// Exit status for an input or output error (sysexits' EX_IOERR).
-inline constexpr int kExitIoError = 74;
 
 // Writes all of text to fd; false with errno set on failure.
 bool WriteAll(int fd, std::string_view text);

@@ -1,6 +1,6 @@
 #include "chisquare.h"
 
-#include "search.h"
+#include "detail/search.h"
 
 #include <cmath>
 #include <cstring>
@@ -60,7 +60,7 @@ bool Overflows(Compute compute) {
     return overflow;
 }
 
-// Below the largest value, so that the margins of TIntegrandZeros::Covers stay finite.
+// Below the largest value, so that the margins of TIntegrandShape::IsZeroOver stay finite.
 constexpr long double kFarEnd = 0x1p16000L;
 
 // A stretch ends this far (relatively) below the first point where the kernel faults: well
@@ -106,7 +106,7 @@ constexpr long double kExpNormalUntil = 22700;
 // Where the kernel only rises (up to its mode t = df − 2) or only falls (from the mode on),
 // within the bounds that keep its rounding relative: e^(−t/2) normal, and the power at most
 // e^11000, so that no call there can overflow.
-void AddShape(TIntegrandZeros& shape, std::int32_t df) {
+void AddShape(TIntegrandShape& shape, std::int32_t df) {
     const long double k = static_cast<long double>(df) / 2 - 1;
     const long double finite_power = k > 0 ? std::exp(11000 / k) : kFarEnd;
     const long double until = std::fmin(kExpNormalUntil, finite_power);
@@ -120,34 +120,34 @@ void AddShape(TIntegrandZeros& shape, std::int32_t df) {
 
 }  // namespace
 
-TIntegrandZeros ChiSquareKernelShape(std::int32_t df) {
-    TIntegrandZeros shape;
+TIntegrandShape ChiSquareKernelSlopes(std::int32_t df) {
+    TIntegrandShape shape;
     AddShape(shape, df);
     return shape;
 }
 
-TIntegrandZeros ChiSquareKernelZeros(std::int32_t df) {
+TIntegrandShape ChiSquareKernelShape(std::int32_t df) {
     SetExtendedPrecision();
-    TIntegrandZeros zeros;
-    AddShape(zeros, df);
+    TIntegrandShape shape;
+    AddShape(shape, df);
     // Exactly +0 where the exponential is (the kernel itself takes that shortcut) and the power
     // is finite; where the power overflows every call faults.
     const long double lower = ChiSquareZerosFrom();
     const long double k = static_cast<long double>(df) / 2 - 1;
     long double upper = kFarEnd;
     if (k > 0 && Overflows([&] { return ExtPower(kFarEnd, k); })) {
-        zeros.faults_from = FirstWhere(
+        shape.faults_from = FirstWhere(
             [&](long double t) { return Overflows([&] { return ExtPower(t, k); }); }, 1, kFarEnd);
-        upper = zeros.faults_from * kBelowFault;
+        upper = shape.faults_from * kBelowFault;
     }
-    if (lower <= upper) zeros.stretches[zeros.count++] = {lower, upper};
-    return zeros;
+    if (lower <= upper) shape.stretches[shape.count++] = {lower, upper};
+    return shape;
 }
 
-TIntegrandZeros NormalKernelZeros() {
-    static const TIntegrandZeros zeros = [] {
+TIntegrandShape NormalKernelShape() {
+    static const TIntegrandShape shape = [] {
         SetExtendedPrecision();
-        TIntegrandZeros z;
+        TIntegrandShape z;
         const long double lower = FirstWhere(
             [](long double t) { return NormalExponent(t) < kExpZeroBelow; }, 1, kFarEnd);
         // Far out the square overflows; no bound that a run accepts comes near it.
@@ -159,7 +159,7 @@ TIntegrandZeros NormalKernelZeros() {
         z.stretches[z.count++] = {lower, upper};
         return z;
     }();
-    return zeros;
+    return shape;
 }
 
 long double ChiSquareProb(long double X, TIntegrationStats* stats, TIntegrationControl* control) {
@@ -178,16 +178,16 @@ long double ChiSquareProb(long double X, std::int32_t df, TIntegrationStats* sta
     const TIntegrandContext own_df(&df);
     if (df <= 1) {
         const long double q = std::sqrt(X);
-        const TIntegrandZeros zeros = NormalKernelZeros();
-        const long double integral = Integrate(NormalKernel, -q, q, stats, control, &zeros);
+        const TIntegrandShape shape = NormalKernelShape();
+        const long double integral = Integrate(NormalKernel, -q, q, stats, control, &shape);
         const long double p = integral / std::sqrt(TwoPi);
         CheckFaults(p);
         return p;
     }
     // Short intervals reach no zero stretch: they need not look for its end.
     const bool far = X > ChiSquareZerosFrom();
-    const TIntegrandZeros zeros = far ? ChiSquareKernelZeros(df) : ChiSquareKernelShape(df);
-    const long double integral = Integrate(ChiSquareKernel, 0.0L, X, stats, control, &zeros);
+    const TIntegrandShape shape = far ? ChiSquareKernelShape(df) : ChiSquareKernelSlopes(df);
+    const long double integral = Integrate(ChiSquareKernel, 0.0L, X, stats, control, &shape);
     const long double half_df = static_cast<long double>(df) / 2;
     const long double gamma = HalfGamma(half_df);
     const long double power = ExtPower(2.0L, half_df);

@@ -46,16 +46,16 @@ long double ChiSquareKernel(long double T);
 // e^(−t²/2).
 long double NormalKernel(long double T);
 
-// Where each kernel is exactly +0 without a fault, from the kernel's own arithmetic, for
-// Integrate to skip what can only add +0 (integrate.h). ChiSquareKernel: from just above
+// The kernels' shapes, from their own arithmetic, for Integrate to skip what can change
+// nothing (integrate.h). ChiSquareKernelShape: exactly +0 without a fault from just above
 // t = 22799, where e^(−t/2) is 0, up to just below the point where the power t^(df/2 − 1)
-// overflows (from which point on every call faults); NormalKernel: |t| from about 150.99.
-// ChiSquareKernelZeros also says where the kernel only rises and only falls, which alone is
-// ChiSquareKernelShape: up to and from its mode t = df − 2, as far as e^(−t/2) stays a normal
-// number (t ≤ 22700) and the power cannot overflow.
-TIntegrandZeros ChiSquareKernelZeros(std::int32_t df);
-TIntegrandZeros ChiSquareKernelShape(std::int32_t df);
-TIntegrandZeros NormalKernelZeros();
+// overflows (from which point on every call faults); and its slopes. ChiSquareKernelSlopes
+// alone: where it only rises and only falls, up to and from its mode t = df − 2, as far as
+// e^(−t/2) stays a normal number (t ≤ 22700) and the power cannot overflow.
+// NormalKernelShape: exactly +0 for |t| from about 150.99.
+TIntegrandShape ChiSquareKernelShape(std::int32_t df);
+TIntegrandShape ChiSquareKernelSlopes(std::int32_t df);
+TIntegrandShape NormalKernelShape();
 
 // P(X2 < X) for df = DegreesOfFreedom; 0 when X is not greater than 0. The counts of the
 // integration go to stats when given, also when a fault ends the computation; control, when

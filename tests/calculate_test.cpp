@@ -4,9 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "calculate.h"
+#include "chisquare.h"
 
 namespace chi2 {
 namespace {
+
+// Both stages, as the window runs them: the result line, or no value for a rejection.
+std::optional<std::string> CalculateResultLine(std::string_view x, std::string_view df,
+                                               char separator,
+                                               TIntegrationStats* stats = nullptr) {
+    const std::optional<TCalcInput> input = ReadCalcInput(x, df, separator);
+    if (!input) return std::nullopt;
+    return ComputeResultLine(*input, separator, stats);
+}
 
 struct TLineCase {
     const char* name;

@@ -9,8 +9,9 @@
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <gtest/gtest.h>
 
-#include "calculate.h"
+#include "question.h"
 #include "run_outcome.h"
+#include "quantile.h"
 #include "tails.h"
 
 namespace chi2 {
@@ -99,31 +100,31 @@ TEST(Quantile, TailAtTheResultIsTheProbability) {
 // 7.814727903251179955…; p-values from gamma_q at the same precision.
 TEST(Quantile, LinesShowFifteenDigits) {
     struct TCase {
-        TCalcKind kind;
+        TQuestion kind;
         const char* x;
         const char* df;
         const char* line;
     } cases[] = {
-        {TCalcKind::UpperQuantile, "0.05", "1", "     x = 3.84145882069413"},
-        {TCalcKind::UpperQuantile, "0.05", "2", "     x = 5.99146454710798"},
-        {TCalcKind::UpperQuantile, "0.05", "3", "     x = 7.81472790325118"},
-        {TCalcKind::Quantile, "0.95", "3", "     x = 7.81472790325118"},
-        {TCalcKind::UpperTail, "100", "50", "     P(X2 >= 100) = 3.45493138298486E-5"},
-        {TCalcKind::UpperTail, "200", "2", "     P(X2 >= 200) = 3.72007597602084E-44"},
-        {TCalcKind::UpperTail, "20000", "1", "     P(X2 >= 20000) = 6.40596142492173E-4346"},
+        {TQuestion::UpperQuantile, "0.05", "1", "     x = 3.84145882069413"},
+        {TQuestion::UpperQuantile, "0.05", "2", "     x = 5.99146454710798"},
+        {TQuestion::UpperQuantile, "0.05", "3", "     x = 7.81472790325118"},
+        {TQuestion::Quantile, "0.95", "3", "     x = 7.81472790325118"},
+        {TQuestion::UpperTail, "100", "50", "     P(X2 >= 100) = 3.45493138298486E-5"},
+        {TQuestion::UpperTail, "200", "2", "     P(X2 >= 200) = 3.72007597602084E-44"},
+        {TQuestion::UpperTail, "20000", "1", "     P(X2 >= 20000) = 6.40596142492173E-4346"},
     };
     for (const TCase& c : cases) {
-        const auto input = ReadCalcInput(c.x, c.df, '.', c.kind);
+        const auto input = ReadQuestionInput(c.x, c.df, '.', c.kind);
         ASSERT_TRUE(input) << c.x;
-        EXPECT_EQ(ComputeLine(*input, c.kind, '.'), c.line);
+        EXPECT_EQ(AnswerLine(*input, c.kind, '.'), c.line);
     }
     // For 4 df the upper tail is e^(−x/2)·(1 + x/2): 2.25·e^(−1.25) = 0.644635792935428 at 2.5.
-    EXPECT_EQ(ComputeLine({2.5L, 4}, TCalcKind::UpperTail, ','), "     P(X2 >= 2,5) = 0,644635792935428");
+    EXPECT_EQ(AnswerLine({2.5L, 4}, TQuestion::UpperTail, ','), "     P(X2 >= 2,5) = 0,644635792935428");
     // Probabilities outside (0, 1) and df below 1 are the one rejection.
     for (const char* p : {"0", "1", "1.5", "-0.5", "x"})
-        EXPECT_FALSE(ReadCalcInput(p, "3", '.', TCalcKind::Quantile)) << p;
-    EXPECT_FALSE(ReadCalcInput("0.5", "0", '.', TCalcKind::UpperQuantile));
-    EXPECT_FALSE(ReadCalcInput("0", "3", '.', TCalcKind::UpperTail));
+        EXPECT_FALSE(ReadQuestionInput(p, "3", '.', TQuestion::Quantile)) << p;
+    EXPECT_FALSE(ReadQuestionInput("0.5", "0", '.', TQuestion::UpperQuantile));
+    EXPECT_FALSE(ReadQuestionInput("0", "3", '.', TQuestion::UpperTail));
 }
 
 // The halves that the density's shape lets the refinement skip change no bit and no count.

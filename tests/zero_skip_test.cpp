@@ -12,7 +12,8 @@
 
 #include "chisquare.h"
 #include "run_outcome.h"
-#include "zero_subtree.h"
+#include "detail/skip.h"
+#include "detail/width_only_counts.h"
 
 namespace chi2 {
 namespace {
@@ -193,7 +194,7 @@ TEST(ZeroSkip, RefusedWhereCountsWouldNotFitOrTheWorkIsReal) {
 
 TEST(ZeroSkip, ExpectedWorkIsTheRealWork) {
     DegreesOfFreedom = 2;
-    const TIntegrandZeros zeros = ChiSquareKernelZeros(2);
+    const TIntegrandShape zeros = ChiSquareKernelShape(2);
     // All of it lies in [0, 22799]: that share of the 2^18 pieces of [0, 2^17].
     const std::uint64_t expected = ExpectedRuleApplications(0, 0x1p17L, &zeros);
     EXPECT_NEAR(static_cast<double>(expected), (4 * 0x1p18 - 2) * 22799 / 0x1p17, 2);
@@ -215,7 +216,7 @@ TEST(KernelZeros, StretchesAreExactZerosOfTheKernelsOwnArithmetic) {
     };
     for (int df : {2, 3, 7, 100, 1000, 2260, 2500, 3211}) {
         DegreesOfFreedom = df;
-        const TIntegrandZeros zeros = ChiSquareKernelZeros(df);
+        const TIntegrandShape zeros = ChiSquareKernelShape(df);
         if (df <= 2262) {
             ASSERT_EQ(zeros.count, 1) << df;
             const TZeroStretch z = zeros.stretches[0];
@@ -237,7 +238,7 @@ TEST(KernelZeros, StretchesAreExactZerosOfTheKernelsOwnArithmetic) {
             std::feclearexcept(FE_ALL_EXCEPT);
         }
     }
-    const TIntegrandZeros normal = NormalKernelZeros();
+    const TIntegrandShape normal = NormalKernelShape();
     ASSERT_EQ(normal.count, 2);
     EXPECT_NEAR(static_cast<double>(normal.stretches[1].lower), 150.99, 0.01);
     for (long double t : {normal.stretches[1].lower, 151.0L, 1e6L, 1e2000L}) {
@@ -255,7 +256,7 @@ TEST(KernelShape, RisesAndFallsAsStated) {
     constexpr long double q = __LDBL_DENORM_MIN__;
     for (int df : {2, 3, 5, 50, 1000, 2000, 3000}) {
         DegreesOfFreedom = df;
-        const TIntegrandZeros shape = ChiSquareKernelShape(df);
+        const TIntegrandShape shape = ChiSquareKernelSlopes(df);
         const long double mode = std::fmax(0.0L, df - 2.0L);
         auto walk = [&](long double from, long double to, bool falling) {
             long double previous = ChiSquareKernel(from);
@@ -279,9 +280,9 @@ TEST(KernelShape, RisesAndFallsAsStated) {
         EXPECT_EQ(std::isfinite(shape.rises_until), df > 2) << df;
     }
     // Up to the mode for 1000 df; the power t^1499 of 3000 df overflows near 1960, below it.
-    EXPECT_EQ(ChiSquareKernelShape(1000).rises_until, 998);
-    EXPECT_LT(ChiSquareKernelShape(3000).rises_until, 1960);
-    EXPECT_FALSE(std::isfinite(ChiSquareKernelShape(3000).falls_from));
+    EXPECT_EQ(ChiSquareKernelSlopes(1000).rises_until, 998);
+    EXPECT_LT(ChiSquareKernelSlopes(3000).rises_until, 1960);
+    EXPECT_FALSE(std::isfinite(ChiSquareKernelSlopes(3000).falls_from));
 }
 
 // Negligible halves, on integrands that say where they only fall or only rise. Each case is
@@ -329,7 +330,7 @@ TEST(NegligibleHalves, ChangeNothingThatThePlainOrderComputes) {
         {"hump_shifted", Hump, 1234.5L, 7777, 3000, 3000},
     };
     for (const TCase& c : cases) {
-        TIntegrandZeros shape;
+        TIntegrandShape shape;
         shape.falls_from = c.falls_from;
         shape.rises_until = c.rises_until;
         ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
@@ -341,14 +342,14 @@ TEST(NegligibleHalves, ChangeNothingThatThePlainOrderComputes) {
 // The bound that stands in for a half not yet refined: never above what the half refines to,
 // and not far below it where the mass sits next to the larger end.
 TEST(NegligibleHalves, SiblingBoundIsBelowTheRefinedValue) {
-    TIntegrandZeros falls, rises, hump_rises, hump_falls;
+    TIntegrandShape falls, rises, hump_rises, hump_falls;
     falls.falls_from = 0;
     rises.rises_until = 5000;
     hump_rises.rises_until = 3000;
     hump_falls.falls_from = 3000;
     struct TCase {
         Integrand f;
-        const TIntegrandZeros& shape;
+        const TIntegrandShape& shape;
         long double c, d;
         bool close;  // the bound within a factor 64
     } cases[] = {
@@ -374,7 +375,7 @@ TEST(NegligibleHalves, SiblingBoundIsBelowTheRefinedValue) {
 }
 
 TEST(NegligibleHalves, TakeTheWorkAwayFromTheFarTail) {
-    TIntegrandZeros shape;
+    TIntegrandShape shape;
     shape.falls_from = 0;
     TIntegrationControl control;
     control.threads = 1;

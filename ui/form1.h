@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "integrate.h"
+#include "integrand.h"
 
 class QScrollArea;
 

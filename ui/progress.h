@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "integrate.h"
+#include "integrand.h"
 
 class QLabel;
 class QProgressBar;

@@ -2,6 +2,7 @@
 // ends in the result line, the rejection, or one of the computation's own errors; a result line
 // has its fixed shape and a probability in [0, 1]. Inputs whose integration would take more than
 // some twenty thousand rule applications are only read, not computed.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "calculate.h"
+#include "chisquare.h"
+#include "integrate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

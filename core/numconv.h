@@ -26,6 +26,7 @@ class TExtendedReader {
 public:
     explicit TExtendedReader(char separator);
     void Take(char c);
+    TExtendedReader& TakeAll(std::string_view text);  // every character of text, in order
     bool Valid() const;        // the text so far is a complete number
     long double Value() const;  // the number; EConvertError where it is not valid or too large
 
@@ -50,6 +51,7 @@ std::int32_t TextToInteger(std::string_view text);
 class TIntegerReader {
 public:
     void Take(char c);
+    TIntegerReader& TakeAll(std::string_view text);
     bool Valid() const;
     std::int32_t Value() const;  // EConvertError where the text is not a valid integer
 

@@ -69,6 +69,11 @@ void TExtendedReader::TakeDigit(char c, bool fraction) {
     }
 }
 
+TExtendedReader& TExtendedReader::TakeAll(std::string_view text) {
+    for (char c : text) Take(c);
+    return *this;
+}
+
 void TExtendedReader::Take(char c) {
     switch (state_) {
     case kLeading:
@@ -154,7 +159,7 @@ long double TExtendedReader::Value() const {
 
 long double TextToExtended(std::string_view text, char separator) {
     TExtendedReader reader(separator);
-    for (char c : text) reader.Take(c);
+    reader.TakeAll(text);
     if (!reader.Valid()) Invalid(text);
     try {
         return reader.Value();
@@ -164,6 +169,11 @@ long double TextToExtended(std::string_view text, char separator) {
 }
 
 // ---- Integer text, one character at a time -------------------------------------------------
+
+TIntegerReader& TIntegerReader::TakeAll(std::string_view text) {
+    for (char c : text) Take(c);
+    return *this;
+}
 
 void TIntegerReader::Take(char c) {
     switch (state_) {
@@ -229,7 +239,7 @@ std::int32_t TIntegerReader::Value() const {
 
 std::int32_t TextToInteger(std::string_view text) {
     TIntegerReader reader;
-    for (char c : text) reader.Take(c);
+    reader.TakeAll(text);
     if (!reader.Valid()) Invalid(text);
     return reader.Value();
 }

@@ -1,12 +1,10 @@
-// The parallel order.
+// The parallel order (docs/method.md, "All cores").
 //
 // A subtree's values depend only on its bounds and the estimate handed to it, and sums combine
 // in a fixed order. So the top of the tree is expanded breadth first on the calling thread, the
 // subtrees below it are refined on all threads, and the top is then walked in the sequential
 // order: counts are added, the first fault in that order is raised, and the halves are summed
-// exactly as the sequential run sums them. Zero subtrees and negligible right halves met while
-// expanding are counted at once and take no thread; only subtrees with real work count towards keeping threads busy,
-// so the expansion follows the real work wherever in the interval it lies.
+// exactly as the sequential run sums them.
 #include <atomic>
 #include <exception>
 #include <limits>
@@ -15,17 +13,18 @@
 #include <thread>
 #include <vector>
 
+#include "detail/rule.h"
+#include "detail/skip.h"
+#include "detail/tree_walk.h"
 #include "errors.h"
 #include "fpu.h"
-#include "refinement.h"
-#include "zero_subtree.h"
 
 namespace chi2::detail {
 
 namespace {
 
 struct TTopNode {
-    enum Kind { Leaf, Split, Subtree, Zero, Faulted };
+    enum Kind { Leaf, Split, Subtree, Skipped, Faulted };
     TTopNode(long double s_, long double a_, long double b_, int level_)
         : s(s_), a(a_), b(b_), level(level_) {}
 
@@ -33,19 +32,19 @@ struct TTopNode {
     long double s, a, b;
     int level;
     long double sibling_a = 0, sibling_b = 0;  // the other half of its step (not at the top)
-    long double value = 0;  // Leaf: the piece; Subtree: its refined value; Zero: +0, which
+    long double value = 0;  // Leaf: the piece; Subtree: its refined value; Skipped: +0, which
                             // a negligible half stands for (it changes no sum)
     int left = -1, right = -1;
     bool step_counted = false;   // Faulted: the fault came after the step's own counting
     std::exception_ptr fault;    // Faulted, or a Subtree that faulted
-    TIntegrationStats counts;    // Subtree, Zero
+    TIntegrationStats counts;    // Subtree, Skipped
     std::size_t order = 0;       // place among subtrees and faulted nodes, sequential order
 };
 
 class TParallelRefinement {
 public:
     TParallelRefinement(Integrand F, const TRunContext& context, unsigned threads)
-        : f_(F), control_(context.control), zeros_(context.zeros), threads_(threads) {}
+        : f_(F), control_(context.control), shape_(context.shape), threads_(threads) {}
 
     long double Run(long double S, long double A, long double B, TIntegrationStats& counts) {
         Expand(S, A, B);
@@ -56,12 +55,13 @@ public:
 
 private:
     // Breadth first until there are enough subtrees with real work to keep every thread busy.
+    // Skipped subtrees met on the way are counted at once and take no thread, so the expansion
+    // follows the real work wherever in the interval it lies.
     void Expand(long double S, long double A, long double B) {
         const std::size_t target = 64 * threads_;
         nodes_.emplace_back(S, A, B, 0);
         std::size_t open = 1;
         std::uint64_t real_steps = 0;
-        const TRunContext probe{control_, zeros_};
         for (std::size_t i = 0; i < nodes_.size() && open < target; ++i) {
             if (nodes_[i].kind != TTopNode::Subtree) continue;
             if (control_ && control_->cancelled.load(std::memory_order_relaxed)) throw ECancelled();
@@ -70,13 +70,15 @@ private:
             TStepValues v;
             try {
                 // A sibling is not refined yet here: a lower bound of it stands in.
-                const TSibling sibling{false, 0, n.sibling_a, n.sibling_b};
+                TSibling sibling;
+                sibling.from = n.sibling_a;
+                sibling.to = n.sibling_b;
                 const std::optional<TIntegrationStats> skipped =
-                    SkippedCounts(f_, probe, n.level > 0 ? &sibling : nullptr, n.s, n.a, n.b,
+                    SkippedCounts(f_, shape_, n.level > 0 ? &sibling : nullptr, n.s, n.a, n.b,
                                   n.level);
                 if (skipped) {
                     n.counts = *skipped;
-                    n.kind = TTopNode::Zero;
+                    n.kind = TTopNode::Skipped;
                     n.value = 0.0L;
                     continue;
                 }
@@ -141,7 +143,7 @@ private:
                 if (k >= subtrees_.size()) return;
                 TTopNode& n = nodes_[subtrees_[k]];
                 if (n.order > first_fault_.load()) continue;  // after a fault: never reached
-                const TRunContext context{control_, zeros_, &first_fault_, n.order};
+                const TRunContext context{control_, shape_, &first_fault_, n.order};
                 try {
                     long double s = n.s;
                     RefineTree(s, f_, n.a, n.b, n.level, n.counts, context);
@@ -175,11 +177,11 @@ private:
         case TTopNode::Leaf:
             ++counts.pieces;
             return n.value;
-        case TTopNode::Zero:
-            Accumulate(counts, n.counts);
+        case TTopNode::Skipped:
+            counts += n.counts;
             return n.value;
         case TTopNode::Subtree:
-            Accumulate(counts, n.counts);
+            counts += n.counts;
             if (n.fault) std::rethrow_exception(n.fault);
             return n.value;
         case TTopNode::Split:
@@ -194,7 +196,7 @@ private:
 
     Integrand f_;
     TIntegrationControl* control_;
-    const TIntegrandZeros* zeros_;
+    const TIntegrandShape* shape_;
     unsigned threads_;
     std::vector<TTopNode> nodes_;
     std::vector<int> subtrees_;

@@ -1,0 +1,42 @@
+// What became of one command line's question, and the exit status that says so.
+//
+//   result      the answer's line on standard output                   exit 0
+//   refused     the calculator's one rejection text                     exit 1
+//   error       the computation's error, as the error display shows it  exit 2
+//   cancelled   Ctrl-C: no line; the program ends by SIGINT
+//
+// Besides: 64 for wrong usage, 74 (sysexits' EX_IOERR) for a read or write error. A batch run
+// exits with the worst status of its lines.
+#pragma once
+
+#include <string>
+
+#include "question.h"
+
+namespace chi2::cli {
+
+inline constexpr int kExitResult = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitComputationError = 2;
+inline constexpr int kExitUsage = 64;
+inline constexpr int kExitIoError = 74;
+
+struct TOutcome {
+    enum Kind { Result, Refused, Error, Cancelled };
+    Kind kind = Cancelled;
+    std::string text;  // Result: the answer's line; Refused, Error: the message; Cancelled: none
+
+    // kExitResult, kExitRefused or kExitComputationError; Cancelled has none (the program
+    // dies by SIGINT), so it is never asked.
+    int Status() const;
+};
+
+// The outcome of input that the input stage refused.
+TOutcome Refusal();
+
+// The answer to a checked question, or the error or cancellation that ended its computation.
+// The counts go to stats however it ends.
+TOutcome Answer(const TCalcInput& input, TQuestion question, char separator,
+                TIntegrationStats* stats, TIntegrationControl* control);
+
+}  // namespace chi2::cli

@@ -1,0 +1,54 @@
+#include "question.h"
+
+#include "quantile.h"
+#include "tails.h"
+
+namespace chi2 {
+
+namespace {
+
+bool AsksForProbability(TQuestion question) {
+    return question == TQuestion::Quantile || question == TQuestion::UpperQuantile;
+}
+
+}  // namespace
+
+std::optional<TCalcInput> CheckQuestionInput(const TExtendedReader& x, const TIntegerReader& df,
+                                             TQuestion question) {
+    if (AsksForProbability(question)) {
+        // Refused before df is read, as an x that is not above 0 is.
+        try {
+            if (!(x.Value() < 1)) return std::nullopt;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    return CheckCalcInput(x, df);
+}
+
+std::optional<TCalcInput> ReadQuestionInput(std::string_view xText, std::string_view dfText,
+                                            char separator, TQuestion question) {
+    return CheckQuestionInput(TExtendedReader(separator).TakeAll(xText),
+                              TIntegerReader().TakeAll(dfText), question);
+}
+
+std::string AnswerLine(const TCalcInput& input, TQuestion question, char separator,
+                       TIntegrationStats* stats, TIntegrationControl* control) {
+    switch (question) {
+    case TQuestion::LowerTail:
+        return ComputeResultLine(input, separator, stats, control);
+    case TQuestion::UpperTail:
+        return "     P(X2 >= " + FormatGeneral(input.x, 15, separator) + ") = " +
+               FormatGeneral(ChiSquareUpperTail(input.x, input.df, stats, control), 15, separator);
+    case TQuestion::Quantile:
+    case TQuestion::UpperQuantile:
+        return "     x = " +
+               FormatGeneral(ChiSquareQuantile(input.x, input.df,
+                                               question == TQuestion::UpperQuantile, stats,
+                                               control),
+                             15, separator);
+    }
+    return {};  // every question is handled above
+}
+
+}  // namespace chi2

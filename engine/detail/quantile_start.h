@@ -1,0 +1,17 @@
+// Where a quantile search starts: the Wilson–Hilferty approximation
+// x ≈ df·(1 − 2/(9df) + z·√(2/(9df)))³, z the standard normal quantile of the lower-tail
+// probability (Acklam's rational approximation, to some 1e-9). A start only: double will do.
+#pragma once
+
+#include <cstdint>
+
+namespace chi2::detail {
+
+// The standard normal quantile of p, 0 < p < 1.
+double NormalQuantile(double p);
+
+// The start for the x whose lower tail (upper: upper tail) is P; a small positive x where the
+// cube would be near 0 or negative.
+long double QuantileStart(long double P, std::int32_t df, bool upper);
+
+}  // namespace chi2::detail

@@ -1,0 +1,75 @@
+#include "detail/width_only_counts.h"
+
+#include <cmath>
+#include <optional>
+
+#include "detail/rule.h"
+#include "errors.h"
+
+namespace chi2::detail {
+
+namespace {
+
+// The shape within one binade: bounds of one sign whose magnitudes lie in [2^e, 2^(e+1)],
+// 0 ≤ e ≤ 61. There every bound is a whole number of units u = 2^(e−63), a width b − a is
+// exact (Sterbenz), and a midpoint (a + b)·0.5 is (A + B)/2 units rounded to a whole unit one
+// way or the other: a node of L units splits into ⌊L/2⌋ and ⌈L/2⌉, whichever side gets which.
+// So level j holds 2^j − r nodes of ⌊L/2^j⌋ units and r = L mod 2^j of one unit more, and the
+// width test on them is exact: split from T = 2^(63−e) units (width 1) on.
+std::optional<TIntegrationStats> InOneBinade(long double a, long double b, int level) {
+    const long double lo = std::fmin(std::fabs(a), std::fabs(b));
+    const long double hi = std::fmax(std::fabs(a), std::fabs(b));
+    if (!(lo > 0) || std::signbit(a) != std::signbit(b)) return std::nullopt;
+    int e;
+    std::frexp(lo, &e);
+    --e;  // lo = f·2^e, f in [1, 2)
+    if (e < 0 || e > 61 || hi > std::ldexp(1.0L, e + 1)) return std::nullopt;
+    const auto L = static_cast<std::uint64_t>(std::ldexp(hi - lo, 63 - e));  // exact, ≤ 2^63
+    const std::uint64_t T = std::uint64_t{1} << (63 - e);
+    TIntegrationStats counts;
+    for (int j = 0;; ++j) {
+        const std::uint64_t nodes = std::uint64_t{1} << j;
+        const std::uint64_t q = L >> j, r = L & (nodes - 1);
+        counts.steps += nodes;
+        if (q >= T) continue;  // the whole level splits
+        // The shorter nodes are pieces; longer ones of exactly T units split once more, into
+        // two pieces of T/2 each.
+        const bool last_split = r > 0 && q + 1 >= T;
+        const std::uint64_t splitting = last_split ? r : 0;
+        counts.steps += 2 * splitting;
+        counts.pieces = nodes + splitting;
+        counts.depth = level + j + (last_split ? 1 : 0);
+        counts.rules = 2 * counts.steps;
+        return counts;
+    }
+}
+
+// Splits as the plain order does until each node lies in one binade.
+void CountBySplitting(long double a, long double b, int level, TIntegrationStats& counts) {
+    const long double width = std::fabs(b - a);
+    if (width < kWidthLimit) {
+        CountStep(counts, level);
+        ++counts.pieces;
+        return;
+    }
+    if (const std::optional<TIntegrationStats> within = InOneBinade(a, b, level)) {
+        counts += *within;
+        return;
+    }
+    const long double mid = (a + b) * 0.5L;
+    if (mid == a || mid == b) throw EWorkLimit::Undividable();
+    CountStep(counts, level);
+    CountBySplitting(a, mid, level + 1, counts);
+    CountBySplitting(mid, b, level + 1, counts);
+}
+
+}  // namespace
+
+TIntegrationStats WidthOnlyCounts(long double a, long double b, int level) {
+    if (!(std::fmax(std::fabs(a), std::fabs(b)) < 0x1p61L)) throw EWorkLimit::Uncountable();
+    TIntegrationStats counts;
+    CountBySplitting(a, b, level, counts);
+    return counts;
+}
+
+}  // namespace chi2::detail
