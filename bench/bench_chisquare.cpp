@@ -115,6 +115,21 @@ const int kTailsRegistered = [] {
     return 0;
 }();
 
+// Beyond df = 10^5 the work grows with the width of the distribution (pieces narrower than 1):
+// the upper tail at the mean and the 5 % critical value, up to the largest df. Slow: few runs.
+const int kLargeDfRegistered = [] {
+    for (int df : {1000000, 100000000, 2147483647}) {
+        const std::string suffix = "df" + std::to_string(df);
+        benchmark::RegisterBenchmark(("LargeDf/UpperTail_mean_" + suffix).c_str(), BM_UpperTail,
+                                     0.0L, df)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+        benchmark::RegisterBenchmark(("LargeDf/Quantile_P0.05_upper_" + suffix).c_str(),
+                                     BM_Quantile, 0.05L, df, true)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+    }
+    return 0;
+}();
+
 }  // namespace
 
 BENCHMARK_MAIN();

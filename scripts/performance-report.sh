@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Writes docs/performance.md from the benchmark: builds, runs build/bin/chi2bench (some five
+# minutes) and bench/cli_throughput.sh, and turns their output into tables. Run it on a quiet
+# machine; nothing else should take the cores meanwhile.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build/bin/chi2bench --benchmark_out="$work/bench.json" --benchmark_out_format=json >/dev/null
+bash bench/cli_throughput.sh build/bin/chi2calc-cli >"$work/throughput.txt"
+model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+machine="${model:-unknown processor}, $(nproc) cores"
+python3 scripts/performance_report.py "$work/bench.json" "$work/throughput.txt" "$machine" \
+  >docs/performance.md
+echo "docs/performance.md written"
