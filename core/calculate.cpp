@@ -7,10 +7,14 @@
 
 namespace chi2 {
 
+namespace {
+
 std::string ResultLine(long double x, long double p, char separator) {
     return "     P(X2 < " + FormatGeneral(x, 15, separator) + ") = " +
            FormatFixed(p, 9, 5, separator);
 }
+
+}  // namespace
 
 std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df) {
     try {

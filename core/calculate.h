@@ -43,9 +43,6 @@ std::string ComputeResultLine(const TCalcInput& input, char separator,
                               TIntegrationStats* stats = nullptr,
                               TIntegrationControl* control = nullptr);
 
-// The result line for x and P.
-std::string ResultLine(long double x, long double p, char separator);
-
 // Whether the environment asks for the plain order (CHI2_PLAIN_ORDER=1): every integrand call
 // made, also where the integrand is exactly 0.
 bool PlainOrderRequested();

@@ -6,7 +6,8 @@
 // Both integrals are computed by Integrate (integrate.h) in extended precision. Faults are
 // errors (errors.h): EOverflow when the kernel's power overflows (large df and x) or when the
 // normalising constant does (df ≥ 3212), EZeroDivide when a subnormal x makes an integration
-// point 0 (df ≥ 2). Nothing is clamped: the result is returned as computed.
+// point 0 (df ≥ 2). Nothing is clamped: the result is returned as computed (docs/method.md,
+// "The calculator's lower tail").
 //
 // Platform-free: no I/O; the only state is DegreesOfFreedom.
 #pragma once

@@ -7,6 +7,7 @@
 //
 // The flag reads are inline asm so that they cost a few cycles; each takes the values it
 // guards as operands, which keeps the compiler from moving their computation past the read.
+// How a run finds its first faulting call: docs/method.md, "The order of the calls, and faults".
 #pragma once
 
 #include <cmath>
