@@ -330,7 +330,7 @@ private:
     bool inline_ = false;
     int wake_[2] = {-1, -1};
     int read_error_ = 0;
-    int worst_ = 0;  // the writer's (or, inline, this thread's) alone
+    int worst_ = kExitResult;  // the writer's (or, inline, this thread's) alone
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -119,7 +120,7 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
     control.plain_order = options.plain_order;
     interrupts.SetAction([&control] { control.Cancel(); });
     chi2::TIntegrationStats counts;
-    TOutcome outcome;
+    std::optional<TOutcome> outcome;
     auto compute = [&] {
         outcome = chi2::cli::Answer(*input, options.Question(), separator, &counts, &control);
     };
@@ -144,18 +145,18 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
         compute();
     }
     interrupts.SetAction(nullptr);
-    if (outcome.kind == TOutcome::Cancelled || interrupts.Interrupted()) interrupts.Die();
+    if (outcome->kind == TOutcome::Cancelled || interrupts.Interrupted()) interrupts.Die();
 
     if (options.stats) chi2::cli::WriteAll(STDERR_FILENO, chi2::cli::CountsLine(counts) + '\n');
-    if (outcome.kind == TOutcome::Error) {
-        chi2::cli::Diagnose(outcome.text);
-        return outcome.Status();
+    if (outcome->kind == TOutcome::Error) {
+        chi2::cli::Diagnose(outcome->text);
+        return outcome->Status();
     }
-    if (!chi2::cli::WriteAll(STDOUT_FILENO, outcome.text + '\n')) {
+    if (!chi2::cli::WriteAll(STDOUT_FILENO, outcome->text + '\n')) {
         chi2::cli::ReportIoError("write error", errno);
         return kExitIoError;
     }
-    return outcome.Status();
+    return outcome->Status();
 }
 
 int Usage(const std::string& problem) {
@@ -165,7 +166,7 @@ int Usage(const std::string& problem) {
 
 // Text for standard output that is all the program has to say: a failed write is an error.
 int Say(const std::string& text) {
-    if (chi2::cli::WriteAll(STDOUT_FILENO, text)) return 0;
+    if (chi2::cli::WriteAll(STDOUT_FILENO, text)) return chi2::cli::kExitResult;
     chi2::cli::ReportIoError("write error", errno);
     return kExitIoError;
 }

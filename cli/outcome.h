@@ -6,7 +6,8 @@
 //   cancelled   Ctrl-C: no line; the program ends by SIGINT
 //
 // Besides: 64 for wrong usage, 74 (sysexits' EX_IOERR) for a read or write error. A batch run
-// exits with the worst status of its lines.
+// exits with the worst status of its lines: the statuses of the outcomes rise with their
+// severity, so the worst is the largest.
 #pragma once
 
 #include <string>
@@ -23,11 +24,11 @@ inline constexpr int kExitIoError = 74;
 
 struct TOutcome {
     enum Kind { Result, Refused, Error, Cancelled };
-    Kind kind = Cancelled;
+    Kind kind;
     std::string text;  // Result: the answer's line; Refused, Error: the message; Cancelled: none
 
-    // kExitResult, kExitRefused or kExitComputationError; Cancelled has none (the program
-    // dies by SIGINT), so it is never asked.
+    // kExitResult, kExitRefused or kExitComputationError. Cancelled has none, the program dying
+    // by SIGINT; should it be asked all the same, it is a computation that did not end well.
     int Status() const;
 };
 

@@ -16,10 +16,11 @@ std::string ResultLine(long double x, long double p, char separator) {
 
 }  // namespace
 
-std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df) {
+std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df,
+                                         long double below) {
     try {
         const long double value = x.Value();
-        if (!(value > 0)) return std::nullopt;
+        if (!(value > 0) || !(value < below)) return std::nullopt;
         const std::int32_t degrees = df.Value();
         DegreesOfFreedom = degrees;
         if (degrees < 1) return std::nullopt;
@@ -32,7 +33,8 @@ std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntege
 
 std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,
                                         char separator) {
-    return CheckCalcInput(TExtendedReader(separator).TakeAll(xText), TIntegerReader().TakeAll(dfText));
+    return CheckCalcInput(TExtendedReader(separator).TakeAll(xText),
+                          TIntegerReader().TakeAll(dfText));
 }
 
 std::string ComputeResultLine(const TCalcInput& input, char separator, TIntegrationStats* stats,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,14 +24,16 @@ inline constexpr const char* RejectionMessage = "設定された値が不適切�
 
 // The checked input of one command.
 struct TCalcInput {
-    long double x;
+    long double x;  // or the probability P, for a quantile (question.h)
     std::int32_t df;
 };
 
 // The input stage on texts that readers have taken one character at a time (numconv.h), for
-// input of any length in bounded memory: x read and checked, df read, stored in
+// input of any length in bounded memory: x read and checked (0 < x < below), df read, stored in
 // DegreesOfFreedom, checked. No value for a rejection, whatever the cause.
-std::optional<TCalcInput> CheckCalcInput(const TExtendedReader& x, const TIntegerReader& df);
+std::optional<TCalcInput> CheckCalcInput(
+    const TExtendedReader& x, const TIntegerReader& df,
+    long double below = std::numeric_limits<long double>::infinity());
 
 // The input stage on whole texts.
 std::optional<TCalcInput> ReadCalcInput(std::string_view xText, std::string_view dfText,

@@ -1,5 +1,7 @@
 #include "question.h"
 
+#include <limits>
+
 #include "quantile.h"
 #include "tails.h"
 
@@ -15,15 +17,9 @@ bool AsksForProbability(TQuestion question) {
 
 std::optional<TCalcInput> CheckQuestionInput(const TExtendedReader& x, const TIntegerReader& df,
                                              TQuestion question) {
-    if (AsksForProbability(question)) {
-        // Refused before df is read, as an x that is not above 0 is.
-        try {
-            if (!(x.Value() < 1)) return std::nullopt;
-        } catch (...) {
-            return std::nullopt;
-        }
-    }
-    return CheckCalcInput(x, df);
+    const long double below =
+        AsksForProbability(question) ? 1 : std::numeric_limits<long double>::infinity();
+    return CheckCalcInput(x, df, below);
 }
 
 std::optional<TCalcInput> ReadQuestionInput(std::string_view xText, std::string_view dfText,

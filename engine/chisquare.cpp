@@ -126,7 +126,7 @@ TIntegrandShape ChiSquareKernelSlopes(std::int32_t df) {
     return shape;
 }
 
-TIntegrandShape ChiSquareKernelShape(std::int32_t df) {
+TIntegrandShape ChiSquareKernelZerosAndSlopes(std::int32_t df) {
     SetExtendedPrecision();
     TIntegrandShape shape;
     AddShape(shape, df);
@@ -144,7 +144,7 @@ TIntegrandShape ChiSquareKernelShape(std::int32_t df) {
     return shape;
 }
 
-TIntegrandShape NormalKernelShape() {
+TIntegrandShape NormalKernelZeros() {
     static const TIntegrandShape shape = [] {
         SetExtendedPrecision();
         TIntegrandShape z;
@@ -178,7 +178,7 @@ long double ChiSquareProb(long double X, std::int32_t df, TIntegrationStats* sta
     const TIntegrandContext own_df(&df);
     if (df <= 1) {
         const long double q = std::sqrt(X);
-        const TIntegrandShape shape = NormalKernelShape();
+        const TIntegrandShape shape = NormalKernelZeros();
         const long double integral = Integrate(NormalKernel, -q, q, stats, control, &shape);
         const long double p = integral / std::sqrt(TwoPi);
         CheckFaults(p);
@@ -186,7 +186,8 @@ long double ChiSquareProb(long double X, std::int32_t df, TIntegrationStats* sta
     }
     // Short intervals reach no zero stretch: they need not look for its end.
     const bool far = X > ChiSquareZerosFrom();
-    const TIntegrandShape shape = far ? ChiSquareKernelShape(df) : ChiSquareKernelSlopes(df);
+    const TIntegrandShape shape =
+        far ? ChiSquareKernelZerosAndSlopes(df) : ChiSquareKernelSlopes(df);
     const long double integral = Integrate(ChiSquareKernel, 0.0L, X, stats, control, &shape);
     const long double half_df = static_cast<long double>(df) / 2;
     const long double gamma = HalfGamma(half_df);

@@ -28,10 +28,6 @@ extern std::int32_t DegreesOfFreedom;
 // several threads may each have their own); elsewhere DegreesOfFreedom.
 std::int32_t KernelDegreesOfFreedom();
 
-// π and 2π to extended precision; their square roots are taken when needed.
-inline constexpr long double Pi = 3.14159265358979323846264338327950288L;
-inline constexpr long double TwoPi = 6.28318530717958647692528676655900577L;
-
 // X to the power Y as exp(Y · ln X). ln 0 is a division by zero; no other special cases
 // (Y = 0 and X > 0 give exactly 1, so that case skips the two calls).
 long double ExtPower(long double X, long double Y);
@@ -48,15 +44,15 @@ long double ChiSquareKernel(long double T);
 long double NormalKernel(long double T);
 
 // The kernels' shapes, from their own arithmetic, for Integrate to skip what can change
-// nothing (integrate.h). ChiSquareKernelShape: exactly +0 without a fault from just above
-// t = 22799, where e^(−t/2) is 0, up to just below the point where the power t^(df/2 − 1)
-// overflows (from which point on every call faults); and its slopes. ChiSquareKernelSlopes
-// alone: where it only rises and only falls, up to and from its mode t = df − 2, as far as
-// e^(−t/2) stays a normal number (t ≤ 22700) and the power cannot overflow.
-// NormalKernelShape: exactly +0 for |t| from about 150.99.
-TIntegrandShape ChiSquareKernelShape(std::int32_t df);
+// nothing (integrate.h). ChiSquareKernelZerosAndSlopes: exactly +0 without a fault from just
+// above t = 22799, where e^(−t/2) is 0, up to just below the point where the power
+// t^(df/2 − 1) overflows (from which point on every call faults); and its slopes.
+// ChiSquareKernelSlopes alone: where it only rises and only falls, up to and from its mode
+// t = df − 2, as far as e^(−t/2) stays a normal number (t ≤ 22700) and the power cannot
+// overflow. NormalKernelZeros: exactly +0 for |t| from about 150.99.
+TIntegrandShape ChiSquareKernelZerosAndSlopes(std::int32_t df);
 TIntegrandShape ChiSquareKernelSlopes(std::int32_t df);
-TIntegrandShape NormalKernelShape();
+TIntegrandShape NormalKernelZeros();
 
 // P(X2 < X) for df = DegreesOfFreedom; 0 when X is not greater than 0. The counts of the
 // integration go to stats when given, also when a fault ends the computation; control, when

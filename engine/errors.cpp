@@ -9,7 +9,8 @@ constexpr const char* kTooLarge = "The value is too large to compute";
 }  // namespace
 
 EWorkLimit EWorkLimit::Uncountable() {
-    return EWorkLimit(std::string(kTooLarge) + ": its rule applications are more than can be counted");
+    return EWorkLimit(std::string(kTooLarge) +
+                      ": its rule applications are more than can be counted");
 }
 
 EWorkLimit EWorkLimit::Undividable() {

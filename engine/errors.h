@@ -44,11 +44,10 @@ public:
 };
 
 // A computation refused because it would not end in any time a user would wait, or at all.
-// Every such refusal starts "The value is too large to compute".
+// Every such refusal starts "The value is too large to compute"; the three below are the only
+// ones.
 class EWorkLimit : public Exception {
 public:
-    using Exception::Exception;
-
     // The counts of the run would not fit their 64-bit counters (widths from 2^61 on).
     static EWorkLimit Uncountable();
     // An interval so wide that halving no longer moves its midpoint (bounds beyond 2^63):
@@ -56,6 +55,9 @@ public:
     static EWorkLimit Undividable();
     // At least `rules` rule applications, with the days of work that means.
     static EWorkLimit AtLeast(unsigned long long rules);
+
+private:
+    using Exception::Exception;
 };
 
 // A computation cancelled at the user's request.

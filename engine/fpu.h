@@ -66,6 +66,10 @@ inline long double Ln(long double x) {
     return r;
 }
 
+// π and 2π to extended precision; their square roots are taken when needed.
+inline constexpr long double Pi = 3.14159265358979323846264338327950288L;
+inline constexpr long double TwoPi = 6.28318530717958647692528676655900577L;
+
 // Below this argument the extended exponential is exactly +0 (it rounds below half the
 // smallest subnormal near -11399.4985); at and above it the exponential is computed.
 inline constexpr long double kExpZeroBelow = -11399.5L;

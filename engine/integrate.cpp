@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "detail/parallel_walk.h"
 #include "detail/rule.h"
 #include "detail/tree_walk.h"
 #include "errors.h"

@@ -33,9 +33,7 @@ std::uint64_t ExpectedRuleApplications(long double A, long double B,
                                        const TIntegrandShape* shape);
 
 // The most real work a run may need: 2^42 rule applications, or x up to 2^40 ≈ 1.1·10^12 in
-// the plain order for df ≥ 2. At the fastest measured cost, 0.15 µs a rule application (df = 2,
-// large x, one core), that is 7.6 days on one core and some 4 days on two. More is refused at
-// once (EWorkLimit).
+// the plain order for df ≥ 2, days of work. More is refused at once (EWorkLimit::AtLeast).
 inline constexpr std::uint64_t kMaxRuleApplications = std::uint64_t{1} << 42;
 
 // The 9-point rule on [A, B]: (H/2) · Σ F(tᵢ)·wᵢ with tᵢ = (H/2)·xᵢ + (B + A)/2, H = B − A,

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Writes docs/performance.md from the benchmark: builds, runs build/bin/chi2bench (some five
-# minutes) and bench/cli_throughput.sh, and turns their output into tables. Run it on a quiet
-# machine; nothing else should take the cores meanwhile.
+# Writes docs/performance.md from the benchmark: builds (scripts/build.sh: CHI2_BUILD_DIR,
+# CHI2_BUILD_TYPE), runs chi2bench (some five minutes) and bench/cli_throughput.sh, and turns
+# their output into tables. Run it on a quiet machine; nothing else should take the cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_dir=${CHI2_BUILD_DIR:-build}
+build_type=${CHI2_BUILD_TYPE:-Release}
 bash scripts/build.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-build/bin/chi2bench --benchmark_out="$work/bench.json" --benchmark_out_format=json >/dev/null
-bash bench/cli_throughput.sh build/bin/chi2calc-cli >"$work/throughput.txt"
+"$build_dir"/bin/chi2bench --benchmark_out="$work/bench.json" --benchmark_out_format=json \
+  >/dev/null
+bash bench/cli_throughput.sh "$build_dir"/bin/chi2calc-cli >"$work/throughput.txt"
 model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 machine="${model:-unknown processor}, $(nproc) cores"
 python3 scripts/performance_report.py "$work/bench.json" "$work/throughput.txt" "$machine" \
-  >docs/performance.md
+  "$build_type" >"$work/performance.md"
+mv "$work/performance.md" docs/performance.md
 echo "docs/performance.md written"

@@ -2,7 +2,7 @@
 """Turns a run of the benchmark (Google Benchmark's JSON) and of bench/cli_throughput.sh into
 docs/performance.md on standard output.
 
-    python3 scripts/performance_report.py BENCH.json THROUGHPUT.txt MACHINE
+    python3 scripts/performance_report.py BENCH.json THROUGHPUT.txt MACHINE BUILD_TYPE
 """
 import json
 import re
@@ -34,7 +34,7 @@ def table(header, rows):
 
 
 def main():
-    bench_path, throughput_path, machine = sys.argv[1], sys.argv[2], sys.argv[3]
+    bench_path, throughput_path, machine, build_type = sys.argv[1:5]
     data = json.load(open(bench_path))
     runs = {base(b["name"]): b for b in data["benchmarks"] if b.get("run_type") == "iteration"}
     out = []
@@ -47,7 +47,7 @@ def main():
         "not edited by hand. Times are wall-clock, the mean over the benchmark's iterations, "
         "on a quiet machine.")
     say("")
-    say(f"Machine: {machine}. Run: {data['context']['date']}, release build.")
+    say(f"Machine: {machine}. Run: {data['context']['date']}, {build_type} build.")
     say("")
 
     # ---- the calculator's own lower tail, every call made ------------------------------------
@@ -88,8 +88,8 @@ def main():
     say("## Every input answered at once")
     say("")
     say("`ChiSquareProb` as the window and the command line run it (skipping what changes "
-        "nothing), across x up to the largest not refused. Each cell: one thread / all cores. "
-        "An error is an outcome too, timed the same: † marks \"Floating point overflow\".")
+        "nothing), for x from 10^3 to 10^18. Each cell: one thread / all cores. An error is an "
+        "outcome too, timed the same: † marks \"Floating point overflow\".")
     say("")
     any_runs = {}
     xs, dfs = [], []
@@ -103,6 +103,8 @@ def main():
         if df not in dfs:
             dfs.append(df)
         any_runs[(x, df, threads)] = b
+    names = {"2p22_minus_ulp": "2^22 − ulp"}
+    xs.sort(key=lambda x: 2.0**22 if x == "2p22_minus_ulp" else float(x))
     rows = []
     worst = None
     for df in dfs:
@@ -121,7 +123,6 @@ def main():
                     worst = (ms, x, df, threads)
             row.append(" / ".join(cell))
         rows.append(row)
-    names = {"2p22_minus_ulp": "2^22 − ulp"}
     say(table(["df \\ x"] + [names.get(x, x) for x in xs], rows))
     say("")
     if worst:

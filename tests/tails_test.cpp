@@ -1,5 +1,5 @@
-// Upper tails and quantiles (tails.h) against Boost.Math: gamma_q, gamma_p_inv and gamma_q_inv
-// in long double, and cpp_bin_float_50 where long double itself is the question.
+// Upper tails (tails.h) and quantiles (quantile.h) against Boost.Math: gamma_q, gamma_p_inv and
+// gamma_q_inv in long double, and cpp_bin_float_50 where long double itself is the question.
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -100,7 +100,7 @@ TEST(Quantile, TailAtTheResultIsTheProbability) {
 // 7.814727903251179955…; p-values from gamma_q at the same precision.
 TEST(Quantile, LinesShowFifteenDigits) {
     struct TCase {
-        TQuestion kind;
+        TQuestion question;
         const char* x;
         const char* df;
         const char* line;
@@ -114,9 +114,9 @@ TEST(Quantile, LinesShowFifteenDigits) {
         {TQuestion::UpperTail, "20000", "1", "     P(X2 >= 20000) = 6.40596142492173E-4346"},
     };
     for (const TCase& c : cases) {
-        const auto input = ReadQuestionInput(c.x, c.df, '.', c.kind);
+        const auto input = ReadQuestionInput(c.x, c.df, '.', c.question);
         ASSERT_TRUE(input) << c.x;
-        EXPECT_EQ(AnswerLine(*input, c.kind, '.'), c.line);
+        EXPECT_EQ(AnswerLine(*input, c.question, '.'), c.line);
     }
     // For 4 df the upper tail is e^(−x/2)·(1 + x/2): 2.25·e^(−1.25) = 0.644635792935428 at 2.5.
     EXPECT_EQ(AnswerLine({2.5L, 4}, TQuestion::UpperTail, ','), "     P(X2 >= 2,5) = 0,644635792935428");

@@ -194,7 +194,7 @@ TEST(ZeroSkip, RefusedWhereCountsWouldNotFitOrTheWorkIsReal) {
 
 TEST(ZeroSkip, ExpectedWorkIsTheRealWork) {
     DegreesOfFreedom = 2;
-    const TIntegrandShape zeros = ChiSquareKernelShape(2);
+    const TIntegrandShape zeros = ChiSquareKernelZerosAndSlopes(2);
     // All of it lies in [0, 22799]: that share of the 2^18 pieces of [0, 2^17].
     const std::uint64_t expected = ExpectedRuleApplications(0, 0x1p17L, &zeros);
     EXPECT_NEAR(static_cast<double>(expected), (4 * 0x1p18 - 2) * 22799 / 0x1p17, 2);
@@ -216,7 +216,7 @@ TEST(KernelZeros, StretchesAreExactZerosOfTheKernelsOwnArithmetic) {
     };
     for (int df : {2, 3, 7, 100, 1000, 2260, 2500, 3211}) {
         DegreesOfFreedom = df;
-        const TIntegrandShape zeros = ChiSquareKernelShape(df);
+        const TIntegrandShape zeros = ChiSquareKernelZerosAndSlopes(df);
         if (df <= 2262) {
             ASSERT_EQ(zeros.count, 1) << df;
             const TZeroStretch z = zeros.stretches[0];
@@ -238,7 +238,7 @@ TEST(KernelZeros, StretchesAreExactZerosOfTheKernelsOwnArithmetic) {
             std::feclearexcept(FE_ALL_EXCEPT);
         }
     }
-    const TIntegrandShape normal = NormalKernelShape();
+    const TIntegrandShape normal = NormalKernelZeros();
     ASSERT_EQ(normal.count, 2);
     EXPECT_NEAR(static_cast<double>(normal.stretches[1].lower), 150.99, 0.01);
     for (long double t : {normal.stretches[1].lower, 151.0L, 1e6L, 1e2000L}) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chisquare.h"
 #include "detail/elementary.h"
 #include "detail/search.h"
 #include "fpu.h"
@@ -47,8 +46,7 @@ long double LogDensity(const TDensity& d, long double t) {
 long double DensityAt(const TDensity& d, long double t) { return ExpX87(LogDensity(d, t)); }
 
 long double ChiSquareDensity(long double T) {
-    const auto& d = *static_cast<const TDensity*>(CurrentIntegrandContext());
-    return ExpX87(LogDensity(d, T));
+    return DensityAt(*static_cast<const TDensity*>(CurrentIntegrandContext()), T);
 }
 
 long double DensityZeroFrom(const TDensity& d, long double from) {

@@ -7,17 +7,14 @@
 
 namespace chi2::detail {
 
-// ln(1 + u) − u without the cancellation of its two terms. For |u| ≤ 1/2 from
-// ln(1 + u) = 2·atanh(s), s = u/(2 + u), so that ln(1 + u) − u = −u²/(2 + u) + 2·(s³/3 + s⁵/5 + …),
-// summed up to the term s^n/n that falls below 10^-19 of the result, about 2s² (|s| ≤ 1/3:
-// n = 41 at most); beyond, log1p(u) − u, whose cancellation costs at most an ulp of u.
+// ln(1 + u) − u without the cancellation of its two terms: for |u| ≤ 1/2 the series of
+// 2·atanh(u/(2 + u)) − u, to 10^-19 of the result; beyond, log1p(u) − u
+// (docs/method.md, "The density of the tails").
 long double Log1pmx(long double u);
 
-// e^a for a at most some 11356 (the density never comes near more), in x87 instructions:
-// a = n·ln 2 + r with ln 2 split so that n·ln2_hi is exact (Cody and Waite), then
-// 2^(r·log2 e) by f2xm1 and scaling by 2^n with fscale. About one unit in the last place,
-// several times faster than the C library's expl, which dominates the cost of a tail. Exactly 0
-// below kExpZeroBelow. Inline: it is the inner loop of every tail.
+// e^a for a at most some 11356, by Cody and Waite's reduction, f2xm1 and fscale: about one
+// unit in the last place, several times faster than expl. Exactly 0 below kExpZeroBelow.
+// Inline: it is the inner loop of every tail.
 inline long double ExpX87(long double a) {
     if (a < kExpZeroBelow) return 0.0L;
     constexpr long double kLn2Hi = 195103586505167.0L / 0x1p48L;  // 48 bits

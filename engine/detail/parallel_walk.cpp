@@ -1,10 +1,6 @@
-// The parallel order (docs/method.md, "All cores").
-//
-// A subtree's values depend only on its bounds and the estimate handed to it, and sums combine
-// in a fixed order. So the top of the tree is expanded breadth first on the calling thread, the
-// subtrees below it are refined on all threads, and the top is then walked in the sequential
-// order: counts are added, the first fault in that order is raised, and the halves are summed
-// exactly as the sequential run sums them.
+// The parallel order: the top of the tree expanded breadth first on the calling thread, the
+// subtrees below it refined on all threads, the top then walked in the sequential order
+// (docs/method.md, "All cores").
 #include <atomic>
 #include <exception>
 #include <limits>
@@ -13,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "detail/parallel_walk.h"
 #include "detail/rule.h"
 #include "detail/skip.h"
-#include "detail/tree_walk.h"
 #include "errors.h"
 #include "fpu.h"
 
@@ -31,9 +27,10 @@ struct TTopNode {
     Kind kind = Subtree;
     long double s, a, b;
     int level;
-    long double sibling_a = 0, sibling_b = 0;  // the other half of its step (not at the top)
-    long double value = 0;  // Leaf: the piece; Subtree: its refined value; Skipped: +0, which
-                            // a negligible half stands for (it changes no sum)
+    long double sibling_from = 0, sibling_to = 0;  // the other half of its step (not at the top)
+    long double value = 0;  // Leaf: the piece; Subtree: its refined value; Skipped: +0, the
+                            // value of a zero subtree and what a negligible half stands for
+                            // (it changes no sum)
     int left = -1, right = -1;
     bool step_counted = false;   // Faulted: the fault came after the step's own counting
     std::exception_ptr fault;    // Faulted, or a Subtree that faulted
@@ -71,8 +68,8 @@ private:
             try {
                 // A sibling is not refined yet here: a lower bound of it stands in.
                 TSibling sibling;
-                sibling.from = n.sibling_a;
-                sibling.to = n.sibling_b;
+                sibling.from = n.sibling_from;
+                sibling.to = n.sibling_to;
                 const std::optional<TIntegrationStats> skipped =
                     SkippedCounts(f_, shape_, n.level > 0 ? &sibling : nullptr, n.s, n.a, n.b,
                                   n.level);
@@ -97,10 +94,10 @@ private:
             }
             TTopNode left(v.left, n.a, v.mid, n.level + 1);
             TTopNode right(v.right, v.mid, n.b, n.level + 1);
-            left.sibling_a = right.a;
-            left.sibling_b = right.b;
-            right.sibling_a = left.a;
-            right.sibling_b = left.b;
+            left.sibling_from = right.a;
+            left.sibling_to = right.b;
+            right.sibling_from = left.a;
+            right.sibling_to = left.b;
             n.kind = TTopNode::Split;
             n.left = static_cast<int>(nodes_.size());
             n.right = n.left + 1;

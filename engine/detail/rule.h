@@ -1,11 +1,7 @@
-// The bottom layer of the integrator: the 9-point Gauss–Legendre rule and one refinement step.
-//
-// A step of [a, b] with running estimate s applies the rule to both halves, L on [a, m] and R
-// on [m, b], m = (a + b)·0.5, and is settled when |(s − L) − R| < TOL·|L + R| (converged) or
-// TOL > |s| + |L + R| (negligible); a settled step narrower than 1 is an accepted piece, any
-// other is split. Step() makes one fault check for all of it and, after a fault, runs the step
-// again one operation at a time to raise the error of its first faulting call
-// (docs/method.md, "The rule and the step").
+// The bottom layer of the integrator: the 9-point Gauss–Legendre rule and one refinement step,
+// whose tests are integrate.h's stopping rule (docs/method.md, "The rule and the step"). Step()
+// makes one fault check for all of it and, after a fault, runs the step again one operation at
+// a time to raise the error of its first faulting call.
 #pragma once
 
 #include "integrand.h"

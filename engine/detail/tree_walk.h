@@ -1,10 +1,9 @@
-// The walks of the refinement tree: the sequential order, and the parallel order that gives
-// bit for bit its result, counts and first error.
+// The sequential walk of the refinement tree.
 //
 // The plain order: depth first, each step's left rule then its right rule, then everything
 // below the left half, then everything below the right half, and then their sum. Subtrees that
 // can change nothing (skip.h) are counted instead of refined (docs/method.md, "The order of
-// the calls" and "All cores").
+// the calls, and faults").
 #pragma once
 
 #include <atomic>
@@ -30,11 +29,5 @@ struct TRunContext {
 // is the level of the tree's root below the top.
 void RefineTree(long double& S, Integrand F, long double A, long double B, int base_depth,
                 TIntegrationStats& counts, const TRunContext& context);
-
-// The parallel order: the top of the tree expanded on the calling thread, its subtrees refined
-// by RefineTree on up to `threads` threads, the top then walked in the sequential order.
-long double RefineInParallel(Integrand F, long double S, long double A, long double B,
-                             TIntegrationStats& counts, const TRunContext& context,
-                             unsigned threads);
 
 }  // namespace chi2::detail

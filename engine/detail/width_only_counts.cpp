@@ -10,12 +10,9 @@ namespace chi2::detail {
 
 namespace {
 
-// The shape within one binade: bounds of one sign whose magnitudes lie in [2^e, 2^(e+1)],
-// 0 ≤ e ≤ 61. There every bound is a whole number of units u = 2^(e−63), a width b − a is
-// exact (Sterbenz), and a midpoint (a + b)·0.5 is (A + B)/2 units rounded to a whole unit one
-// way or the other: a node of L units splits into ⌊L/2⌋ and ⌈L/2⌉, whichever side gets which.
-// So level j holds 2^j − r nodes of ⌊L/2^j⌋ units and r = L mod 2^j of one unit more, and the
-// width test on them is exact: split from T = 2^(63−e) units (width 1) on.
+// The counts within one binade, 0 ≤ e ≤ 61, level by level: level j holds 2^j − r nodes of
+// ⌊L/2^j⌋ units and r = L mod 2^j of one unit more, split from T = 2^(63−e) units (width 1)
+// on (docs/method.md, "Counting without calling").
 std::optional<TIntegrationStats> InOneBinade(long double a, long double b, int level) {
     const long double lo = std::fmin(std::fabs(a), std::fabs(b));
     const long double hi = std::fmax(std::fabs(a), std::fabs(b));
