@@ -27,6 +27,25 @@ def base(name):
     return re.sub(r"(/iterations:\d+)?(/real_time)?$", "", name)
 
 
+def grid_of(runs, pattern):
+    """The runs whose names match pattern, by its groups row, col and (optional) variant; the
+    rows and columns in the order the benchmark ran them."""
+    rows, cols, cells = [], [], {}
+    for name, b in runs.items():
+        m = re.fullmatch(pattern, name)
+        if not m:
+            continue
+        row, col = m.group("row"), m.group("col")
+        rows += [row] if row not in rows else []
+        cols += [col] if col not in cols else []
+        cells[(row, col, m.groupdict().get("variant"))] = b
+    return rows, cols, cells
+
+
+def cell(cells, key):
+    return fmt_time(to_ms(cells[key])) if key in cells else "–"
+
+
 def table(header, rows):
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     lines += ["| " + " | ".join(str(c) for c in row) + " |" for row in rows]
@@ -91,39 +110,22 @@ def main():
         "nothing), for x from 10^3 to 10^18. Each cell: one thread / all cores. An error is an "
         "outcome too, timed the same: † marks \"Floating point overflow\".")
     say("")
-    any_runs = {}
-    xs, dfs = [], []
-    for name, b in runs.items():
-        m = re.fullmatch(r"AnyInput/x(\w+?)_df(\d+)_(threads1|all_cores)", name)
-        if not m:
-            continue
-        x, df, threads = m.group(1), int(m.group(2)), m.group(3)
-        if x not in xs:
-            xs.append(x)
-        if df not in dfs:
-            dfs.append(df)
-        any_runs[(x, df, threads)] = b
+    dfs, xs, cells = grid_of(runs, r"AnyInput/x(?P<col>\w+?)_df(?P<row>\d+)_(?P<variant>\w+)")
     names = {"2p22_minus_ulp": "2^22 − ulp"}
     xs.sort(key=lambda x: 2.0**22 if x == "2p22_minus_ulp" else float(x))
-    rows = []
     worst = None
-    for df in dfs:
-        row = [str(df)]
-        for x in xs:
-            cell = []
-            for threads in ("threads1", "all_cores"):
-                b = any_runs.get((x, df, threads))
-                if not b:
-                    cell.append("–")
-                    continue
-                ms = to_ms(b)
-                mark = "" if b.get("label", "result") == "result" else " †"
-                cell.append(fmt_time(ms) + mark)
-                if worst is None or ms > worst[0]:
-                    worst = (ms, x, df, threads)
-            row.append(" / ".join(cell))
-        rows.append(row)
-    say(table(["df \\ x"] + [names.get(x, x) for x in xs], rows))
+    for (df, x, threads), b in cells.items():
+        if worst is None or to_ms(b) > worst[0]:
+            worst = (to_ms(b), x, df, threads)
+
+    def timed(b):
+        mark = "" if b.get("label", "result") == "result" else " †"
+        return fmt_time(to_ms(b)) + mark
+
+    say(table(["df \\ x"] + [names.get(x, x) for x in xs],
+              [[df] + [" / ".join(timed(cells[(df, x, t)]) if (df, x, t) in cells else "–"
+                                  for t in ("threads1", "all_cores")) for x in xs]
+               for df in dfs]))
     say("")
     if worst:
         ms, x, df, threads = worst
@@ -137,16 +139,9 @@ def main():
     say("`ChiSquareUpperTail` on every core, at x = the mean plus a number of standard "
         "deviations (at least 0.01).")
     say("")
-    cols, grid = [], {}
-    for name, b in runs.items():
-        m = re.fullmatch(r"UpperTail/df(\d+)_mean([+-]?\d+)sd", name)
-        if m:
-            col = m.group(2)
-            if col not in cols:
-                cols.append(col)
-            grid.setdefault(int(m.group(1)), {})[col] = fmt_time(to_ms(b))
-    say(table(["df"] + [f"mean {c} sd" if c != "+0" else "mean" for c in cols],
-              [[str(df)] + [grid[df].get(c, "–") for c in cols] for df in grid]))
+    dfs, sds, cells = grid_of(runs, r"UpperTail/df(?P<row>\d+)_mean(?P<col>[+-]?\d+)sd")
+    say(table(["df"] + [f"mean {c} sd" if c != "+0" else "mean" for c in sds],
+              [[df] + [cell(cells, (df, c, None)) for c in sds] for df in dfs]))
     say("")
 
     say("## Quantiles (critical values)")
@@ -154,18 +149,10 @@ def main():
     say("`ChiSquareQuantile` on every core. Each cell: the x with that lower tail / with that "
         "upper tail.")
     say("")
-    cols, grid = [], {}
-    for name, b in runs.items():
-        m = re.fullmatch(r"Quantile/df(\d+)_P([^_]+)(_upper)?", name)
-        if m:
-            p = m.group(2)
-            if p not in cols:
-                cols.append(p)
-            cell = grid.setdefault(int(m.group(1)), {}).setdefault(p, ["–", "–"])
-            cell[1 if m.group(3) else 0] = fmt_time(to_ms(b))
-    say(table(["df"] + [f"P = {p}" for p in cols],
-              [[str(df)] + [" / ".join(grid[df].get(p, ["–", "–"])) for p in cols]
-               for df in grid]))
+    dfs, ps, cells = grid_of(runs, r"Quantile/df(?P<row>\d+)_P(?P<col>[^_]+)(?P<variant>_upper)?")
+    say(table(["df"] + [f"P = {p}" for p in ps],
+              [[df] + [f"{cell(cells, (df, p, None))} / {cell(cells, (df, p, '_upper'))}"
+                       for p in ps] for df in dfs]))
     say("")
 
     say("## Large df")
@@ -173,14 +160,10 @@ def main():
     say("Beyond df = 10^5 the work grows with the width of the distribution (pieces narrower "
         "than 1).")
     say("")
-    grid = {}
-    for name, b in runs.items():
-        m = re.fullmatch(r"LargeDf/(UpperTail_mean|Quantile_P0\.05_upper)_df(\d+)", name)
-        if m:
-            grid.setdefault(int(m.group(2)), {})[m.group(1)] = fmt_time(to_ms(b))
+    dfs, kinds, cells = grid_of(runs, r"LargeDf/(?P<col>\w+?(_P0\.05_upper)?)_df(?P<row>\d+)")
     say(table(["df", "upper tail at the mean", "5 % critical value"],
-              [[f"{df:,}", grid[df].get("UpperTail_mean", "–"),
-                grid[df].get("Quantile_P0.05_upper", "–")] for df in sorted(grid)]))
+              [[f"{int(df):,}", cell(cells, (df, "UpperTail_mean", None)),
+                cell(cells, (df, "Quantile_P0.05_upper", None))] for df in dfs]))
     say("")
 
     # ---- the command line ---------------------------------------------------------------------
