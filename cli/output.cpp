@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "numconv.h"
+
 namespace chi2::cli {
 
 bool WriteAll(int fd, std::string_view text) {
@@ -20,13 +22,28 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+namespace {
+
+std::string Decimal(TCount n) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(n % 10)));
+        n /= 10;
+    } while (n != 0);
+    return digits;
+}
+
+}  // namespace
+
 std::string CountsLine(const TIntegrationStats& s) {
-    char text[160];
-    std::snprintf(text, sizeof text, "rules=%llu steps=%llu pieces=%llu depth=%d",
-                  static_cast<unsigned long long>(s.rules),
-                  static_cast<unsigned long long>(s.steps),
-                  static_cast<unsigned long long>(s.pieces), s.depth);
-    return text;
+    if (s.unbounded) {
+        // Where the plain order would never end, its counts are no numbers; say where it stalls.
+        return "rules=unbounded steps=unbounded pieces=unbounded depth=unbounded (pieces of "
+               "width ≥ 1 that cannot be halved from " +
+               FormatGeneral(s.unbounded_from, 2, '.') + " on)";
+    }
+    return "rules=" + Decimal(s.rules) + " steps=" + Decimal(s.steps) +
+           " pieces=" + Decimal(s.pieces) + " depth=" + std::to_string(s.depth);
 }
 
 void Diagnose(std::string_view text) {

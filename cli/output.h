@@ -15,7 +15,8 @@ namespace chi2::cli {
 // Writes all of text to fd; false with errno set on failure.
 bool WriteAll(int fd, std::string_view text);
 
-// The --stats line for a calculation's counts, without its newline.
+// The --stats line for a calculation's counts, without its newline: exact decimal numbers, or
+// "unbounded" with the magnitude from which the plain order would never end.
 std::string CountsLine(const TIntegrationStats& counts);
 
 // "chi2calc-cli: <what>: <reason>" on standard error, for errno.

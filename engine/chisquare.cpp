@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace chi2 {
 
@@ -60,12 +61,17 @@ bool Overflows(Compute compute) {
     return overflow;
 }
 
-// Below the largest value, so that the margins of TIntegrandShape::IsZeroOver stay finite.
-constexpr long double kFarEnd = 0x1p16000L;
+// The largest value: a stretch reaches it where nothing faults before, so that every bound a
+// run accepts lies in it.
+constexpr long double kFarEnd = std::numeric_limits<long double>::max();
 
 // A stretch ends this far (relatively) below the first point where the kernel faults: well
 // beyond any last-bit doubt about the monotony of its logarithm and exponential.
 constexpr long double kBelowFault = 1 - 0x1p-40L;
+
+// The same for the normal kernel's square, which is correctly rounded and so monotone: a
+// margin of a few units for the rounding of rule points alone.
+constexpr long double kBelowSquareFault = 1 - 0x1p-60L;
 
 }  // namespace
 
@@ -150,11 +156,11 @@ TIntegrandShape NormalKernelZeros() {
         TIntegrandShape z;
         const long double lower = FirstWhere(
             [](long double t) { return NormalExponent(t) < kExpZeroBelow; }, 1, kFarEnd);
-        // Far out the square overflows; no bound that a run accepts comes near it.
+        // Far out the square overflows: near √x for the largest x.
         const long double upper =
             FirstWhere([](long double t) { return Overflows([&] { return NormalExponent(t); }); },
                        1, kFarEnd) *
-            kBelowFault;
+            kBelowSquareFault;
         z.stretches[z.count++] = {-upper, -lower};
         z.stretches[z.count++] = {lower, upper};
         return z;

@@ -8,16 +8,11 @@ namespace {
 constexpr const char* kTooLarge = "The value is too large to compute";
 }  // namespace
 
-EWorkLimit EWorkLimit::Uncountable() {
-    return EWorkLimit(std::string(kTooLarge) +
-                      ": its rule applications are more than can be counted");
-}
-
 EWorkLimit EWorkLimit::Undividable() {
     return EWorkLimit(std::string(kTooLarge) + ": its interval cannot be halved");
 }
 
-EWorkLimit EWorkLimit::AtLeast(unsigned long long rules) {
+EWorkLimit EWorkLimit::AtLeast(long double rules) {
     // At the fastest measured cost, 0.15 µs a rule application on one core.
     const double days = static_cast<double>(rules) * 0.15e-6 / 86400.0;
     char text[160];

@@ -48,13 +48,11 @@ public:
 // ones.
 class EWorkLimit : public Exception {
 public:
-    // The counts of the run would not fit their 64-bit counters (widths from 2^61 on).
-    static EWorkLimit Uncountable();
     // An interval so wide that halving no longer moves its midpoint (bounds beyond 2^63):
     // it could never end in pieces narrower than 1.
     static EWorkLimit Undividable();
     // At least `rules` rule applications, with the days of work that means.
-    static EWorkLimit AtLeast(unsigned long long rules);
+    static EWorkLimit AtLeast(long double rules);
 
 private:
     using Exception::Exception;

@@ -33,14 +33,25 @@ private:
     const void* saved_;
 };
 
+// A count of the plain order's work: 128 bits, so that no run that can end overflows it (a
+// run over bounds below 2^63 makes fewer than 2^70 steps).
+using TCount = unsigned __int128;
+
 // What one integration did: rule applications, refinement steps, accepted pieces and the
 // deepest step's level below the top. A run ending in n pieces makes 2n − 1 steps and
 // 4n − 2 rule applications. Filled in also when a fault ends the run.
+//
+// Unbounded: the plain order would never end, for it meets a piece of width 1 or more that
+// halving cannot divide (its midpoint rounds to an end: bounds from 2^63 on) and that holds only
+// zeros; such a piece, whose subtree would add +0 without end, counts as +0 in the sum. The
+// counts are then not numbers; unbounded_from is the smallest magnitude of such a piece's bounds.
 struct TIntegrationStats {
-    std::uint64_t rules = 0;
-    std::uint64_t steps = 0;
-    std::uint64_t pieces = 0;
+    TCount rules = 0;
+    TCount steps = 0;
+    TCount pieces = 0;
     int depth = 0;
+    bool unbounded = false;
+    long double unbounded_from = std::numeric_limits<long double>::infinity();
 
     // The counts of two runs (or two parts of one) together: sums, and the deeper depth.
     TIntegrationStats& operator+=(const TIntegrationStats& part) {
@@ -48,7 +59,14 @@ struct TIntegrationStats {
         steps += part.steps;
         pieces += part.pieces;
         depth = std::max(depth, part.depth);
+        if (part.unbounded) MarkUnbounded(part.unbounded_from);
         return *this;
+    }
+
+    // A piece that cannot be halved, holding zeros, at this magnitude.
+    void MarkUnbounded(long double from) {
+        unbounded = true;
+        unbounded_from = std::min(unbounded_from, from);
     }
 };
 

@@ -60,8 +60,8 @@ TEST(Calculate, RejectedX) {
         EXPECT_EQ(CalculateResultLine(x, "1", '.'), std::nullopt) << '"' << x << '"';
         EXPECT_EQ(CalculateResultLine(x, "abc", '.'), std::nullopt) << '"' << x << '"';
     }
-    // 1e4932 converts: it is the computation that refuses it.
-    EXPECT_THROW(CalculateResultLine("1e4932", "3000", '.'), EWorkLimit);
+    // 1e4932 converts: it is the computation that fails, where the power overflows at once.
+    EXPECT_THROW(CalculateResultLine("1e4932", "3000", '.'), EOverflow);
 }
 
 TEST(Calculate, RejectedDf) {

@@ -48,7 +48,17 @@ check threads2 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 piec
 check threads_zero 64 "" "*--threads takes a whole number from 1 to 256*" --threads 0 1 2
 check threads_too_many 64 "" "*--threads takes a whole number from 1 to 256*" --threads 257 1 2
 check threads_missing 64 "" "*--threads takes*" 1 2 --threads
-check refused_uncountable 2 "" "chi2calc-cli: The value is too large to compute: *counted." 1e300 2
+# Every x up to the largest extended value is answered: counts beyond 64 bits exactly, and
+# "unbounded" where pieces of width 1 or more cannot be halved and hold zeros; where the
+# power overflows first in the plain order's calls, that is the outcome.
+check huge_x 0 "     P(X2 < 1E20) = 1.00000" "" 1e20 2
+check huge_x_df1 0 "     P(X2 < 1E37) = 1.00000" "" 1e37 1
+check huge_counts 0 "     P(X2 < 3E18) = 1.00000" "rules=18446744073709551614 steps=9223372036854775807 pieces=4611686018427387904 depth=62" --stats 3e18 2
+check huge_unbounded 0 "     P(X2 < 1E300) = 1.00000" "rules=unbounded steps=unbounded pieces=unbounded depth=unbounded (pieces of width ≥ 1 that cannot be halved from 9.2E18 on)" --stats 1e300 2
+check huge_largest 0 "     P(X2 < 1.18E4932) = 1.00000" "" 1.18e4932 2
+check huge_overflow_first 2 "" "chi2calc-cli: Floating point overflow." 1e30 1000
+check huge_upper 0 "     P(X2 >= 1E20) = 0" "" --upper 1e20 2
+check huge_plain_endless 2 "" "chi2calc-cli: The value is too large to compute: its interval cannot be halved." --plain-order 1e20 2
 check refused_bound_plain 2 "" "chi2calc-cli: The value is too large to compute: *days of work*." --plain-order 1e13 2
 run_env=(CHI2_PLAIN_ORDER=1)
 check refused_bound_plain_env 2 "" "chi2calc-cli: The value is too large to compute: *days of work*." 1e13 2

@@ -221,6 +221,18 @@ inner() {
   click_close_box "$main_wid"
   ended; expect "exit code after the main close box under the progress box" "$exit_status" 0
 
+  # ---- An x far beyond 2^63, where pieces of width 1 can no longer be halved ---------------
+  start_app || return 1
+  expect "Edit1 focused at the start" "$(await 'text:Chi-2乗 = ' focused)" "text:Chi-2乗 = "
+  type_text '1e20'
+  key Tab Tab Tab
+  type_text '2'
+  expect "typed huge x" "$(await 1e20 edit_text 'Chi-2乗 = ')" "1e20"
+  key shift+Tab shift+Tab Return
+  expect "huge x answered at once" "$(await '     P(X2 < 1E20) = 1.00000' msg_label)" "     P(X2 < 1E20) = 1.00000"
+  key alt+F4
+  ended; expect "exit code after the huge x" "$exit_status" 0
+
   # ---- Close paths -------------------------------------------------------------------------
   start_app || return 1
   key Tab Tab space

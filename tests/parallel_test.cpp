@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TParallelCase{"x5000_df3212_overflow_after", 5000, 3212},
                     TParallelCase{"x1_df3212_overflow_after", 1, 3212},
                     TParallelCase{"subnormal_x_df2_zero_divide", 61 * __LDBL_DENORM_MIN__, 2},
-                    TParallelCase{"x1e300_refused", 1e300L, 2}),
+                    TParallelCase{"x1e300_endless_zeros", 1e300L, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A later subtree that faults first in time must not decide the error: the sequential order
@@ -94,20 +94,31 @@ TEST(Parallel, CancelFromAnotherThreadEndsAHugeRunQuickly) {
     EXPECT_LT(took, std::chrono::milliseconds(100));
 }
 
+// The plain order refuses at once what it would not finish in days, with the time it would
+// take, and what it could never finish (pieces of width ≥ 1 that cannot be halved), saying so.
 TEST(Parallel, RefusesAtOnceWhatNoUserWouldWaitFor) {
-    DegreesOfFreedom = 2;
-    TIntegrationControl plain;
-    plain.plain_order = true;
-    try {
-        ChiSquareProb(1e300L, nullptr, &plain);
-        FAIL() << "no error";
-    } catch (const EWorkLimit& e) {
-        EXPECT_EQ(e.Message().rfind("The value is too large to compute", 0), 0u) << e.Message();
-        EXPECT_NE(e.Message().find("rule applications"), std::string::npos);
-        EXPECT_NE(e.Message().find("days"), std::string::npos);
+    struct TCase {
+        long double x;
+        int df;
+        const char* says;
+    } cases[] = {
+        {3e18L, 2, "at least 1.84e+19 rule applications, at least 32025597 days"},
+        {1e300L, 2, "its interval cannot be halved"},
+        {1e300L, 1, "its interval cannot be halved"},  // over ±√x
+        {1e30L, 1, "days of work"},  // 2√x = 2e15 wide
+    };
+    for (const TCase& c : cases) {
+        DegreesOfFreedom = c.df;
+        TIntegrationControl plain;
+        plain.plain_order = true;
+        try {
+            ChiSquareProb(c.x, nullptr, &plain);
+            ADD_FAILURE() << "no error for " << static_cast<double>(c.x);
+        } catch (const EWorkLimit& e) {
+            EXPECT_EQ(e.Message().rfind("The value is too large to compute", 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find(c.says), std::string::npos) << e.Message();
+        }
     }
-    DegreesOfFreedom = 1;  // the normal branch integrates over 2√x
-    EXPECT_THROW(ChiSquareProb(1e300L), EWorkLimit);
 }
 
 // Calculations with different df at the same time, each on several threads: every kernel call

@@ -405,9 +405,20 @@ private slots:
         QCOMPARE(form->MsgLabel->text(), kInstruction);
     }
 
+    // Far beyond 2^63, where pieces of width 1 can no longer be halved: answered at once.
+    void hugeXIsAnsweredAtOnce() {
+        Type("1e20", "2");
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(form->CalcButton, Qt::LeftButton);
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(form->MsgLabel->text(), QString("     P(X2 < 1E20) = 1.00000"));
+    }
+
     void computationErrorAfterTheProgressBox() {
         // Refused by the bound at once: through the default error display, no progress box.
-        Type("1e300", "2");
+        TPlainOrder plain;
+        Type("1e13", "2");
         TSeenBox seen;
         CloseNextBox(&seen);
         QTest::mouseClick(form->CalcButton, Qt::LeftButton);

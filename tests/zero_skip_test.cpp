@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <typeinfo>
@@ -137,8 +138,22 @@ TEST(ZeroSubtree, LevelsThatRoundingDecidesCountInClosedForm) {
     const TIntegrationStats exact = detail::WidthOnlyCounts(0x1p39L, 0x1p40L, 1);
     EXPECT_EQ(exact.pieces, std::uint64_t{1} << 40);
     EXPECT_EQ(exact.depth, 41);
-    // Bounds whose counts could not be held are refused.
-    EXPECT_THROW(detail::WidthOnlyCounts(0x1p60L, 0x1p61L, 0), EWorkLimit);
+    // Beyond 64 bits the counts go on exactly: [2^62, 2^63] is 2^63 units of 1/2, split down to
+    // pieces of one unit, since a width of exactly 1 splits once more.
+    const TIntegrationStats wide = detail::WidthOnlyCounts(0x1p62L, 0x1p63L, 0);
+    EXPECT_EQ(wide.pieces, TCount{1} << 63);
+    EXPECT_EQ(wide.rules, (TCount{1} << 65) - 2);
+    EXPECT_EQ(wide.depth, 63);
+    EXPECT_FALSE(wide.unbounded);
+    // From 2^63 on a piece of one unit is 1 wide and cannot be halved: the plain order would
+    // never end there.
+    for (const auto& [a, b] : {std::pair{0x1p63L, 0x1p63L + 2}, std::pair{-0x1p70L, -0x1p64L},
+                               std::pair{1e20L, 1e4000L}, std::pair{0x1p62L, 0x1p64L}}) {
+        const TIntegrationStats endless = detail::WidthOnlyCounts(a, b, 0);
+        EXPECT_TRUE(endless.unbounded) << static_cast<double>(a);
+        EXPECT_EQ(endless.unbounded_from, std::fmax(0x1p63L, std::fmin(std::fabs(a), std::fabs(b))))
+            << static_cast<double>(a);
+    }
 }
 
 // Counts that follow from the width rule alone, for runs the plain order could not finish.
@@ -146,12 +161,14 @@ TEST(ZeroSkip, HugeIntervalsEndInTheWidthRulesCounts) {
     struct TCase {
         long double x;
         int df;
-        std::uint64_t pieces;
+        TCount pieces;
         int depth;
     } cases[] = {
-        {1e12L, 2, std::uint64_t{1} << 40, 40},   // 1e12/2^40 = 0.91
-        {0x1p40L, 2, std::uint64_t{1} << 41, 41},  // width exactly 1 at level 40: split
-        {1e18L, 2, std::uint64_t{1} << 60, 60},
+        {1e12L, 2, TCount{1} << 40, 40},   // 1e12/2^40 = 0.91
+        {0x1p40L, 2, TCount{1} << 41, 41},  // width exactly 1 at level 40: split
+        {1e18L, 2, TCount{1} << 60, 60},
+        // Beyond 64 bits: 3e18 gives 2^64 − 2 rule applications.
+        {3e18L, 2, TCount{1} << 62, 62},
     };
     for (const TCase& c : cases) {
         const TRun out = Compute(c.x, c.df, 0);
@@ -178,18 +195,79 @@ TEST(ZeroSkip, OverflowDeepInTheTreeIsMetAtOnce) {
     EXPECT_EQ(first.stats.rules, 0u);
 }
 
-TEST(ZeroSkip, RefusedWhereCountsWouldNotFitOrTheWorkIsReal) {
-    for (long double x : {0x1p61L, 1e19L, 1e300L, 1e4000L}) {
-        const TRun out = Compute(x, 2, 0);
-        EXPECT_EQ(out.error.find("The value is too large to compute"),
-                  std::string(typeid(EWorkLimit).name()).size() + 2)
-            << static_cast<double>(x) << ": " << out.error;
-    }
-    EXPECT_EQ(Compute(2e18L, 2, 0).error, "");
+TEST(ZeroSkip, RefusedWhereTheWorkIsReal) {
     // A plain integrand says nothing of its zeros: it is still refused for its width.
     EXPECT_THROW(Integrate(Zero, 0, 0x1p40L), EWorkLimit);
     // So is the plain order, when asked for.
     EXPECT_NE(Compute(1e13L, 2, 0, true).error.find("days of work"), std::string::npos);
+}
+
+// The plain order's sum for huge x, computed apart from the engine's run: the tree's halvings
+// of x down to a node [0, c] (±c for df = 1) that holds every non-zero value, refined in the
+// plain order from the estimate its parent's step handed it; all else adds +0 to it.
+long double SumOverTheNonZeroStretch(long double x, int df) {
+    const TIntegrandContext own_df(&df);
+    const long double end = df == 1 ? std::sqrt(x) : x;
+    const long double reach = df == 1 ? 400 : 50000;  // beyond it the kernel is 0
+    long double c = end;
+    while (c * 0.5L > reach) c *= 0.5L;
+    TIntegrationControl plain;
+    plain.plain_order = true;
+    auto refined = [&plain](Integrand f, long double a, long double b) {
+        long double s = GaussLegendre9(f, a, b);
+        RefineIntegral(s, f, a, b, nullptr, &plain);
+        return s;
+    };
+    if (df == 1) {
+        const long double sum = refined(NormalKernel, -c, 0) + refined(NormalKernel, 0, c);
+        return sum / std::sqrt(TwoPi);
+    }
+    const long double half = df / 2.0L;
+    return refined(ChiSquareKernel, 0, c) / (ExtPower(2.0L, half) * HalfGamma(half));
+}
+
+// Every x up to the largest extended value is answered: beyond 2^61 the counts pass 64 bits,
+// beyond 2^63 pieces of width ≥ 1 cannot be halved and hold zeros (the plain order would never
+// end there). P is the plain order's sum; a fault met first in its call order is the error.
+TEST(EveryX, HugeXGivesThePlainOrdersSum) {
+    struct TCase {
+        long double x;
+        int df;
+        bool unbounded;
+    } cases[] = {
+        {0x1p61L, 2, false},        {Below(0x1p61L), 2, false}, {Above(0x1p61L), 2, false},
+        {3e18L, 2, false},          {Below(0x1p63L), 2, false}, {0x1p63L, 2, false},
+        {Above(0x1p63L), 2, true},  {0x1p64L, 2, true},         {1e19L, 3, true},
+        {1e20L, 2, true},           {1e300L, 2, true},          {1e300L, 3, true},
+        {1e37L, 1, false},          {Below(0x1p126L), 1, false}, {0x1p127L, 1, true},
+        {1e4932L, 2, true},         {1e4932L, 3, true},         {1.18e4932L, 1, true},
+        {std::numeric_limits<long double>::max(), 2, true},
+        {1e19L, 520, true},  // the power overflows only near 1.1e19, beyond 2^63
+    };
+    for (const TCase& c : cases) {
+        const std::string what = std::to_string(static_cast<double>(c.x)) + " df " +
+                                 std::to_string(c.df);
+        const TRun run = Compute(c.x, c.df, 0);
+        ASSERT_EQ(run.error, "") << what;
+        const long double want = SumOverTheNonZeroStretch(c.x, c.df);
+        EXPECT_EQ(std::memcmp(run.bits, &want, sizeof run.bits), 0) << what;
+        EXPECT_EQ(run.stats.unbounded, c.unbounded) << what << " " << run.stats.depth;
+        if (c.unbounded) {
+            EXPECT_EQ(run.stats.unbounded_from, 0x1p63L) << what;
+        }
+        ExpectSameRun(Compute(c.x, c.df, 1), run, what + ", sequential");
+    }
+}
+
+// Where the plain order's first calls fault, that is the outcome, however large x is: the
+// power overflows near 7.7e9 for df = 1000 and near 7.9e18 for df = 524, before 2^63.
+TEST(EveryX, APowerThatOverflowsFirstIsTheError) {
+    for (const auto& [x, df] : {std::pair{1e30L, 1000}, std::pair{1e19L, 524},
+                                std::pair{1e4932L, 1000}, std::pair{1e4932L, 7}}) {
+        const TRun run = Compute(x, df, 0);
+        EXPECT_NE(run.error.find("Floating point overflow"), std::string::npos)
+            << static_cast<double>(x) << " df " << df << ": " << run.error;
+    }
 }
 
 TEST(ZeroSkip, ExpectedWorkIsTheRealWork) {

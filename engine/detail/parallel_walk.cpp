@@ -2,6 +2,7 @@
 // subtrees below it refined on all threads, the top then walked in the sequential order
 // (docs/method.md, "All cores").
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -33,6 +34,7 @@ struct TTopNode {
                             // (it changes no sum)
     int left = -1, right = -1;
     bool step_counted = false;   // Faulted: the fault came after the step's own counting
+    bool endless_zeros = false;  // Leaf: a piece that halving cannot divide, holding zeros
     std::exception_ptr fault;    // Faulted, or a Subtree that faulted
     TIntegrationStats counts;    // Subtree, Skipped
     std::size_t order = 0;       // place among subtrees and faulted nodes, sequential order
@@ -82,8 +84,10 @@ private:
                 v = Step(f_, n.s, n.a, n.b);
                 ++real_steps;
                 n.step_counted = true;
-                if (Accepts(v, n.a, n.b)) {
+                const TStepEnd end = Settle(v, n.s, n.a, n.b, shape_ != nullptr);
+                if (end != TStepEnd::Split) {
                     n.kind = TTopNode::Leaf;
+                    n.endless_zeros = end == TStepEnd::EndlessZeros;
                     n.value = v.sum;
                     continue;
                 }
@@ -172,7 +176,8 @@ private:
         case TTopNode::Faulted:
             std::rethrow_exception(n.fault);
         case TTopNode::Leaf:
-            ++counts.pieces;
+            if (n.endless_zeros) counts.MarkUnbounded(std::fmin(std::fabs(n.a), std::fabs(n.b)));
+            else ++counts.pieces;
             return n.value;
         case TTopNode::Skipped:
             counts += n.counts;

@@ -28,7 +28,7 @@ template <bool Checked>
 long double ApplyRule(Integrand F, long double A, long double B) {
     const long double h = B - A;
     const long double half = h * 0.5L;
-    const long double mid = (B + A) * 0.5L;
+    const long double mid = Midpoint(B, A);
     if constexpr (Checked) CheckFaults(half, mid);
     long double sum = 0.0L;
     for (int i = 0; i < 9; ++i) {
@@ -47,7 +47,7 @@ long double ApplyRule(Integrand F, long double A, long double B) {
 template <bool Checked>
 TStepValues EvaluateStep(Integrand F, long double s, long double a, long double b) {
     TStepValues v;
-    v.mid = (a + b) * 0.5L;
+    v.mid = Midpoint(a, b);
     if constexpr (Checked) CheckFaults(v.mid);
     v.left = ApplyRule<Checked>(F, a, v.mid);
     v.right = ApplyRule<Checked>(F, v.mid, b);
@@ -84,11 +84,16 @@ TStepValues Step(Integrand F, long double s, long double a, long double b) {
     return v;
 }
 
-bool Accepts(const TStepValues& v, long double a, long double b) {
+TStepEnd Settle(const TStepValues& v, long double s, long double a, long double b,
+                bool endless_zeros) {
     const bool settled = v.error < v.relative || TOL > v.negligible;
-    if (settled && v.width < kWidthLimit) return true;
-    if (v.width >= kWidthLimit && (v.mid == a || v.mid == b)) throw EWorkLimit::Undividable();
-    return false;
+    if (settled && v.width < kWidthLimit) return TStepEnd::Piece;
+    if (v.width >= kWidthLimit && (v.mid == a || v.mid == b)) {
+        const bool zeros = s == 0 && v.left == 0 && v.right == 0 && !std::signbit(v.sum);
+        if (endless_zeros && zeros) return TStepEnd::EndlessZeros;
+        throw EWorkLimit::Undividable();
+    }
+    return TStepEnd::Split;
 }
 
 }  // namespace chi2::detail

@@ -4,6 +4,9 @@
 // a time to raise the error of its first faulting call.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 #include "integrand.h"
 
 namespace chi2::detail {
@@ -13,6 +16,15 @@ inline constexpr long double TOL = 1e-14L;
 
 // Widths from this one on are always split.
 inline constexpr long double kWidthLimit = 1.0L;
+
+// (a + b)·0.5 as the plain order rounds it. Where a + b itself would overflow (bounds beyond
+// half the largest value), from the halves: halving is exact, so that rounds to the very value
+// the sum without overflow would give.
+inline long double Midpoint(long double a, long double b) {
+    constexpr long double kHalfLargest = std::numeric_limits<long double>::max() / 2;
+    if (std::fabs(a) < kHalfLargest && std::fabs(b) < kHalfLargest) return (a + b) * 0.5L;
+    return a * 0.5L + b * 0.5L;
+}
 
 // The rule on [A, B]: (H/2) · Σ F(tᵢ)·wᵢ with tᵢ = (H/2)·xᵢ + (B + A)/2, H = B − A, summed in
 // ascending order of the nodes; nine calls of F. A fault raises the error of its first faulting
@@ -26,9 +38,15 @@ struct TStepValues {
 
 TStepValues Step(Integrand F, long double s, long double a, long double b);
 
-// Whether a step is settled: accepted as a piece (true), or split into its two halves. Throws
-// EWorkLimit where halving no longer moves the midpoint.
-bool Accepts(const TStepValues& v, long double a, long double b);
+// How a step ends: split into its two halves, accepted as a piece, or, where halving no longer
+// moves the midpoint of a step of width 1 or more, a piece that holds only zeros: its estimate s
+// and both halves +0, so that its subtree would repeat it without end, adding +0. That counts
+// as +0 where `endless_zeros` allows it (a run that skips what changes nothing); any other such
+// step is refused (EWorkLimit::Undividable).
+enum class TStepEnd { Split, Piece, EndlessZeros };
+
+TStepEnd Settle(const TStepValues& v, long double s, long double a, long double b,
+                bool endless_zeros);
 
 // One refinement step done, `level` steps below the top.
 inline void CountStep(TIntegrationStats& counts, int level) {

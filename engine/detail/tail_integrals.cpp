@@ -26,7 +26,7 @@ long double LowerTailIntegral(long double X, const TDensity& d, TIntegrationStat
                               TIntegrationControl* control) {
     const TIntegrandContext context(&d);
     TIntegrandShape shape = DensityShape(d);
-    shape.stretches[0] = {DensityZeroFrom(d, 0), std::numeric_limits<long double>::max() / 4};
+    shape.stretches[0] = {DensityZeroFrom(d, 0), std::numeric_limits<long double>::max()};
     shape.count = 1;
     return Integrate(ChiSquareDensity, 0.0L, X, stats, control, &shape);
 }

@@ -1,5 +1,6 @@
 #include "detail/tree_walk.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -66,13 +67,15 @@ void RefineTree(long double& S, Integrand F, long double A, long double B, int b
             const TStepValues v = Step(F, s, a, b);
             CountStep(counts, level);
             ++real_steps;
-            if (!Accepts(v, a, b)) {
+            const TStepEnd end = Settle(v, s, a, b, context.shape != nullptr);
+            if (end == TStepEnd::Split) {
                 pending.push_back({v.mid, b, v.left, v.right, false});
                 s = v.left;
                 b = v.mid;
                 continue;
             }
-            ++counts.pieces;
+            if (end == TStepEnd::EndlessZeros) counts.MarkUnbounded(std::fmin(std::fabs(a), std::fabs(b)));
+            else ++counts.pieces;
             s = v.sum;
         }
         // Hand the refined value up until a step still has its right half to do.

@@ -10,9 +10,10 @@ namespace chi2::detail {
 
 namespace {
 
-// The counts within one binade, 0 ≤ e ≤ 61, level by level: level j holds 2^j − r nodes of
+// The counts within one binade, 0 ≤ e ≤ 62, level by level: level j holds 2^j − r nodes of
 // ⌊L/2^j⌋ units and r = L mod 2^j of one unit more, split from T = 2^(63−e) units (width 1)
-// on (docs/method.md, "Counting without calling").
+// on (docs/method.md, "Counting without calling"). From e = 63 on a unit is 1 or more, and a
+// node of one unit can be neither accepted nor halved: the plain order never ends there.
 std::optional<TIntegrationStats> InOneBinade(long double a, long double b, int level) {
     const long double lo = std::fmin(std::fabs(a), std::fabs(b));
     const long double hi = std::fmax(std::fabs(a), std::fabs(b));
@@ -20,7 +21,13 @@ std::optional<TIntegrationStats> InOneBinade(long double a, long double b, int l
     int e;
     std::frexp(lo, &e);
     --e;  // lo = f·2^e, f in [1, 2)
-    if (e < 0 || e > 61 || hi > std::ldexp(1.0L, e + 1)) return std::nullopt;
+    // hi ≤ 2^(e+1), asked without forming 2^(e+1), which may lie beyond the extended range.
+    if (e < 0 || std::ldexp(hi, -1) > std::ldexp(1.0L, e)) return std::nullopt;
+    if (e >= 63) {
+        TIntegrationStats endless;
+        endless.MarkUnbounded(lo);
+        return endless;
+    }
     const auto L = static_cast<std::uint64_t>(std::ldexp(hi - lo, 63 - e));  // exact, ≤ 2^63
     const std::uint64_t T = std::uint64_t{1} << (63 - e);
     TIntegrationStats counts;
@@ -33,8 +40,8 @@ std::optional<TIntegrationStats> InOneBinade(long double a, long double b, int l
         // two pieces of T/2 each.
         const bool last_split = r > 0 && q + 1 >= T;
         const std::uint64_t splitting = last_split ? r : 0;
-        counts.steps += 2 * splitting;
-        counts.pieces = nodes + splitting;
+        counts.steps += 2 * TCount{splitting};
+        counts.pieces = TCount{nodes} + splitting;
         counts.depth = level + j + (last_split ? 1 : 0);
         counts.rules = 2 * counts.steps;
         return counts;
@@ -53,8 +60,12 @@ void CountBySplitting(long double a, long double b, int level, TIntegrationStats
         counts += *within;
         return;
     }
-    const long double mid = (a + b) * 0.5L;
-    if (mid == a || mid == b) throw EWorkLimit::Undividable();
+    const long double mid = Midpoint(a, b);
+    if (mid == a || mid == b) {  // only zeros below, without end
+        CountStep(counts, level);
+        counts.MarkUnbounded(std::fmin(std::fabs(a), std::fabs(b)));
+        return;
+    }
     CountStep(counts, level);
     CountBySplitting(a, mid, level + 1, counts);
     CountBySplitting(mid, b, level + 1, counts);
@@ -63,7 +74,6 @@ void CountBySplitting(long double a, long double b, int level, TIntegrationStats
 }  // namespace
 
 TIntegrationStats WidthOnlyCounts(long double a, long double b, int level) {
-    if (!(std::fmax(std::fabs(a), std::fabs(b)) < 0x1p61L)) throw EWorkLimit::Uncountable();
     TIntegrationStats counts;
     CountBySplitting(a, b, level, counts);
     return counts;

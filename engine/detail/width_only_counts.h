@@ -12,8 +12,8 @@
 namespace chi2::detail {
 
 // The counts of [a, b] split by the width test alone, its root `level` steps below the top
-// (depth absolute). Bounds of magnitude from 2^61 on are refused (EWorkLimit::Uncountable):
-// their counts could not be held.
+// (depth absolute); unbounded where the subtree reaches pieces that cannot be halved (bounds
+// from 2^63 on), whose zeros would repeat without end.
 TIntegrationStats WidthOnlyCounts(long double a, long double b, int level);
 
 }  // namespace chi2::detail
