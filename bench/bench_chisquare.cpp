@@ -51,8 +51,8 @@ CHI2_SPEEDUP_PAIR(x1e6_df2, 1e6L, 2);
 CHI2_SPEEDUP_PAIR(x1e6_df3, 1e6L, 3);
 CHI2_SPEEDUP_PAIR(x1950_df3000, 1950.0L, 3000);
 
-// Every input answered at once: x across the range that is not refused, on one thread and on
-// every core. Errors (the power's overflow for df = 2000) are outcomes too, timed the same.
+// Every input answered at once: x across the whole extended range, on one thread and on every
+// core. Errors (the power's overflow for df = 2000) are outcomes too, timed the same.
 void BM_AnyInput(benchmark::State& state, long double x, int df, unsigned threads) {
     chi2::DegreesOfFreedom = df;
     chi2::TIntegrationControl control;
@@ -72,7 +72,8 @@ const int kRegistered = [] {
     const std::pair<const char*, long double> xs[] = {{"1e3", 1e3L},   {"1e5", 1e5L},
                                                       {"1e7", 1e7L},   {"1e9", 1e9L},
                                                       {"1e12", 1e12L}, {"1e15", 1e15L},
-                                                      {"1e18", 1e18L},
+                                                      {"1e18", 1e18L},   {"1e20", 1e20L},
+                                                      {"1e300", 1e300L}, {"1e4932", 1e4932L},
                                                       {"2p22_minus_ulp", std::nextafter(0x1p22L, 0.0L)}};
     for (int df : {1, 2, 3, 7, 100, 2000})
         for (const auto& [name, x] : xs)

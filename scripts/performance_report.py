@@ -107,7 +107,7 @@ def main():
     say("## Every input answered at once")
     say("")
     say("`ChiSquareProb` as the window and the command line run it (skipping what changes "
-        "nothing), for x from 10^3 to 10^18. Each cell: one thread / all cores. An error is an "
+        "nothing), for x from 10^3 to 10^4932. Each cell: one thread / all cores. An error is an "
         "outcome too, timed the same: † marks \"Floating point overflow\".")
     say("")
     dfs, xs, cells = grid_of(runs, r"AnyInput/x(?P<col>\w+?)_df(?P<row>\d+)_(?P<variant>\w+)")
