@@ -56,6 +56,12 @@ void CountBySplitting(long double a, long double b, int level, TIntegrationStats
         ++counts.pieces;
         return;
     }
+    // Wholly from 2^63 on, and 1 wide or more: it reaches pieces that cannot be halved.
+    const long double nearer = std::fmin(std::fabs(a), std::fabs(b));
+    if (nearer >= 0x1p63L && std::signbit(a) == std::signbit(b)) {
+        counts.MarkUnbounded(nearer);
+        return;
+    }
     if (const std::optional<TIntegrationStats> within = InOneBinade(a, b, level)) {
         counts += *within;
         return;
