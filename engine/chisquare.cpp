@@ -65,9 +65,28 @@ bool Overflows(Compute compute) {
 // run accepts lies in it.
 constexpr long double kFarEnd = std::numeric_limits<long double>::max();
 
-// A stretch ends this far (relatively) below the first point where the kernel faults: well
-// beyond any last-bit doubt about the monotony of its logarithm and exponential.
-constexpr long double kBelowFault = 1 - 0x1p-40L;
+// Where the searches for a kernel's points look first: the points they find below it do not
+// depend on how far beyond it the extended range goes.
+constexpr long double kSearchEnd = 0x1p16000L;
+
+// The first t in [1, kFarEnd] where holds(t), for holds monotone: searched below kSearchEnd
+// first, beyond only where it does not hold there.
+template <typename Predicate>
+long double FirstFrom1(Predicate holds) {
+    if (holds(kSearchEnd)) return FirstWhere(holds, 1, kSearchEnd);
+    return FirstWhere(holds, kSearchEnd, kFarEnd);
+}
+
+// Where the kernel's stretch of zeros ends below the first point where its power overflows.
+// Whether exp(k·ln t) overflows is decided by ln t alone (the product and the exponential's
+// threshold are monotone); only ln t, the x87's fyl2x, may stray from monotony, by less than
+// one unit in its last place. Eight such units below, as a relative step of t, every t is clear
+// of the fault. A wider margin would leave, far out, a sliver of zeros too wide to refine.
+long double BelowPowerFault(long double fault) {
+    int exponent;
+    std::frexp(Ln(fault), &exponent);
+    return fault * (1 - std::ldexp(8.0L, exponent - 64));
+}
 
 // The same for the normal kernel's square, which is correctly rounded and so monotone: a
 // margin of a few units for the rounding of rule points alone.
@@ -98,8 +117,7 @@ namespace {
 long double ChiSquareZerosFrom() {
     static const long double lower = [] {
         SetExtendedPrecision();
-        return FirstWhere([](long double t) { return ChiSquareExponent(t) < kExpZeroBelow; }, 1,
-                          kFarEnd);
+        return FirstFrom1([](long double t) { return ChiSquareExponent(t) < kExpZeroBelow; });
     }();
     return lower;
 }
@@ -142,9 +160,9 @@ TIntegrandShape ChiSquareKernelZerosAndSlopes(std::int32_t df) {
     const long double k = static_cast<long double>(df) / 2 - 1;
     long double upper = kFarEnd;
     if (k > 0 && Overflows([&] { return ExtPower(kFarEnd, k); })) {
-        shape.faults_from = FirstWhere(
-            [&](long double t) { return Overflows([&] { return ExtPower(t, k); }); }, 1, kFarEnd);
-        upper = shape.faults_from * kBelowFault;
+        shape.faults_from =
+            FirstFrom1([&](long double t) { return Overflows([&] { return ExtPower(t, k); }); });
+        upper = BelowPowerFault(shape.faults_from);
     }
     if (lower <= upper) shape.stretches[shape.count++] = {lower, upper};
     return shape;
@@ -154,12 +172,11 @@ TIntegrandShape NormalKernelZeros() {
     static const TIntegrandShape shape = [] {
         SetExtendedPrecision();
         TIntegrandShape z;
-        const long double lower = FirstWhere(
-            [](long double t) { return NormalExponent(t) < kExpZeroBelow; }, 1, kFarEnd);
+        const long double lower =
+            FirstFrom1([](long double t) { return NormalExponent(t) < kExpZeroBelow; });
         // Far out the square overflows: near √x for the largest x.
         const long double upper =
-            FirstWhere([](long double t) { return Overflows([&] { return NormalExponent(t); }); },
-                       1, kFarEnd) *
+            FirstFrom1([](long double t) { return Overflows([&] { return NormalExponent(t); }); }) *
             kBelowSquareFault;
         z.stretches[z.count++] = {-upper, -lower};
         z.stretches[z.count++] = {lower, upper};

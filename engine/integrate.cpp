@@ -60,7 +60,7 @@ long double WorkBeyondCounts(long double lo, long double end, const TIntegrandSh
     for (int j = 0; j < count; ++j) {
         const long double width = parts[j][1] - parts[j][0];
         const long double largest = std::fmax(std::fabs(parts[j][0]), std::fabs(parts[j][1]));
-        rules += 4 * width / std::fmax(0.5L, std::ldexp(largest, -63)) + 2;
+        rules += 4 * (width / std::fmax(0.5L, std::ldexp(largest, -63))) + 2;
     }
     return rules;
 }
@@ -106,8 +106,8 @@ void RefineIntegral(long double& S, Integrand F, long double A, long double B,
     }
     // The plain order refuses at once what it could never finish: where pieces of width 1 or
     // more could not be halved, or the least work is beyond the limit.
-    if (!shape && MinimumRuleApplications(B - A) > kMaxRuleApplications &&
-        std::fmax(std::fabs(A), std::fabs(B)) >= 0x1p63L)
+    if (!shape && MinimumRuleApplications(std::fabs(B - A)) > kMaxRuleApplications &&
+        std::fmax(std::fabs(A), std::fabs(B)) > 0x1p63L)
         throw EWorkLimit::Undividable();
     if (!shape && expected == std::numeric_limits<std::uint64_t>::max())
         throw EWorkLimit::AtLeast(LeastRuleApplications(std::fabs(B - A)));

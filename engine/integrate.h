@@ -22,8 +22,8 @@
 namespace chi2 {
 
 // The fewest rule applications an interval of this width can take: 4·2^d − 2 for W ≥ 1, d the
-// halvings that bring W below 1 (saturating from W = 2^61 on, where the counts of a run would
-// no longer fit 64 bits), 2 below.
+// halvings that bring W below 1 (saturating from W = 2^62 on, where it no longer fits 64
+// bits), 2 below.
 std::uint64_t MinimumRuleApplications(long double width);
 
 // The rule applications a run over [A, B] is expected to make outside the zero stretches (and

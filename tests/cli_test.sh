@@ -54,6 +54,7 @@ check threads_missing 64 "" "*--threads takes*" 1 2 --threads
 check huge_x 0 "     P(X2 < 1E20) = 1.00000" "" 1e20 2
 check huge_x_df1 0 "     P(X2 < 1E37) = 1.00000" "" 1e37 1
 check huge_counts 0 "     P(X2 < 3E18) = 1.00000" "rules=18446744073709551614 steps=9223372036854775807 pieces=4611686018427387904 depth=62" --stats 3e18 2
+check huge_counts_past_64_bits 0 "     P(X2 < 4.61168601842739E18) = 1.00000" "rules=36893488147419103230 steps=18446744073709551615 pieces=9223372036854775808 depth=63" --stats 4611686018427387904 2
 check huge_unbounded 0 "     P(X2 < 1E300) = 1.00000" "rules=unbounded steps=unbounded pieces=unbounded depth=unbounded (pieces of width ≥ 1 that cannot be halved from 9.2E18 on)" --stats 1e300 2
 check huge_largest 0 "     P(X2 < 1.18E4932) = 1.00000" "" 1.18e4932 2
 check huge_overflow_first 2 "" "chi2calc-cli: Floating point overflow." 1e30 1000

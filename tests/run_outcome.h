@@ -50,6 +50,8 @@ inline void ExpectSameRun(const TRun& got, const TRun& want, const std::string& 
     EXPECT_EQ(got.stats.steps, want.stats.steps) << what;
     EXPECT_EQ(got.stats.pieces, want.stats.pieces) << what;
     EXPECT_EQ(got.stats.depth, want.stats.depth) << what;
+    EXPECT_EQ(got.stats.unbounded, want.stats.unbounded) << what;
+    EXPECT_EQ(got.stats.unbounded_from, want.stats.unbounded_from) << what;
 }
 
 // The same calculation in the plain order, then skipping on one thread and on two: the same

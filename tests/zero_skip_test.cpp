@@ -167,8 +167,9 @@ TEST(ZeroSkip, HugeIntervalsEndInTheWidthRulesCounts) {
         {1e12L, 2, TCount{1} << 40, 40},   // 1e12/2^40 = 0.91
         {0x1p40L, 2, TCount{1} << 41, 41},  // width exactly 1 at level 40: split
         {1e18L, 2, TCount{1} << 60, 60},
-        // Beyond 64 bits: 3e18 gives 2^64 − 2 rule applications.
+        // Refused before for their width: 3e18 gives 2^64 − 2 rule applications, 2^62 2^65 − 2.
         {3e18L, 2, TCount{1} << 62, 62},
+        {0x1p62L, 2, TCount{1} << 63, 63},
     };
     for (const TCase& c : cases) {
         const TRun out = Compute(c.x, c.df, 0);
@@ -226,7 +227,7 @@ long double SumOverTheNonZeroStretch(long double x, int df) {
     return refined(ChiSquareKernel, 0, c) / (ExtPower(2.0L, half) * HalfGamma(half));
 }
 
-// Every x up to the largest extended value is answered: beyond 2^61 the counts pass 64 bits,
+// Every x up to the largest extended value is answered: beyond 2^62 the counts pass 64 bits,
 // beyond 2^63 pieces of width ≥ 1 cannot be halved and hold zeros (the plain order would never
 // end there). P is the plain order's sum; a fault met first in its call order is the error.
 TEST(EveryX, HugeXGivesThePlainOrdersSum) {
@@ -257,6 +258,34 @@ TEST(EveryX, HugeXGivesThePlainOrdersSum) {
         }
         ExpectSameRun(Compute(c.x, c.df, 1), run, what + ", sequential");
     }
+}
+
+// A step of width ≥ 1 that halving cannot divide (bounds from 2^63 on) and that holds only zeros
+// counts as +0 where a run skips what changes nothing, in either order; a shape without
+// stretches leaves every such step to be computed. Holding anything else, or in the plain
+// order, it is refused.
+long double OneEverywhere(long double) { return 1.0L; }
+TEST(EveryX, PiecesThatCannotBeHalvedCountAsZeroWhereTheyHoldZeros) {
+    const TIntegrandShape says_nothing;
+    auto over = [&says_nothing](Integrand f) {
+        return [f, &says_nothing](TIntegrationStats* stats, TIntegrationControl* control) {
+            return Integrate(f, 0x1p63L, 0x1p63L + 0x1p12L, stats, control, &says_nothing);
+        };
+    };
+    const TRun alone = Outcome(over(Zero), 1, false);
+    ASSERT_EQ(alone.error, "");
+    long double p;
+    std::memcpy(&p, alone.bits, sizeof alone.bits);
+    EXPECT_TRUE(p == 0 && !std::signbit(p));
+    EXPECT_TRUE(alone.stats.unbounded);
+    EXPECT_EQ(alone.stats.unbounded_from, 0x1p63L);
+    EXPECT_GE(alone.stats.steps, 4096u);  // computed step by step down to single units
+    ExpectSameRun(Outcome(over(Zero), 2, false), alone, "two threads");
+    for (const TRun& refused : {Outcome(over(OneEverywhere), 1, false),
+                                Outcome(over(OneEverywhere), 2, false),
+                                Outcome(over(Zero), 1, true)})
+        EXPECT_NE(refused.error.find("its interval cannot be halved"), std::string::npos)
+            << refused.error;
 }
 
 // Where the plain order's first calls fault, that is the outcome, however large x is: the
@@ -292,7 +321,7 @@ TEST(KernelZeros, StretchesAreExactZerosOfTheKernelsOwnArithmetic) {
         std::feclearexcept(FE_ALL_EXCEPT);
         EXPECT_TRUE(v == 0 && !std::signbit(v) && !faulted) << what << " at " << t;
     };
-    for (int df : {2, 3, 7, 100, 1000, 2260, 2500, 3211}) {
+    for (int df : {2, 3, 7, 100, 300, 520, 1000, 2260, 2500, 3211}) {
         DegreesOfFreedom = df;
         const TIntegrandShape zeros = ChiSquareKernelZerosAndSlopes(df);
         if (df <= 2262) {
@@ -303,6 +332,11 @@ TEST(KernelZeros, StretchesAreExactZerosOfTheKernelsOwnArithmetic) {
             for (long double t : {z.lower, z.lower + 1, (z.lower + std::fmin(z.upper, 1e30L)) / 2,
                                   std::fmin(z.upper, 1e30L)})
                 expect_zero(ChiSquareKernel, t, "chi-square");
+            // Its end lies a few units of ln t below the power's overflow: the last values of
+            // the stretch, one by one, are zeros still.
+            long double t = z.upper;
+            for (int i = 0; i < 2000; ++i, t = std::nextafter(t, 0.0L))
+                expect_zero(ChiSquareKernel, t, "chi-square at the stretch's end");
         } else {
             EXPECT_EQ(zeros.count, 0) << df;  // the power overflows before e^(−t/2) is 0
         }

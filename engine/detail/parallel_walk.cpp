@@ -20,6 +20,8 @@ namespace chi2::detail {
 
 namespace {
 
+constexpr int kExpandLevels = 128;
+
 struct TTopNode {
     enum Kind { Leaf, Split, Subtree, Skipped, Faulted };
     TTopNode(long double s_, long double a_, long double b_, int level_)
@@ -62,7 +64,10 @@ private:
         std::size_t open = 1;
         std::uint64_t real_steps = 0;
         for (std::size_t i = 0; i < nodes_.size() && open < target; ++i) {
-            if (nodes_[i].kind != TTopNode::Subtree) continue;
+            // Below this level a subtree is left whole: the expansion and the walks over it
+            // recurse, and far out (x up to 10^4932) a spine of skipped siblings runs some
+            // 16,400 levels deep.
+            if (nodes_[i].kind != TTopNode::Subtree || nodes_[i].level >= kExpandLevels) continue;
             if (control_ && control_->cancelled.load(std::memory_order_relaxed)) throw ECancelled();
             --open;
             TTopNode& n = nodes_[i];
