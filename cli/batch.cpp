@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -90,9 +91,21 @@ public:
 
     int Run() {
         OpenWakePipe();
+        // The reader's own memory first, so that threads started later, and not the reading,
+        // do without what the system cannot give.
+        try {
+            buffer_.resize(1 << 16);
+        } catch (const std::bad_alloc&) {
+            DiagnoseOutOfMemory();
+            return kExitOutOfMemory;
+        }
         StartThreads();
         interrupts_.SetAction([this] { Stop(0); });
-        Read();
+        try {
+            Read();
+        } catch (const std::bad_alloc&) {
+            OutOfMemory();
+        }
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             input_ended_ = true;
@@ -109,6 +122,10 @@ public:
             return kExitIoError;
         }
         if (interrupts_.Interrupted()) interrupts_.Die();
+        if (out_of_memory_) {
+            DiagnoseOutOfMemory();
+            return kExitOutOfMemory;
+        }
         if (read_error_) {
             ReportIoError("read error", read_error_);
             return kExitIoError;
@@ -139,6 +156,8 @@ private:
             for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
             // Fewer threads: with no worker, or no writer, lines are done here.
+        } catch (const std::bad_alloc&) {
+            // The same where a thread's own memory cannot be had.
         }
         inline_ = threads_.size() < 2;
         if (inline_ && !threads_.empty()) {
@@ -166,12 +185,22 @@ private:
         }
     }
 
+    // Memory that not even the sequential order can do without: the lines computed so far are
+    // written in order, then the run ends with "out of memory".
+    void OutOfMemory() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            out_of_memory_ = true;
+        }
+        Stop(0);
+    }
+
     // ---- Reader: this thread ----------------------------------------------------------------
 
     void Read() {
         TLineParser parser(options_.separator, options_.question);
         auto chunk = std::make_shared<TChunk>();
-        std::vector<char> buffer(1 << 16);
+
         for (;;) {
             pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
             const int ready = poll(fds, wake_[0] >= 0 ? 2 : 1, -1);
@@ -186,7 +215,7 @@ private:
                 [[maybe_unused]] const ssize_t n = read(wake_[0], drain, sizeof drain);
             }
             if (fds[0].revents == 0) continue;
-            const ssize_t n = read(STDIN_FILENO, buffer.data(), buffer.size());
+            const ssize_t n = read(STDIN_FILENO, buffer_.data(), buffer_.size());
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN) continue;
                 read_error_ = errno;  // the half line read so far is lost with it
@@ -197,7 +226,7 @@ private:
                 break;
             }
             for (ssize_t i = 0; i < n; ++i) {
-                if (!parser.Take(buffer[static_cast<std::size_t>(i)])) continue;
+                if (!parser.Take(buffer_[static_cast<std::size_t>(i)])) continue;
                 chunk->lines.push_back(parser.Finish());
                 if (chunk->lines.size() == kChunkLines && !Submit(chunk)) return;
             }
@@ -245,7 +274,11 @@ private:
                 chunk = todo_.front();
                 todo_.pop_front();
             }
-            Compute(*chunk);
+            try {
+                Compute(*chunk);
+            } catch (const std::bad_alloc&) {
+                OutOfMemory();  // the lines left without an outcome are where the output ends
+            }
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 chunk->done = true;
@@ -266,19 +299,38 @@ private:
                 if (stopping_) return;
                 running_.push_back(&control);
             }
+            // Off the list however this ends, before the control is gone.
+            struct TRunning {
+                TPipeline& pipeline;
+                TIntegrationControl* control;
+                ~TRunning() {
+                    const std::lock_guard<std::mutex> lock(pipeline.mutex_);
+                    std::erase(pipeline.running_, control);
+                }
+            } running{*this, &control};
             TIntegrationStats stats;
             TOutcome outcome =
                 Answer(*line.input, options_.question, options_.separator, &stats, &control);
-            if (outcome.kind != TOutcome::Cancelled) line.outcome = std::move(outcome);
+            if (outcome.kind == TOutcome::OutOfMemory) {
+                OutOfMemory();
+                return;
+            }
             line.counts = CountsLine(stats);
-            const std::lock_guard<std::mutex> lock(mutex_);
-            std::erase(running_, &control);
+            if (outcome.kind != TOutcome::Cancelled) line.outcome = std::move(outcome);
         }
     }
 
     // ---- Writer -----------------------------------------------------------------------------
 
     void Write() {
+        try {
+            WriteInOrder();
+        } catch (const std::bad_alloc&) {
+            OutOfMemory();
+        }
+    }
+
+    void WriteInOrder() {
         bool cut = false;  // a line was left undone: nothing after it is written
         for (;;) {
             std::shared_ptr<TChunk> chunk;
@@ -340,6 +392,8 @@ private:
     bool input_ended_ = false;
     bool stopping_ = false;
     int write_error_ = 0;
+    bool out_of_memory_ = false;
+    std::vector<char> buffer_;  // the reader's
 };
 
 }  // namespace

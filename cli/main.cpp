@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,8 +67,8 @@ constexpr const char* kUsage =
     "Ctrl-C cancels: the program ends by SIGINT (shells report status 130); with --batch the\n"
     "lines computed until then are written first, a line not yet ended is not computed.\n"
     "exit status: 0 result, 1 input refused, 2 computation error, 64 wrong usage,\n"
-    "             74 read or write error; with --batch the worst of its lines (0 all results,\n"
-    "             1 some refused, 2 some computation error) or 74\n";
+    "             71 out of memory, 74 read or write error; with --batch the worst of its\n"
+    "             lines (0 all results, 1 some refused, 2 some computation error), 71 or 74\n";
 
 struct TOptions {
     bool batch = false;
@@ -145,12 +146,18 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
         lock.unlock();
         worker.join();
     } catch (const std::system_error&) {
+        compute();  // no thread to be had: here, without progress
+    } catch (const std::bad_alloc&) {
         compute();
     }
     interrupts.SetAction(nullptr);
     if (outcome->kind == TOutcome::Cancelled || interrupts.Interrupted()) interrupts.Die();
 
     if (options.stats) chi2::cli::WriteAll(STDERR_FILENO, chi2::cli::CountsLine(counts) + '\n');
+    if (outcome->kind == TOutcome::OutOfMemory) {
+        chi2::cli::DiagnoseOutOfMemory();
+        return outcome->Status();
+    }
     if (outcome->kind == TOutcome::Error) {
         chi2::cli::Diagnose(outcome->text);
         return outcome->Status();
@@ -188,7 +195,7 @@ bool ParseThreads(std::string_view text, unsigned* threads) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const char separator = chi2::LocaleDecimalSeparator();
     chi2::cli::TInterruptWatch interrupts;  // before any other thread
@@ -243,4 +250,15 @@ int main(int argc, char** argv) {
     }
     if (options.operands.size() != 2) return Usage("");
     return RunSingle(options, separator, interrupts);
+}
+
+// Memory that even the setting up cannot get ends the program with its own message and status,
+// never with an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        chi2::cli::DiagnoseOutOfMemory();
+        return chi2::cli::kExitOutOfMemory;
+    }
 }

@@ -1,5 +1,7 @@
 #include "outcome.h"
 
+#include <new>
+
 #include "errors.h"
 
 namespace chi2::cli {
@@ -10,6 +12,8 @@ int TOutcome::Status() const {
         return kExitResult;
     case Refused:
         return kExitRefused;
+    case OutOfMemory:
+        return kExitOutOfMemory;
     case Error:
     case Cancelled:
         break;
@@ -27,6 +31,8 @@ TOutcome Answer(const TCalcInput& input, TQuestion question, char separator,
         return {TOutcome::Cancelled, {}};
     } catch (const Exception& e) {
         return {TOutcome::Error, ErrorDisplayText(e.Message())};
+    } catch (const std::bad_alloc&) {
+        return {TOutcome::OutOfMemory, {}};  // the message is written without memory of its own
     }
 }
 

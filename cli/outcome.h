@@ -1,9 +1,11 @@
 // What became of one command line's question, and the exit status that says so.
 //
-//   result      the answer's line on standard output                   exit 0
-//   refused     the calculator's one rejection text                     exit 1
-//   error       the computation's error, as the error display shows it  exit 2
-//   cancelled   Ctrl-C: no line; the program ends by SIGINT
+//   result          the answer's line on standard output                   exit 0
+//   refused         the calculator's one rejection text                     exit 1
+//   error           the computation's error, as the error display shows it  exit 2
+//   out of memory   "out of memory": not even the sequential order could    exit 71
+//                   get the memory it needs (sysexits' EX_OSERR)
+//   cancelled       Ctrl-C: no line; the program ends by SIGINT
 //
 // Besides: 64 for wrong usage, 74 (sysexits' EX_IOERR) for a read or write error. A batch run
 // exits with the worst status of its lines: the statuses of the outcomes rise with their
@@ -20,14 +22,16 @@ inline constexpr int kExitResult = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitComputationError = 2;
 inline constexpr int kExitUsage = 64;
+inline constexpr int kExitOutOfMemory = 71;
 inline constexpr int kExitIoError = 74;
 
 struct TOutcome {
-    enum Kind { Result, Refused, Error, Cancelled };
+    enum Kind { Result, Refused, Error, OutOfMemory, Cancelled };
     Kind kind;
     std::string text;  // Result: the answer's line; Refused, Error: the message; Cancelled: none
 
-    // kExitResult, kExitRefused or kExitComputationError. Cancelled has none, the program dying
+    // kExitResult, kExitRefused, kExitComputationError or kExitOutOfMemory. Cancelled has none,
+    // the program dying
     // by SIGINT; should it be asked all the same, it is a computation that did not end well.
     int Status() const;
 };

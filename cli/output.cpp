@@ -53,6 +53,8 @@ void Diagnose(std::string_view text) {
     WriteAll(STDERR_FILENO, line);  // nowhere left to report a failure of this one
 }
 
+void DiagnoseOutOfMemory() { WriteAll(STDERR_FILENO, "chi2calc-cli: out of memory\n"); }
+
 void ReportIoError(const char* what, int error) {
     Diagnose(std::string(what) + ": " + std::strerror(error));
 }

@@ -25,4 +25,7 @@ void ReportIoError(const char* what, int error);
 // A diagnostic line on standard error: "chi2calc-cli: <text>".
 void Diagnose(std::string_view text);
 
+// "chi2calc-cli: out of memory" on standard error, without allocating anything.
+void DiagnoseOutOfMemory();
+
 }  // namespace chi2::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <thread>
 
 #include "detail/parallel_walk.h"
@@ -128,7 +129,16 @@ void RefineIntegral(long double& S, Integrand F, long double A, long double B,
     if (threads == 1 || expected < kParallelFrom) {
         detail::RefineTree(S, F, A, B, 0, counts, context);
     } else {
-        S = detail::RefineInParallel(F, S, A, B, counts, context, threads);
+        const long double start = S;
+        try {
+            S = detail::RefineInParallel(F, S, A, B, counts, context, threads);
+        } catch (const std::bad_alloc&) {
+            // Memory the parallel order needs, and cannot have, degrades it to the sequential
+            // order, as a thread that cannot be had does: bit for bit the same outcome.
+            counts = {};
+            S = start;
+            detail::RefineTree(S, F, A, B, 0, counts, context);
+        }
     }
     if (control) control->rules_done.store(expected, std::memory_order_relaxed);
 }

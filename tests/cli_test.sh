@@ -146,6 +146,27 @@ if [ $sanitized = 0 ]; then
 $out" "0
      P(X2 < 3.84) = 0.94996
      P(X2 < 3.84) = 0.85339"
+  # Memory that cannot be had, swept across the limits where it first fails: never an abort or
+  # a signal; every output an in-order prefix of the unlimited run's, a shorter one with a
+  # message and a non-zero status (71, "out of memory").
+  awk 'BEGIN { for (i = 0; i < 40; i++) printf "%d.5\t%d\n", i % 9 + 1, i % 7 + 1 }' >"$tmp/mixed"
+  printf '1e5\t3\n3e18\t2\n1e20\t1\n' >>"$tmp/mixed"
+  "$cli" --batch <"$tmp/mixed" >"$tmp/full"
+  swept=0 bad=0
+  for kb in $(seq 6000 1000 120000); do
+    for threads in 1 2 8; do
+      (ulimit -v "$kb"; "$cli" --batch --threads "$threads" <"$tmp/mixed" >"$tmp/part" 2>"$tmp/err")
+      st=$?
+      swept=$((swept + 1))
+      lines=$(wc -l <"$tmp/part")
+      if [ $st -ge 128 ] || ! head -n "$lines" "$tmp/full" | cmp -s - "$tmp/part" ||
+         { [ "$lines" -lt "$(wc -l <"$tmp/full")" ] && { [ $st = 0 ] || [ ! -s "$tmp/err" ]; }; } ||
+         { [ $st = 71 ] && ! grep -qx 'chi2calc-cli: out of memory' "$tmp/err"; }; then
+        bad=$((bad + 1)); echo "FAIL memory limit $kb KB, $threads threads: status $st, $lines lines"
+      fi
+    done
+  done
+  expect "memory limits swept ($swept runs) without an abort or a lost line" "$bad" 0
 else
   echo "SKIP memory limits: sanitizer build"
 fi
