@@ -92,13 +92,8 @@ public:
     int Run() {
         OpenWakePipe();
         // The reader's own memory first, so that threads started later, and not the reading,
-        // do without what the system cannot give.
-        try {
-            buffer_.resize(1 << 16);
-        } catch (const std::bad_alloc&) {
-            DiagnoseOutOfMemory();
-            return kExitOutOfMemory;
-        }
+        // do without what the system cannot give (where even this fails, main() says so).
+        buffer_.resize(1 << 16);
         StartThreads();
         interrupts_.SetAction([this] { Stop(0); });
         try {

@@ -84,14 +84,16 @@ std::uint64_t ExpectedRuleApplications(long double A, long double B,
     if (!shape || !(width > 0) || !std::isfinite(width)) return Saturated(whole);
     const long double lo = std::fmin(A, B);
     const long double end = std::fmin(std::fmax(A, B), shape->faults_from);
+    if (!(whole < 0x1p64L))
+        return std::max<std::uint64_t>(2, Saturated(WorkBeyondCounts(lo, end, *shape)));
     long double real = std::fmax(0.0L, end - lo);
     for (int i = 0; i < shape->count; ++i) {
         const TZeroStretch& z = shape->stretches[i];
         real -= std::fmax(0.0L, std::fmin(end, z.upper) - std::fmax(lo, z.lower));
     }
     // The pieces keep the width rule's size, so the work goes with the real share of width.
-    if (whole < 0x1p64L) return std::max<std::uint64_t>(2, Saturated(whole * std::fmax(0.0L, real) / width));
-    return std::max<std::uint64_t>(2, Saturated(WorkBeyondCounts(lo, end, *shape)));
+    const long double expected = whole * std::fmax(0.0L, real) / width;
+    return std::max<std::uint64_t>(2, Saturated(expected));
 }
 
 void RefineIntegral(long double& S, Integrand F, long double A, long double B,
@@ -105,14 +107,13 @@ void RefineIntegral(long double& S, Integrand F, long double A, long double B,
         control->rules_expected.store(expected, std::memory_order_relaxed);
         control->rules_done.store(0, std::memory_order_relaxed);
     }
-    // The plain order refuses at once what it could never finish: where pieces of width 1 or
-    // more could not be halved, or the least work is beyond the limit.
-    if (!shape && MinimumRuleApplications(std::fabs(B - A)) > kMaxRuleApplications &&
-        std::fmax(std::fabs(A), std::fabs(B)) > 0x1p63L)
-        throw EWorkLimit::Undividable();
-    if (!shape && expected == std::numeric_limits<std::uint64_t>::max())
-        throw EWorkLimit::AtLeast(LeastRuleApplications(std::fabs(B - A)));
-    if (expected > kMaxRuleApplications) throw EWorkLimit::AtLeast(expected);
+    if (expected > kMaxRuleApplications) {
+        // The plain order (no shape: the expected work is the least work) says why it could
+        // never finish where pieces of width 1 or more could not be halved, else how much.
+        if (!shape && std::fmax(std::fabs(A), std::fabs(B)) > 0x1p63L)
+            throw EWorkLimit::Undividable();
+        throw EWorkLimit::AtLeast(shape ? expected : LeastRuleApplications(std::fabs(B - A)));
+    }
 
     TIntegrationStats counts;
     struct TWriteBack {

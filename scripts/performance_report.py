@@ -59,6 +59,12 @@ def main():
     out = []
     say = out.append
 
+    def section(title, text):
+        say(f"## {title}")
+        say("")
+        say(text)
+        say("")
+
     say("# Performance")
     say("")
     say("Written by `bash scripts/performance-report.sh` from one run of the benchmark program "
@@ -70,11 +76,9 @@ def main():
     say("")
 
     # ---- the calculator's own lower tail, every call made ------------------------------------
-    say("## The calculator: cost per integrand call")
-    say("")
-    say("`ChiSquareProb` in the plain order (every counted integrand call made, nine per rule "
-        "application), on one thread. The cost per call is what the kernels decide.")
-    say("")
+    section("The calculator: cost per integrand call",
+            "`ChiSquareProb` in the plain order (every counted integrand call made, nine per rule "
+            "application), on one thread. The cost per call is what the kernels decide.")
     rows = []
     for name, b in runs.items():
         m = re.fullmatch(r"BM_ChiSquareProb/x(\w+?)_df(\d+)", name)
@@ -85,11 +89,9 @@ def main():
     say(table(["x", "df", "integrand calls", "time", "per call"], rows))
     say("")
 
-    say("## All cores against one")
-    say("")
-    say("The same calculations in the plain order, the sequential order on one thread against "
-        "the parallel order on every core (bit for bit the same result and counts).")
-    say("")
+    section("All cores against one",
+            "The same calculations in the plain order, the sequential order on one thread against "
+            "the parallel order on every core (bit for bit the same result and counts).")
     rows = []
     for name, b in runs.items():
         m = re.fullmatch(r"BM_ChiSquareProb/x(\w+?)_df(\d+)_threads1", name)
@@ -104,12 +106,10 @@ def main():
     say("")
 
     # ---- every input at once ------------------------------------------------------------------
-    say("## Every input answered at once")
-    say("")
-    say("`ChiSquareProb` as the window and the command line run it (skipping what changes "
-        "nothing), for x from 10^3 to 10^4932. Each cell: one thread / all cores. An error is an "
-        "outcome too, timed the same: † marks \"Floating point overflow\".")
-    say("")
+    section("Every input answered at once",
+            "`ChiSquareProb` as the window and the command line run it (skipping what changes "
+            "nothing), for x from 10^3 to 10^4932. Each cell: one thread / all cores. An error "
+            "is an outcome too, timed the same: † marks \"Floating point overflow\".")
     dfs, xs, cells = grid_of(runs, r"AnyInput/x(?P<col>\w+?)_df(?P<row>\d+)_(?P<variant>\w+)")
     names = {"2p22_minus_ulp": "2^22 − ulp"}
     xs.sort(key=lambda x: 2.0**22 if x == "2p22_minus_ulp" else float(x))
@@ -134,32 +134,26 @@ def main():
         say("")
 
     # ---- tails and quantiles ------------------------------------------------------------------
-    say("## Upper tails (p-values)")
-    say("")
-    say("`ChiSquareUpperTail` on every core, at x = the mean plus a number of standard "
-        "deviations (at least 0.01).")
-    say("")
+    section("Upper tails (p-values)",
+            "`ChiSquareUpperTail` on every core, at x = the mean plus a number of standard "
+            "deviations (at least 0.01).")
     dfs, sds, cells = grid_of(runs, r"UpperTail/df(?P<row>\d+)_mean(?P<col>[+-]?\d+)sd")
     say(table(["df"] + [f"mean {c} sd" if c != "+0" else "mean" for c in sds],
               [[df] + [cell(cells, (df, c, None)) for c in sds] for df in dfs]))
     say("")
 
-    say("## Quantiles (critical values)")
-    say("")
-    say("`ChiSquareQuantile` on every core. Each cell: the x with that lower tail / with that "
-        "upper tail.")
-    say("")
+    section("Quantiles (critical values)",
+            "`ChiSquareQuantile` on every core. Each cell: the x with that lower tail / with that "
+            "upper tail.")
     dfs, ps, cells = grid_of(runs, r"Quantile/df(?P<row>\d+)_P(?P<col>[^_]+)(?P<variant>_upper)?")
     say(table(["df"] + [f"P = {p}" for p in ps],
               [[df] + [f"{cell(cells, (df, p, None))} / {cell(cells, (df, p, '_upper'))}"
                        for p in ps] for df in dfs]))
     say("")
 
-    say("## Large df")
-    say("")
-    say("Beyond df = 10^5 the work grows with the width of the distribution (pieces narrower "
-        "than 1).")
-    say("")
+    section("Large df",
+            "Beyond df = 10^5 the work grows with the width of the distribution (pieces narrower "
+            "than 1).")
     dfs, kinds, cells = grid_of(runs, r"LargeDf/(?P<col>\w+?(_P0\.05_upper)?)_df(?P<row>\d+)")
     say(table(["df", "upper tail at the mean", "5 % critical value"],
               [[f"{int(df):,}", cell(cells, (df, "UpperTail_mean", None)),
@@ -167,12 +161,10 @@ def main():
     say("")
 
     # ---- the command line ---------------------------------------------------------------------
-    say("## The command line in batch")
-    say("")
-    say("`bench/cli_throughput.sh`: lines per second through `chi2calc-cli --batch`, for "
-        "trivial lines (3.84 with 1 df) and a mixed load (x from 0.01 to 50, df 1 to 50), and "
-        "the peak memory for one line of 100 MB.")
-    say("")
+    section("The command line in batch",
+            "`bench/cli_throughput.sh`: lines per second through `chi2calc-cli --batch`, for "
+            "trivial lines (3.84 with 1 df) and a mixed load (x from 0.01 to 50, df 1 to 50), and "
+            "the peak memory for one line of 100 MB.")
     say("```")
     say(open(throughput_path).read().rstrip())
     say("```")

@@ -36,7 +36,7 @@ struct TTopNode {
                             // (it changes no sum)
     int left = -1, right = -1;
     bool step_counted = false;   // Faulted: the fault came after the step's own counting
-    bool endless_zeros = false;  // Leaf: a piece that halving cannot divide, holding zeros
+    TStepEnd end = TStepEnd::Piece;  // Leaf: an accepted piece, or one of endless zeros
     std::exception_ptr fault;    // Faulted, or a Subtree that faulted
     TIntegrationStats counts;    // Subtree, Skipped
     std::size_t order = 0;       // place among subtrees and faulted nodes, sequential order
@@ -92,7 +92,7 @@ private:
                 const TStepEnd end = Settle(v, n.s, n.a, n.b, shape_ != nullptr);
                 if (end != TStepEnd::Split) {
                     n.kind = TTopNode::Leaf;
-                    n.endless_zeros = end == TStepEnd::EndlessZeros;
+                    n.end = end;
                     n.value = v.sum;
                     continue;
                 }
@@ -181,8 +181,7 @@ private:
         case TTopNode::Faulted:
             std::rethrow_exception(n.fault);
         case TTopNode::Leaf:
-            if (n.endless_zeros) counts.MarkUnbounded(std::fmin(std::fabs(n.a), std::fabs(n.b)));
-            else ++counts.pieces;
+            CountBranchEnd(counts, n.end, n.a, n.b);
             return n.value;
         case TTopNode::Skipped:
             counts += n.counts;

@@ -25,10 +25,10 @@ constexpr long double kWeights[9] = {
 // The rule itself. With Checked set, every operation is followed by a fault check, so that a
 // rule application that raised a flag can be run again to find its first faulting call.
 template <bool Checked>
-long double ApplyRule(Integrand F, long double A, long double B) {
+long double ApplyRule(Integrand F, long double A, long double B, bool near_the_top) {
     const long double h = B - A;
     const long double half = h * 0.5L;
-    const long double mid = Midpoint(B, A);
+    const long double mid = Midpoint(B, A, near_the_top);
     if constexpr (Checked) CheckFaults(half, mid);
     long double sum = 0.0L;
     for (int i = 0; i < 9; ++i) {
@@ -47,10 +47,11 @@ long double ApplyRule(Integrand F, long double A, long double B) {
 template <bool Checked>
 TStepValues EvaluateStep(Integrand F, long double s, long double a, long double b) {
     TStepValues v;
-    v.mid = Midpoint(a, b);
+    const bool near_the_top = NearTheTop(a, b);  // the rules' bounds lie within [a, b]
+    v.mid = Midpoint(a, b, near_the_top);
     if constexpr (Checked) CheckFaults(v.mid);
-    v.left = ApplyRule<Checked>(F, a, v.mid);
-    v.right = ApplyRule<Checked>(F, v.mid, b);
+    v.left = ApplyRule<Checked>(F, a, v.mid, near_the_top);
+    v.right = ApplyRule<Checked>(F, v.mid, b, near_the_top);
     v.sum = v.left + v.right;
     if constexpr (Checked) CheckFaults(v.sum);
     v.error = std::fabs((s - v.left) - v.right);
@@ -65,10 +66,11 @@ TStepValues EvaluateStep(Integrand F, long double s, long double a, long double 
 }  // namespace
 
 long double RuleSum(Integrand F, long double A, long double B) {
-    const long double result = ApplyRule<false>(F, A, B);
+    const bool near_the_top = NearTheTop(A, B);
+    const long double result = ApplyRule<false>(F, A, B, near_the_top);
     if (unsigned faults = FaultsAfter(result)) {
         ClearFaults();
-        ApplyRule<true>(F, A, B);
+        ApplyRule<true>(F, A, B, near_the_top);
         ThrowFault(faults);
     }
     return result;

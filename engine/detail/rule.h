@@ -17,13 +17,21 @@ inline constexpr long double TOL = 1e-14L;
 // Widths from this one on are always split.
 inline constexpr long double kWidthLimit = 1.0L;
 
-// (a + b)·0.5 as the plain order rounds it. Where a + b itself would overflow (bounds beyond
-// half the largest value), from the halves: halving is exact, so that rounds to the very value
-// the sum without overflow would give.
-inline long double Midpoint(long double a, long double b) {
+// Whether a + b may overflow: bounds beyond half the largest value. Asked once a step, for its
+// own midpoint and those of both its rules.
+inline bool NearTheTop(long double a, long double b) {
     constexpr long double kHalfLargest = std::numeric_limits<long double>::max() / 2;
-    if (std::fabs(a) < kHalfLargest && std::fabs(b) < kHalfLargest) return (a + b) * 0.5L;
-    return a * 0.5L + b * 0.5L;
+    return !(std::fabs(a) < kHalfLargest && std::fabs(b) < kHalfLargest);
+}
+
+// (a + b)·0.5 as the plain order rounds it. Near the top, from the halves: halving is exact, so
+// that rounds to the very value the sum without overflow would give.
+inline long double Midpoint(long double a, long double b, bool near_the_top) {
+    return near_the_top ? a * 0.5L + b * 0.5L : (a + b) * 0.5L;
+}
+
+inline long double Midpoint(long double a, long double b) {
+    return Midpoint(a, b, NearTheTop(a, b));
 }
 
 // The rule on [A, B]: (H/2) · Σ F(tᵢ)·wᵢ with tᵢ = (H/2)·xᵢ + (B + A)/2, H = B − A, summed in
@@ -53,6 +61,18 @@ inline void CountStep(TIntegrationStats& counts, int level) {
     ++counts.steps;
     counts.rules += 2;
     if (level > counts.depth) counts.depth = level;
+}
+
+// A piece that halving cannot divide, holding zeros: the counts go unbounded from its nearer end.
+inline void CountEndlessZeros(TIntegrationStats& counts, long double a, long double b) {
+    counts.MarkUnbounded(std::fmin(std::fabs(a), std::fabs(b)));
+}
+
+// A step that ends its branch of the tree: an accepted piece, or a piece of endless zeros.
+inline void CountBranchEnd(TIntegrationStats& counts, TStepEnd end, long double a,
+                           long double b) {
+    if (end == TStepEnd::EndlessZeros) CountEndlessZeros(counts, a, b);
+    else ++counts.pieces;
 }
 
 }  // namespace chi2::detail

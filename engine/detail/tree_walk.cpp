@@ -74,8 +74,7 @@ void RefineTree(long double& S, Integrand F, long double A, long double B, int b
                 b = v.mid;
                 continue;
             }
-            if (end == TStepEnd::EndlessZeros) counts.MarkUnbounded(std::fmin(std::fabs(a), std::fabs(b)));
-            else ++counts.pieces;
+            CountBranchEnd(counts, end, a, b);
             s = v.sum;
         }
         // Hand the refined value up until a step still has its right half to do.

@@ -12,8 +12,8 @@ namespace {
 
 // The counts within one binade, 0 ≤ e ≤ 62, level by level: level j holds 2^j − r nodes of
 // ⌊L/2^j⌋ units and r = L mod 2^j of one unit more, split from T = 2^(63−e) units (width 1)
-// on (docs/method.md, "Counting without calling"). From e = 63 on a unit is 1 or more, and a
-// node of one unit can be neither accepted nor halved: the plain order never ends there.
+// on (docs/method.md, "Counting without calling"). From e = 63 on a unit is 1 or more: such
+// nodes are CountBySplitting's, unbounded.
 std::optional<TIntegrationStats> InOneBinade(long double a, long double b, int level) {
     const long double lo = std::fmin(std::fabs(a), std::fabs(b));
     const long double hi = std::fmax(std::fabs(a), std::fabs(b));
@@ -22,12 +22,7 @@ std::optional<TIntegrationStats> InOneBinade(long double a, long double b, int l
     std::frexp(lo, &e);
     --e;  // lo = f·2^e, f in [1, 2)
     // hi ≤ 2^(e+1), asked without forming 2^(e+1), which may lie beyond the extended range.
-    if (e < 0 || std::ldexp(hi, -1) > std::ldexp(1.0L, e)) return std::nullopt;
-    if (e >= 63) {
-        TIntegrationStats endless;
-        endless.MarkUnbounded(lo);
-        return endless;
-    }
+    if (e < 0 || e > 62 || std::ldexp(hi, -1) > std::ldexp(1.0L, e)) return std::nullopt;
     const auto L = static_cast<std::uint64_t>(std::ldexp(hi - lo, 63 - e));  // exact, ≤ 2^63
     const std::uint64_t T = std::uint64_t{1} << (63 - e);
     TIntegrationStats counts;
@@ -57,9 +52,8 @@ void CountBySplitting(long double a, long double b, int level, TIntegrationStats
         return;
     }
     // Wholly from 2^63 on, and 1 wide or more: it reaches pieces that cannot be halved.
-    const long double nearer = std::fmin(std::fabs(a), std::fabs(b));
-    if (nearer >= 0x1p63L && std::signbit(a) == std::signbit(b)) {
-        counts.MarkUnbounded(nearer);
+    if (std::fmin(std::fabs(a), std::fabs(b)) >= 0x1p63L && std::signbit(a) == std::signbit(b)) {
+        CountEndlessZeros(counts, a, b);
         return;
     }
     if (const std::optional<TIntegrationStats> within = InOneBinade(a, b, level)) {
@@ -69,7 +63,7 @@ void CountBySplitting(long double a, long double b, int level, TIntegrationStats
     const long double mid = Midpoint(a, b);
     if (mid == a || mid == b) {  // only zeros below, without end
         CountStep(counts, level);
-        counts.MarkUnbounded(std::fmin(std::fabs(a), std::fabs(b)));
+        CountEndlessZeros(counts, a, b);
         return;
     }
     CountStep(counts, level);
