@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "chisquare.h"
-#include "quantile.h"
-#include "tails.h"
+#include "integrated_quantile.h"
+#include "integrated_tails.h"
 
 namespace {
 
@@ -91,10 +91,10 @@ const int kRegistered = [] {
 // The command line's upper tails and quantiles (all cores, as chi2calc-cli runs them).
 void BM_UpperTail(benchmark::State& state, long double sds, int df) {
     const long double x = std::fmax(df + sds * std::sqrt(2.0L * df), 0.01L);
-    for (auto _ : state) benchmark::DoNotOptimize(chi2::ChiSquareUpperTail(x, df));
+    for (auto _ : state) benchmark::DoNotOptimize(chi2::IntegratedUpperTail(x, df));
 }
 void BM_Quantile(benchmark::State& state, long double p, int df, bool upper) {
-    for (auto _ : state) benchmark::DoNotOptimize(chi2::ChiSquareQuantile(p, df, upper));
+    for (auto _ : state) benchmark::DoNotOptimize(chi2::IntegratedQuantile(p, df, upper));
 }
 
 const int kTailsRegistered = [] {

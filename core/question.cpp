@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "quantile.h"
-#include "tails.h"
+#include "integrated_quantile.h"
+#include "integrated_tails.h"
 
 namespace chi2 {
 
@@ -35,11 +35,11 @@ std::string AnswerLine(const TCalcInput& input, TQuestion question, char separat
         return ComputeResultLine(input, separator, stats, control);
     case TQuestion::UpperTail:
         return "     P(X2 >= " + FormatGeneral(input.x, 15, separator) + ") = " +
-               FormatGeneral(ChiSquareUpperTail(input.x, input.df, stats, control), 15, separator);
+               FormatGeneral(IntegratedUpperTail(input.x, input.df, stats, control), 15, separator);
     case TQuestion::Quantile:
     case TQuestion::UpperQuantile:
         return "     x = " +
-               FormatGeneral(ChiSquareQuantile(input.x, input.df,
+               FormatGeneral(IntegratedQuantile(input.x, input.df,
                                                question == TQuestion::UpperQuantile, stats,
                                                control),
                              15, separator);

@@ -1,102 +1,92 @@
 #include "quantile.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "detail/density.h"
+#include "detail/extended_pair.h"
 #include "detail/quantile_start.h"
-#include "detail/tail_integrals.h"
+#include "detail/tail_logs.h"
 
 namespace chi2 {
 
-long double ChiSquareQuantile(long double P, std::int32_t df, bool upper, TIntegrationStats* stats,
-                              TIntegrationControl* control) {
-    detail::StartTail(stats);
-    // Work on the side whose probability is at most 1/2: there it is exact and small.
-    const bool flip = P > 0.5L;
-    const long double target = flip ? 1 - P : P;
-    const bool target_upper = upper != flip;
-    // The density divided by the target, so that the tail sought is 1: the integrator's
-    // absolute tolerance then means relative precision however small the target.
-    detail::TDensity d = detail::DensityFor(df);
-    d.log_scale = std::log(target);
-    constexpr long double kInf = std::numeric_limits<long double>::infinity();
+namespace {
 
-    auto counted = [&](auto integrate) {
-        TIntegrationStats counts;
-        const long double value = integrate(&counts);
-        if (stats) *stats += counts;
-        return value;
-    };
-    // The target side's tail at x, integrated in full.
-    auto full = [&](long double x) {
-        return counted([&](TIntegrationStats* c) {
-            return target_upper ? detail::UpperTailIntegral(x, d, c, control)
-                                : detail::LowerTailIntegral(x, d, c, control);
-        });
-    };
-    // ∫ f over [a, b]: how the tail changes between two nearby points, at a fraction of the
-    // cost of the whole tail.
-    auto between = [&](long double a, long double b) {
-        return counted(
-            [&](TIntegrationStats* c) { return detail::IntegralBetween(a, b, d, c, control); });
-    };
+using detail::TPair;
 
-    long double x = detail::QuantileStart(P, df, upper);
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr long double kSmallest = LDBL_TRUE_MIN;
 
-    long double tail = full(x);
-    bool direct = true;  // tail integrated in full at x, not carried over by differences
-    long double lo = 0, hi = kInf;  // the root lies between
-    long double previous = kInf;
-    for (int iteration = 0; iteration < 200; ++iteration) {
-        const long double residual = tail > 0 ? std::log(tail) : -kInf;  // the target is 1
-        // A tail above the target: an upper one wants x larger, a lower one smaller.
-        ((residual > 0) == target_upper ? lo : hi) = x;
-        const bool at_noise = std::fabs(residual) <= 1e-17L ||
-                              (std::fabs(residual) <= 1e-14L && std::fabs(residual) > previous / 2);
-
-        // Newton on ln T: in x for an upper tail (nearly linear there), in ln x for a lower one
-        // (nearly linear for a power-like start).
-        long double next = NAN;
-        if (std::isfinite(residual) && !at_noise) {
-            const long double slope = detail::DensityAt(d, x) / tail;  // |d ln T / dx|
-            next = target_upper ? x + residual / slope : x * std::exp(-residual / (x * slope));
-        }
-        // A Newton step below the resolution of x: this is the root.
-        const bool tiny_step = std::isfinite(next) && std::fabs(next - x) <= x * 0x1p-60L;
-        const bool newton = next > lo && next < hi && !(std::fabs(residual) > previous / 2);
-        if (!at_noise && !tiny_step && !newton) {
-            if (!std::isfinite(hi)) next = 2 * x + 1;
-            else if (lo == 0) next = hi / 16;
-            else if (hi / lo > 4) next = std::sqrt(lo * hi);
-            else next = lo + (hi - lo) / 2;
-        }
-        const bool settled = at_noise || tiny_step || std::fabs(next - x) <= x * 0x1p-62L ||
-                             (std::isfinite(hi) && hi - lo <= hi * 0x1p-62L);
-        if (settled) {
-            if (direct) return x;
-            tail = full(x);  // the root of what the tail itself gives, not of the differences
-            direct = true;
-            previous = kInf;
-            continue;
-        }
-        previous = std::fabs(residual);
-        if (std::fabs(residual) < 0.5L && tail > 0) {
-            const long double change = between(std::fmin(x, next), std::fmax(x, next));
-            const bool rises = (next > x) != target_upper;
-            const long double moved = rises ? tail + change : tail - change;
-            if (moved > tail / 4) {  // no cancellation to speak of
-                tail = moved;
-                direct = false;
-                x = next;
-                continue;
-            }
-        }
-        x = next;
-        tail = full(x);
-        direct = true;
+// Where Newton starts: Wilson–Hilferty where the probability is within double's range and the
+// cube stays well above 0, else the tail's leading term: P ≈ z^a/Γ(a + 1) near 0,
+// Q ≈ z^(a−1)·e^(−z)/Γ(a) far out.
+long double Start(long double log_p, long double df, bool upper) {
+    const long double a = df / 2;
+    if (log_p > -700) {
+        const double p = std::exp(static_cast<double>(log_p));
+        const double zn = detail::NormalQuantile(upper ? 1 - p : p);
+        const double v = 2 / (9 * static_cast<double>(df));
+        const double cube = 1 - v + zn * std::sqrt(v);
+        if (cube > 0.3) return df * static_cast<long double>(cube * cube * cube);
     }
+    if (!upper) return 2 * std::exp(std::min<long double>((log_p + std::lgamma(a + 1)) / a, 11000));
+    long double z = -log_p;
+    for (int i = 0; i < 3; ++i) z = -log_p + (a - 1) * std::log(z) - std::lgamma(a);
+    return 2 * std::max<long double>(z, a);
+}
+
+long double Finish(long double x, TClosedFormStats* stats) {
+    if (stats) stats->method = "Newton's method";
     return x;
+}
+
+}  // namespace
+
+long double ChiSquareQuantile(long double log, long double log_lo, long double df, bool upper,
+                              TClosedFormStats* stats) {
+    TPair target{log, log_lo};
+    if (target.hi > -0.6931471805599453094L) {  // P > 1/2: the other side, below 1/2
+        target = detail::LogComplement(target);
+        upper = !upper;
+    }
+    // The bracket: lower tail rising, upper falling in x.
+    long double low = 0, high = kInf;
+    // Outside the extended range? Near 0 the lower tail is known at the smallest numbers; far
+    // out ln Q is about −x/2, which at the largest number is some −5.9E+4931.
+    if (!upper && target < detail::TailLogs(2 * kSmallest, df, detail::kNeedLower, stats).lower)
+        throw EOutOfRange("the answer lies below the smallest extended number, 3.6E-4951");
+    if (upper && target.hi < -LDBL_MAX / 2)
+        throw EOutOfRange("the answer lies above the largest extended number, 1.19E+4932");
+    long double x = Start(target.hi, df, upper);
+    if (!(x > kSmallest)) x = kSmallest;
+    if (!(x < LDBL_MAX)) x = LDBL_MAX;
+    for (int i = 0; i < 200; ++i) {
+        const detail::TTailLogs t = detail::TailLogs(x, df, (upper ? detail::kNeedUpper : detail::kNeedLower) | detail::kNeedDensity, stats);
+        const TPair tail = upper ? t.upper : t.lower;
+        const long double g = (tail - target).hi;  // ln T(x) − ln P
+        if (g == 0) break;
+        // Which side of the root x lies on: T too large means x too small for the lower tail.
+        const bool too_small = upper ? g > 0 : g < 0;
+        if (too_small) low = x; else high = x;
+        // Newton in ln x below the mean (there a tail changes as a power of x), in x above it
+        // (there ln Q falls as −x/2): d ln T/d ln x = ±x·f/T.
+        const long double slope = std::exp((t.density - tail).hi) * (upper ? -1 : 1);
+        long double next;
+        if (x < df) {
+            next = x * std::exp(-g / (x * slope));
+        } else {
+            next = x - g / slope;
+        }
+        if (std::fabs(next - x) <= x * 0x1p-66L) return Finish(next, stats);
+        if (!(next > low && next < high)) {
+            if (std::isinf(high)) next = low * 2;
+            else if (low > 0 && high / low > 4) next = std::sqrt(low) * std::sqrt(high);
+            else next = low + (high - low) / 2;
+        }
+        if (high - low <= x * 0x1p-66L) return Finish(next, stats);
+        x = next;
+    }
+    return Finish(x, stats);  // not reached: the bracket halves at least every other step
 }
 
 }  // namespace chi2

@@ -1,23 +1,31 @@
-// Quantiles of the chi-square distribution: the x whose tail is a given probability.
+// Quantiles of the chi-square distribution in closed form: the x whose lower (or upper) tail
+// is a given probability P, for whole and fractional df > 0, from ln P, so that P may lie far
+// below the extended range.
 //
-// Method: Newton steps on ln T(x) − ln P with the density as derivative, started from the
-// Wilson–Hilferty approximation and kept inside a bracket that bisection narrows whenever a
-// step would leave it or fails to halve the residual. Each evaluation integrates the side whose
-// probability is at most 1/2 (tails.h). Stopping rule: |ln(T/P)| ≤ 10^-17, or ≤ 10^-14 once it
-// no longer halves (rounding noise), or x no longer moves; the root is then confirmed on the
-// whole tail (docs/method.md, "Quantiles").
+// Method: Newton steps on ln T(x) − ln P (T the tail of tails.h), in ln x for the lower tail
+// (there ln P grows as a·ln x) and in x for the upper (there ln Q falls as −x/2), started from
+// the Wilson–Hilferty approximation or, far out, from the tail's leading term, and kept inside
+// a bracket that bisection narrows whenever a step would leave it. P above 1/2 is turned into
+// the other side's 1 − P first, in pairs. Stopping rule: a step below 2^-66 of x, or the
+// bracket that narrow (docs/method.md, "Closed-form quantiles").
 #pragma once
 
-#include <cstdint>
+#include <stdexcept>
 
-#include "integrand.h"
+#include "errors.h"
+#include "tails.h"
 
 namespace chi2 {
 
-// The x with P(X2 < x) = P (upper: P(X2 ≥ x) = P), 0 < P < 1, df ≥ 1. The counts are summed
-// over every tail it evaluated.
-long double ChiSquareQuantile(long double P, std::int32_t df, bool upper,
-                              TIntegrationStats* stats = nullptr,
-                              TIntegrationControl* control = nullptr);
+// The answer lies outside the extended range: below its smallest number (some 3.6E-4951), or
+// above its largest.
+class EOutOfRange : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The x with ln P(X2 < x) = log + log_lo (upper: ln P(X2 ≥ x)), for log < 0 and df > 0.
+long double ChiSquareQuantile(long double log, long double log_lo, long double df, bool upper,
+                              TClosedFormStats* stats = nullptr);
 
 }  // namespace chi2

@@ -135,7 +135,7 @@ def main():
 
     # ---- tails and quantiles ------------------------------------------------------------------
     section("Upper tails (p-values)",
-            "`ChiSquareUpperTail` on every core, at x = the mean plus a number of standard "
+            "`IntegratedUpperTail` on every core, at x = the mean plus a number of standard "
             "deviations (at least 0.01).")
     dfs, sds, cells = grid_of(runs, r"UpperTail/df(?P<row>\d+)_mean(?P<col>[+-]?\d+)sd")
     say(table(["df"] + [f"mean {c} sd" if c != "+0" else "mean" for c in sds],
@@ -143,7 +143,7 @@ def main():
     say("")
 
     section("Quantiles (critical values)",
-            "`ChiSquareQuantile` on every core. Each cell: the x with that lower tail / with that "
+            "`IntegratedQuantile` on every core. Each cell: the x with that lower tail / with that "
             "upper tail.")
     dfs, ps, cells = grid_of(runs, r"Quantile/df(?P<row>\d+)_P(?P<col>[^_]+)(?P<variant>_upper)?")
     say(table(["df"] + [f"P = {p}" for p in ps],

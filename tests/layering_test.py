@@ -32,7 +32,12 @@ ENGINE_LAYERS = [
     ["detail/elementary"],
     ["detail/density"],
     ["detail/tail_integrals"],
-    ["tails", "detail/quantile_start"],
+    ["integrated_tails", "detail/quantile_start"],
+    ["integrated_quantile"],
+    ["detail/extended_pair", "probability"],
+    ["detail/gamma_ratio"],
+    ["detail/tail_logs"],
+    ["tails"],
     ["quantile"],
 ]
 LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}

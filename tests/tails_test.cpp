@@ -11,8 +11,8 @@
 
 #include "question.h"
 #include "run_outcome.h"
-#include "quantile.h"
-#include "tails.h"
+#include "integrated_quantile.h"
+#include "integrated_tails.h"
 
 namespace chi2 {
 namespace {
@@ -32,8 +32,8 @@ TEST(UpperTail, AgreesWithBoostOverTheGrid) {
             const long double x = std::fmax(df + s * sd, 0.01L);
             const long double want = gamma_q(half, x / 2);
             if (!(want >= LDBL_MIN)) continue;
-            EXPECT_LE(Relative(ChiSquareUpperTail(x, df), want), 1e-13L) << "df " << df << " x " << x;
-            EXPECT_LE(Relative(ChiSquareLowerTail(x, df), gamma_p(half, x / 2)), 1e-13L)
+            EXPECT_LE(Relative(IntegratedUpperTail(x, df), want), 1e-13L) << "df " << df << " x " << x;
+            EXPECT_LE(Relative(IntegratedLowerTail(x, df), gamma_p(half, x / 2)), 1e-13L)
                 << "lower, df " << df << " x " << x;
         }
     }
@@ -41,11 +41,11 @@ TEST(UpperTail, AgreesWithBoostOverTheGrid) {
 
 TEST(UpperTail, KeepsItsPrecisionFarBelowDouble) {
     // df = 1, x = 20000: about 6.4e-4346, beyond any double; against 50 digits.
-    const long double q = ChiSquareUpperTail(20000, 1);
+    const long double q = IntegratedUpperTail(20000, 1);
     EXPECT_GE(q, LDBL_MIN);  // neither 0 nor subnormal
     const Big want = boost::math::gamma_q(Big(0.5), Big(10000));
     EXPECT_LE(abs(Big(q) / want - 1), Big(1e-15)) << static_cast<double>(log10(want));
-    EXPECT_EQ(ChiSquareUpperTail(1e6L, 5000), 0.0L);  // e^(−490000): below the extended range
+    EXPECT_EQ(IntegratedUpperTail(1e6L, 5000), 0.0L);  // e^(−490000): below the extended range
 }
 
 // Where df is large, (df/2)·ln t and ln Γ(df/2) are huge and nearly cancel: taken directly,
@@ -66,7 +66,7 @@ TEST(UpperTail, LargeDfSettlesAsTheWidthRuleAllows) {
                 control.Cancel();
             });
             try {
-                q = ChiSquareUpperTail(x, df, &stats, &control);
+                q = IntegratedUpperTail(x, df, &stats, &control);
             } catch (const ECancelled&) {
             }
             control.Cancel();
@@ -82,9 +82,9 @@ TEST(Quantile, TailAtTheResultIsTheProbability) {
     for (int df : kDfs) {
         const long double half = df / 2.0L;
         for (long double p : {1e-300L, 1e-10L, 0.01L, 0.05L, 0.5L, 0.95L, 0.999999L}) {
-            const long double lower = ChiSquareQuantile(p, df, false);
+            const long double lower = IntegratedQuantile(p, df, false);
             EXPECT_LE(Relative(gamma_p(half, lower / 2), p), 1e-13L) << "df " << df << " P " << p;
-            const long double upper = ChiSquareQuantile(p, df, true);
+            const long double upper = IntegratedQuantile(p, df, true);
             EXPECT_LE(Relative(gamma_q(half, upper / 2), p), 1e-13L) << "upper, df " << df << " P " << p;
             // Boost's own inverse, where the tail is not too flat to tell x apart
             if (p >= 1e-10L && p <= 0.5L) {
@@ -135,16 +135,16 @@ TEST(Tails, SkippedHalvesChangeNothing) {
             const long double x = std::fmax(df + s * sd, 0.01L);
             const std::string at = "df " + std::to_string(df) + " x " + std::to_string(static_cast<double>(x));
             ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
-                return ChiSquareUpperTail(x, df, stats, control);
+                return IntegratedUpperTail(x, df, stats, control);
             }, "upper, " + at);
             ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
-                return ChiSquareLowerTail(x, df, stats, control);
+                return IntegratedLowerTail(x, df, stats, control);
             }, "lower, " + at);
         }
         for (long double p : {1e-300L, 0.05L, 0.5L}) {
             for (bool upper : {false, true}) {
                 ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
-                    return ChiSquareQuantile(p, df, upper, stats, control);
+                    return IntegratedQuantile(p, df, upper, stats, control);
                 }, "quantile " + std::to_string(static_cast<double>(p)) + (upper ? " upper, df " : ", df ") +
                        std::to_string(df));
             }
@@ -154,8 +154,8 @@ TEST(Tails, SkippedHalvesChangeNothing) {
 
 TEST(Quantile, CountsAddUpOverEveryTailItEvaluated) {
     TIntegrationStats once, search;
-    ChiSquareUpperTail(7.81472790325118L, 3, &once);
-    ChiSquareQuantile(0.05L, 3, true, &search);
+    IntegratedUpperTail(7.81472790325118L, 3, &once);
+    IntegratedQuantile(0.05L, 3, true, &search);
     EXPECT_GT(search.rules, once.rules);  // more than one tail
     EXPECT_EQ(search.rules, 2 * search.steps);
 }

@@ -1,0 +1,79 @@
+#include "detail/extended_pair.h"
+
+#include <array>
+
+namespace chi2::detail {
+
+namespace {
+
+// 1/(2j + 1) as pairs, for the first terms of the series of atanh.
+const std::array<TPair, 8>& OddReciprocals() {
+    static const std::array<TPair, 8> table = [] {
+        std::array<TPair, 8> t;
+        for (int j = 0; j < 8; ++j) t[j] = TPair{1, 0} / static_cast<long double>(2 * j + 1);
+        return t;
+    }();
+    return table;
+}
+
+// 1/k! as pairs, k = 0 … 11.
+const std::array<TPair, 12>& InverseFactorials() {
+    static const std::array<TPair, 12> table = [] {
+        std::array<TPair, 12> t;
+        t[0] = {1, 0};
+        for (int k = 1; k < 12; ++k) t[k] = t[k - 1] / static_cast<long double>(k);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+TPair LogPair(long double y) {
+    // y = m·2^k with m in [1/√2, √2); ln m = 2·atanh(u), u = (m − 1)/(m + 1), |u| < 0.172.
+    int k;
+    long double m = std::frexp(y, &k);
+    if (m < 0.70710678118654752440L) {
+        m *= 2;
+        --k;
+    }
+    const TPair u = TPair{m - 1, 0} / TwoSum(m, 1);
+    const TPair u2 = u * u;
+    // Σ u^(2j)/(2j + 1): from j = 5 on the terms are below 2^-25 of the sum, so extended
+    // arithmetic does for them; u^46 is below 2^-116.
+    long double tail = 0;
+    for (int j = 22; j >= 5; --j) tail = tail * u2.hi + 1.0L / (2 * j + 1);
+    TPair sum{tail, 0};
+    const auto& odd = OddReciprocals();
+    for (int j = 4; j >= 0; --j) sum = sum * u2 + odd[j];
+    const TPair log_m = u * sum * 2.0L;
+    return kLn2 * static_cast<long double>(k) + log_m;
+}
+
+TPair LogPair(TPair y) { return LogPair(y.hi) + y.lo / y.hi; }
+
+TScaledPair ExpPair(TPair x) {
+    if (x.hi < -1e18L) return {{0, 0}, 0};
+    if (x.hi > 1e18L) return {{1, 0}, 1LL << 62};
+    // x = n·ln 2 + r, |r| ≤ ln 2 / 2; e^r = (e^(r/256))^256, e^(r/256) − 1 by Taylor's series
+    // to the 10th power (|r/256| < 0.0014, the rest below 2^-125), squared keeping e − 1.
+    const long double n = std::rint(x.hi / kLn2.hi);
+    TPair r = x - kLn2 * n;
+    r.hi /= 256;
+    r.lo /= 256;
+    const auto& inverse = InverseFactorials();
+    TPair s = inverse[10];
+    for (int k = 9; k >= 1; --k) s = s * r + inverse[k];
+    TPair e = s * r;  // e^(r/256) − 1
+    for (int i = 0; i < 8; ++i) e = e * 2.0L + e * e;
+    return {e + 1.0L, static_cast<long long>(n)};
+}
+
+long double ScaledToExtended(const TScaledPair& v) {
+    if (v.mantissa.hi == 0) return 0;
+    if (v.exponent > 20000) return HUGE_VALL;
+    if (v.exponent < -20000) return 0;
+    return std::ldexp(v.mantissa.hi + v.mantissa.lo, static_cast<int>(v.exponent));
+}
+
+}  // namespace chi2::detail

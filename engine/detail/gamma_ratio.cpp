@@ -1,0 +1,187 @@
+#include "detail/gamma_ratio.h"
+
+#include "detail/elementary.h"
+
+#include <array>
+#include <cmath>
+
+namespace chi2::detail {
+
+namespace {
+
+// 1/(2j + 3) as pairs: the series of φ near 1.
+const std::array<TPair, 8>& PhiCoefficients() {
+    static const std::array<TPair, 8> table = [] {
+        std::array<TPair, 8> t;
+        for (int j = 0; j < 8; ++j) t[j] = TPair{1, 0} / static_cast<long double>(2 * j + 3);
+        return t;
+    }();
+    return table;
+}
+
+// Stirling's series B_2k/(2k(2k − 1)·a^(2k − 1)), k = 1 … 14; for a ≥ 10 the terms left out are
+// below 10^-23.
+long double StirlingRemainder(long double a) {
+    static constexpr long double kB[] = {
+        1.0L / 12,          -1.0L / 360,       1.0L / 1260,      -1.0L / 1680,
+        1.0L / 1188,        -691.0L / 360360,  1.0L / 156,       -3617.0L / 122400,
+        43867.0L / 244188,  -174611.0L / 125400, 77683.0L / 5796, -236364091.0L / 1506960,
+        657931.0L / 300,    -3392780147.0L / 93960,
+    };
+    const long double w = 1 / (a * a);
+    long double s = 0;
+    for (int k = 13; k >= 0; --k) s = s * w + kB[k];
+    return s / a;
+}
+
+// The 20-point Gauss–Legendre rule on [−1, 1]: Newton's method on the Legendre polynomial from
+// the usual cosine starts, to a unit in the last place.
+struct TGaussLegendre20 {
+    long double node[20], weight[20];
+    TGaussLegendre20() {
+        constexpr int n = 20;
+        constexpr long double kPi = 3.14159265358979323846264338327950288L;
+        for (int i = 0; i < n; ++i) {
+            long double x = std::cos(kPi * (i + 0.75L) / (n + 0.5L)), derivative = 0;
+            for (int iteration = 0; iteration < 100; ++iteration) {
+                long double p0 = 1, p1 = 0;
+                for (int k = 1; k <= n; ++k) {
+                    const long double p2 = p1;
+                    p1 = p0;
+                    p0 = ((2 * k - 1) * x * p1 - (k - 1) * p2) / k;
+                }
+                derivative = n * (x * p0 - p1) / (x * x - 1);
+                const long double step = p0 / derivative;
+                x -= step;
+                if (std::fabs(step) <= 1e-21L) break;
+            }
+            node[i] = x;
+            weight[i] = 2 / ((1 - x * x) * derivative * derivative);
+        }
+    }
+};
+
+// e^d − 1 − d (upper) or e^(−d) − 1 + d (lower), d ≥ 0, without cancellation.
+long double CurvedPart(long double d, bool upper) {
+    const long double s = upper ? d : -d;
+    if (d > 0.5L) return std::expm1(s) - s;
+    long double sum = 1;  // Σ_{k≥2} s^k/k! = s²/2·(1 + s/3·(1 + s/4·(…))), to 2^-70
+    for (int k = d < 0.01L ? 9 : d < 0.1L ? 13 : 19; k >= 3; --k) sum = 1 + sum * s / k;
+    return sum * s * s / 2;
+}
+
+}  // namespace
+
+long double TailIntegral(long double a, long double z, bool upper, long* points) {
+    static const TGaussLegendre20 rule;
+    const long double c = upper ? z - a : a - z;  // exact: z and a within a factor 2
+    auto D = [&](long double d) { return c * d + z * CurvedPart(d, upper); };
+    // The end: D(end) ≥ 64 (e^-64 < 2^-92). From the quadratic's root, Newton's method on the
+    // convex D steps past the root at once.
+    constexpr long double kEnd = 64;
+    long double end = (-c + std::sqrt(c * c + 2 * z * kEnd)) / z;
+    for (int i = 0; i < 50 && D(end) < kEnd; ++i) {
+        const long double slope = c + z * (upper ? std::expm1(end) : -std::expm1(-end));
+        end += (kEnd - D(end)) / slope;
+    }
+    const long double width = 1 / std::max(std::sqrt(z) / 3, c / 10);
+    const long panels = std::max(1L, static_cast<long>(std::ceil(end / width)));
+    const long double h = end / panels;
+    long double sum = 0;
+    for (long p = panels - 1; p >= 0; --p) {  // the small values first
+        const long double mid = (p + 0.5L) * h;
+        long double panel = 0;
+        for (int i = 0; i < 20; ++i) panel += rule.weight[i] * ExpX87(-D(mid + h / 2 * rule.node[i]));
+        sum += panel;
+    }
+    if (points) *points += 20 * panels;
+    return sum * h / 2;
+}
+
+TPair APhi(long double a, long double z, const TPair& log_a) {
+    const TPair d = TwoSum(z, -a);
+    if (std::fabs(d.hi) <= 0.25L * a) {
+        // φ = t − ln(1 + t), t = λ − 1; with u = t/(2 + t), ln(1 + t) = 2·atanh(u) and
+        // t − 2u = u·t, so φ = u·t − 2u³·Σ u^(2j)/(2j + 3), |u| ≤ 1/7: every term the same sign
+        // as the first or smaller.
+        const TPair t = d / a;
+        const TPair u = t / (t + 2.0L);
+        const TPair u2 = u * u;
+        long double tail = 0;
+        for (int j = 20; j >= 8; --j) tail = tail * u2.hi + 1.0L / (2 * j + 3);
+        TPair sum{tail, 0};
+        const auto& c = PhiCoefficients();
+        for (int j = 7; j >= 0; --j) sum = sum * u2 + c[j];
+        const TPair phi = u * t - u * u2 * sum * 2.0L;
+        return phi * a;
+    }
+    return d - (LogPair(z) - log_a) * a;
+}
+
+TPair LogGammaStar(long double a) {
+    if (a >= 10) return {StirlingRemainder(a), 0};
+    // Γ(a) = Γ(b)/Π, b = a + n ≥ 10, Π = a(a + 1)…(a + n − 1); in Γ*:
+    // ln Γ*(a) = ln Γ*(b) + (b − ½)·ln b − (a − ½)·ln a − n − ln Π.
+    const int n = static_cast<int>(std::ceil(10 - a));
+    TPair product{a, 0};
+    for (int j = 1; j < n; ++j) product = product * TwoSum(a, j);
+    const TPair b = TwoSum(a, n);
+    return TPair{StirlingRemainder(b.hi), 0} + (b - 0.5L) * LogPair(b) -
+           TwoSum(a, -0.5L) * LogPair(a) - static_cast<long double>(n) - LogPair(product);
+}
+
+const TShapeConstants& ShapeConstants(long double a) {
+    thread_local TShapeConstants last{-1, {}, {}};
+    if (last.a != a) {
+        last.a = a;
+        last.log_a = LogPair(a);
+        last.log_gamma_star = LogGammaStar(a);
+    }
+    return last;
+}
+
+TPair LogPowerOverGamma(long double a, long double z) {
+    const TShapeConstants& shape = ShapeConstants(a);
+    const TPair half_log_a{shape.log_a.hi / 2, shape.log_a.lo / 2};
+    return -APhi(a, z, shape.log_a) - shape.log_gamma_star + half_log_a - kHalfLn2Pi;
+}
+
+TPair LowerSeries(long double a, long double z, long* terms) {
+    TPair term{1, 0}, sum{1, 0};
+    long n = 0;
+    for (;;) {
+        ++n;
+        term = term * z / TwoSum(a, static_cast<long double>(n));
+        sum = sum + term;
+        if (term.hi < sum.hi * 0x1p-72L && z < a + n) break;
+    }
+    if (terms) *terms += n + 1;
+    return sum;
+}
+
+TPair UpperFraction(long double a, long double z, long* terms) {
+    // 1/(b0 + a1/(b1 + a2/(b2 + …))), b_n = z + 2n + 1 − a, a_n = n·(a − n).
+    constexpr long double kTiny = 0x1p-8000L;
+    auto b = [&](long n) { return TwoSum(z, 2 * static_cast<long double>(n) + 1) - a; };
+    TPair f = b(0);
+    if (f.hi == 0) f = {kTiny, 0};
+    TPair c = f, d{0, 0};
+    long n = 0;
+    for (;;) {
+        ++n;
+        const TPair an = TwoSum(a, -static_cast<long double>(n)) * static_cast<long double>(n);
+        const TPair bn = b(n);
+        d = bn + an * d;
+        if (d.hi == 0) d = {kTiny, 0};
+        d = TPair{1, 0} / d;
+        c = bn + an / c;
+        if (c.hi == 0) c = {kTiny, 0};
+        const TPair delta = c * d;
+        f = f * delta;
+        if (std::fabs((delta - 1.0L).hi) < 0x1p-72L) break;
+    }
+    if (terms) *terms += n;
+    return TPair{1, 0} / f;
+}
+
+}  // namespace chi2::detail

@@ -1,0 +1,56 @@
+// The pieces of the regularized incomplete gamma functions
+//
+//   P(a, z) = γ(a, z)/Γ(a) = z^a·e^(−z)/Γ(a + 1) · Σ_{n≥0} z^n / ((a + 1)(a + 2)…(a + n))
+//   Q(a, z) = Γ(a, z)/Γ(a) = z^a·e^(−z)/Γ(a) · 1/(z + 1 − a − 1·(1 − a)/(z + 3 − a − 2·(2 − a)/…))
+//
+// each in pairs of extended numbers (extended_pair.h). The common factor is taken in
+// logarithms, written so that its large terms never cancel:
+//
+//   ln(z^a·e^(−z)/Γ(a)) = −a·φ(z/a) − ln Γ*(a) + ½·ln(a/2π),   φ(λ) = λ − 1 − ln λ,
+//
+// Γ*(a) = Γ(a)/(√(2π/a)·a^a·e^(−a)), Stirling's remainder (docs/method.md, "Closed-form tails").
+#pragma once
+
+#include "detail/extended_pair.h"
+
+namespace chi2::detail {
+
+// a·φ(z/a) ≥ 0 for a > 0, z ≥ 0 finite: near z = a by the series of atanh (no cancellation),
+// elsewhere as (z − a) − a·(ln z − ln a).
+TPair APhi(long double a, long double z, const TPair& log_a);
+
+// ln Γ*(a), a > 0: Stirling's series from 10 on, below by Γ's recurrence.
+TPair LogGammaStar(long double a);
+
+// What depends on a alone, kept for the last a of each thread: a batch's lines and a
+// quantile's steps mostly share it.
+struct TShapeConstants {
+    long double a;
+    TPair log_a, log_gamma_star;
+};
+const TShapeConstants& ShapeConstants(long double a);
+
+// ln(z^a·e^(−z)/Γ(a)) for a > 0, z > 0.
+TPair LogPowerOverGamma(long double a, long double z);
+
+// Σ_{n≥0} z^n/((a + 1)…(a + n)) for 0 ≤ z ≤ a + 1 or so; terms counts the terms summed. Stops
+// once a term is below 2^-72 of the sum and the terms fall.
+TPair LowerSeries(long double a, long double z, long* terms);
+
+// The continued fraction of Q without its factor, by the modified Lentz method, for z > a or
+// so; terms counts its levels. Stops once a level changes the value by less than 2^-72.
+TPair UpperFraction(long double a, long double z, long* terms);
+
+// For large a near the mean, where the series and the fraction would need thousands of terms:
+// with t = z·e^(±Δ) the tail is the common factor times
+//
+//   ∫_0^∞ e^(−D(Δ)) dΔ,   D = (z − a)·Δ + z·(e^Δ − 1 − Δ)     upper tail, z ≥ a
+//                          D = (a − z)·Δ + z·(e^(−Δ) − 1 + Δ)  lower tail, z ≤ a
+//
+// D rises from 0, convex, with slope |z − a| and curvature about z; the integral is taken by
+// 20-point Gauss–Legendre rules on panels 3/√z or 10/|z − a| wide, whichever is narrower, up
+// to where D passes 64. Both D and the rule are in extended arithmetic. For |z − a| ≤ z/2 (so
+// that z − a is exact); points counts the integrand's values.
+long double TailIntegral(long double a, long double z, bool upper, long* points);
+
+}  // namespace chi2::detail

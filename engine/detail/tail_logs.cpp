@@ -1,0 +1,69 @@
+#include "detail/tail_logs.h"
+
+#include <cmath>
+#include <limits>
+
+#include "detail/gamma_ratio.h"
+
+namespace chi2::detail {
+
+TPair LogComplement(TPair log) {
+    constexpr long double kInf = std::numeric_limits<long double>::infinity();
+    if (log.hi >= 0) return {-kInf, 0};
+    const TScaledPair e = ExpPair(log);
+    if (e.exponent < -16300) return {0, 0};  // ln(1 − e^L) = −e^L, below the extended range
+    const TPair p{std::ldexp(e.mantissa.hi, static_cast<int>(e.exponent)),
+                  std::ldexp(e.mantissa.lo, static_cast<int>(e.exponent))};
+    return LogPair(TwoSum(1, -p.hi) - p.lo);
+}
+
+TProbability FromLog(TPair log) {
+    TProbability p;
+    p.log = log.hi;
+    p.log_lo = log.lo;
+    if (std::isinf(log.hi)) {
+        p.value = log.hi > 0 ? log.hi : 0;
+        p.log_lo = 0;
+    } else {
+        p.value = ScaledToExtended(ExpPair(log));
+    }
+    return p;
+}
+
+TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStats* stats) {
+    const long double a = df / 2, z = x / 2;
+    const TPair common = LogPowerOverGamma(a, z);  // ln(z^a·e^(−z)/Γ(a))
+    TTailLogs logs;
+    if (need & kNeedDensity) logs.density = common - LogPair(z) - kLn2;
+    long terms = 0;
+    const char* method;
+    // The side computed directly is the lower one for z ≤ a (P = common·S/a), the upper one
+    // beyond (Q = common·F); the other is its complement.
+    // For a small a that is not whole (whole ones end the fraction after a levels) the series
+    // is the shorter way also a little beyond a.
+    const bool upper = z > a && !(a < 2.6L && z < a + 4 && a != std::floor(a));
+    TPair direct;
+    if (a >= 50 && std::fabs(z - a) <= a / 2) {
+        // near the mean for large a, where the series or the fraction would need some 10·√a
+        // terms
+        method = "Gauss-Legendre quadrature";
+        direct = common + LogPair(TPair{TailIntegral(a, z, upper, &terms), 0});
+    } else if (!upper) {
+        method = "power series";
+        direct = common - LogPair(a) + LogPair(LowerSeries(a, z, &terms));
+    } else {
+        method = "continued fraction";
+        direct = common + LogPair(UpperFraction(a, z, &terms));
+    }
+    (upper ? logs.upper : logs.lower) = direct;  // the side computed; P may exceed 1/2
+    if (need & (upper ? kNeedLower : kNeedUpper))
+        (upper ? logs.lower : logs.upper) = LogComplement(direct);
+    if (stats) {
+        stats->method = method;
+        stats->terms += terms;
+        ++stats->evaluations;
+    }
+    return logs;
+}
+
+}  // namespace chi2::detail
