@@ -27,9 +27,9 @@ namespace {
 constexpr std::size_t kChunkLines = 64;
 
 struct TLine {
-    std::optional<TCalcInput> input;  // none: refused
-    std::optional<TOutcome> outcome;  // none: not answered (yet, or cancelled)
-    std::string counts;               // the --stats line
+    std::optional<TQuestionInput> input;  // none: refused
+    std::optional<TOutcome> outcome;      // none: not answered (yet, or cancelled)
+    std::string counts;                   // the --stats line
 };
 
 struct TChunk {
@@ -37,11 +37,11 @@ struct TChunk {
     bool done = false;
 };
 
-// One line being received: the two readers, fed as the characters come.
+// One line being received: its fields fed to the input stage as the characters come.
 class TLineParser {
 public:
-    TLineParser(char separator, TQuestion question)
-        : separator_(separator), question_(question), x_(separator) {}
+    TLineParser(char separator, const TRequest& request)
+        : separator_(separator), request_(request), reader_(request, separator) {}
 
     // Takes one character; true when it ended a line, which Finish() then gives.
     bool Take(char c) {
@@ -58,30 +58,33 @@ public:
     // and a fresh start for the next.
     TLine Finish() {
         TLine line;
-        line.input = CheckQuestionInput(x_, df_, question_);
+        TChecked checked = reader_.Check();
+        line.input = std::move(checked.input);
         if (!line.input) {
-            line.outcome = Refusal();
+            line.outcome = Refusal(checked.reason);
             line.counts = "refused";
         }
-        *this = TLineParser(separator_, question_);
+        *this = TLineParser(separator_, request_);
         return line;
     }
 
 private:
+    // Tabs and blanks separate the fields; runs of them, and those at either end, count once.
     void Feed(char c) {
-        if (!in_df_ && c == '\t') {
-            in_df_ = true;
-        } else if (in_df_) {
-            df_.Take(c);
-        } else {
-            x_.Take(c);
+        if (c == '\t' || c == ' ') {
+            in_field_ = false;
+            return;
         }
+        if (!in_field_) {
+            reader_.StartOperand();
+            in_field_ = true;
+        }
+        reader_.Take(c);
     }
     char separator_;
-    TQuestion question_;
-    TExtendedReader x_;
-    TIntegerReader df_;
-    bool in_df_ = false, pending_cr_ = false, started_ = false;
+    TRequest request_;
+    TOperandReader reader_;
+    bool in_field_ = false, pending_cr_ = false, started_ = false;
 };
 
 class TPipeline {
@@ -117,6 +120,7 @@ public:
             return kExitIoError;
         }
         if (interrupts_.Interrupted()) interrupts_.Die();
+        if (rounded_) DiagnoseRounded(rounded_);
         if (out_of_memory_) {
             DiagnoseOutOfMemory();
             return kExitOutOfMemory;
@@ -193,7 +197,7 @@ private:
     // ---- Reader: this thread ----------------------------------------------------------------
 
     void Read() {
-        TLineParser parser(options_.separator, options_.question);
+        TLineParser parser(options_.separator, options_.request);
         auto chunk = std::make_shared<TChunk>();
 
         for (;;) {
@@ -305,12 +309,12 @@ private:
             } running{*this, &control};
             TIntegrationStats stats;
             TOutcome outcome =
-                Answer(*line.input, options_.question, options_.separator, &stats, &control);
+                Answer(*line.input, options_.request, options_.separator, &stats, &control);
             if (outcome.kind == TOutcome::OutOfMemory) {
                 OutOfMemory();
                 return;
             }
-            line.counts = CountsLine(stats);
+            line.counts = outcome.method.empty() ? CountsLine(stats) : outcome.method;
             if (outcome.kind != TOutcome::Cancelled) line.outcome = std::move(outcome);
         }
     }
@@ -353,6 +357,14 @@ private:
                 break;
             }
             worst_ = std::max(worst_, line.outcome->Status());
+            ++written_;
+            if (line.outcome->rounded) ++rounded_;
+            if (!line.outcome->reason.empty()) {
+                // The reason beside the output so far, so that the two streams read in order.
+                if (!out.empty() && !WriteAll(STDOUT_FILENO, out)) return Failed(errno);
+                out.clear();
+                Diagnose("line " + std::to_string(written_) + ": " + line.outcome->reason);
+            }
             if (options_.stats) {
                 // Each counts line right after its output line, for a terminal that shows both.
                 if (!WriteAll(STDOUT_FILENO, line.outcome->text + '\n')) return Failed(errno);
@@ -378,6 +390,8 @@ private:
     int wake_[2] = {-1, -1};
     int read_error_ = 0;
     int worst_ = kExitResult;  // the writer's (or, inline, this thread's) alone
+    long long written_ = 0;    // lines written, for the numbers in diagnostics
+    long long rounded_ = 0;    // of them, values rounded to 0 or 1
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -1,4 +1,7 @@
-// chi2calc-cli --batch: lines "X<TAB>DF" on standard input, one output line each, in order.
+// chi2calc-cli --batch: lines of operands on standard input ("X<TAB>DF", fields separated by
+// tabs or runs of blanks), one output line each, in order. A refused line's output line is
+// the rejection text; the reason, where the input stage gives one, goes to standard error with
+// the line's number.
 //
 // A bounded pipeline: this thread reads and converts each line as its characters arrive (no
 // line is ever held whole, so a line of any length costs the same memory), workers compute
@@ -24,7 +27,7 @@ struct TBatchOptions {
     bool stats = false;        // one counts line on standard error for each input line
     bool plain_order = false;  // every integrand call made
     unsigned workers = 1;
-    TQuestion question = TQuestion::LowerTail;  // lines "P<TAB>DF" for the quantiles
+    TRequest request;  // the question every line asks; its operands are the line's fields
 };
 
 // The exit status (outcome.h): the worst of the lines, or kExitIoError after a read or write

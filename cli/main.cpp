@@ -36,34 +36,46 @@ constexpr unsigned kMaxThreads = 256;
 
 constexpr const char* kUsage =
     "usage: chi2calc-cli [options] [--] X DF\n"
-    "       chi2calc-cli [options] --quantile [--] P DF\n"
-    "       chi2calc-cli [options] --batch < lines of X<TAB>DF (P<TAB>DF with --quantile)\n"
+    "       chi2calc-cli [options] --lower|--upper|--density [--] X DF\n"
+    "       chi2calc-cli [options] --between [--] A B DF\n"
+    "       chi2calc-cli [options] --quantile [--lower|--upper] [--] P DF\n"
+    "       chi2calc-cli [options] [mode] --batch < lines of operands\n"
     "\n"
-    "Prints the lower-tail probability P(X2 < X) of the chi-square distribution with DF\n"
-    "degrees of freedom as the calculator's result line.\n"
+    "Without a mode, prints the lower-tail probability P(X2 < X) of the chi-square distribution\n"
+    "with DF degrees of freedom as the calculator's result line.\n"
     "\n"
+    "modes (each prints one line with one number, 15 significant digits; DF may be fractional):\n"
+    "  --lower      P(X2 < X)\n"
+    "  --upper      P(X2 >= X), the p-value of a test\n"
+    "  --between    P(A < X2 < B)\n"
+    "  --density    the density f(X)\n"
+    "  --quantile   the operands are P and DF: the x with P(X2 < x) = P, or with --upper the\n"
+    "               critical value, the x with P(X2 >= x) = P (0 < P < 1)\n"
+    "  --log10, --log\n"
+    "               the probability's (or density's) base-10 or natural logarithm instead, so\n"
+    "               that tails far below 1E-4950 have an answer; with --quantile, P is read as\n"
+    "               that logarithm (below 0)\n"
+    "  --integrate  --lower, --upper and --quantile by integrating the density, as the\n"
+    "               calculator does (whole DF), instead of the closed forms\n"
     "options:\n"
-    "  --upper      the upper tail P(X2 >= X) instead, the p-value of a test, computed\n"
-    "               directly to 15 significant digits, down to about 1E-4950\n"
-    "  --quantile   the operands are P and DF: print the x with P(X2 < x) = P, or with\n"
-    "               --upper the critical value, the x with P(X2 >= x) = P (0 < P < 1)\n"
-    "  --batch      read X<TAB>DF lines from standard input, write one line for each, in order;\n"
-    "               lines are computed on all cores\n"
-    "  --stats      also print the integration's counts on standard error (with --batch one\n"
-    "               line for each input line, \"refused\" for a refused one); exact beyond 64\n"
-    "               bits, \"unbounded\" where the plain order would never end (x beyond 2^63;\n"
-    "               for 1 df beyond 2^126)\n"
+    "  --batch      read lines of operands from standard input (fields separated by tabs or\n"
+    "               blanks), write one line for each, in order; lines are computed on all cores\n"
+    "  --stats      also print on standard error how each answer was computed: the closed\n"
+    "               form's method and terms, or the integration's counts (exact beyond 64 bits,\n"
+    "               \"unbounded\" where the plain order would never end); with --batch one line\n"
+    "               for each input line, \"refused\" for a refused one\n"
     "  --threads N  use N threads, 1 to 256 (default: every core; 1: one thread alone)\n"
     "  --plain-order\n"
-    "               call the integrand at every point, also where it is exactly 0 (to verify\n"
-    "               a result, or to make a long calculation on purpose); so does the\n"
+    "               integrate calling the density at every point, also where it is exactly 0\n"
+    "               (to verify a result, or to make a long calculation on purpose); so does the\n"
     "               environment variable CHI2_PLAIN_ORDER=1. What it could not finish in\n"
     "               days, or ever, is refused at once\n"
     "  -h, --help   show this text\n"
     "  --version    show the program's version\n"
-    "  --           end of options (so that -3.84 is read as X)\n"
+    "  --           end of options (operands may then begin with a minus sign; a number such as\n"
+    "               -3.84 is an operand anyway)\n"
     "\n"
-    "X uses the decimal separator of the locale (LC_ALL, LC_NUMERIC).\n"
+    "Numbers use the decimal separator of the locale (LC_ALL, LC_NUMERIC).\n"
     "Ctrl-C cancels: the program ends by SIGINT (shells report status 130); with --batch the\n"
     "lines computed until then are written first, a line not yet ended is not computed.\n"
     "exit status: 0 result, 1 input refused, 2 computation error, 64 wrong usage,\n"
@@ -75,14 +87,45 @@ struct TOptions {
     bool stats = false;
     unsigned threads = 0;
     bool plain_order = false;
-    bool upper = false, quantile = false;
+    bool lower = false, upper = false, between = false, density = false, quantile = false;
+    bool log10 = false, ln = false, integrate = false;
     std::vector<std::string> operands;
 
-    chi2::TQuestion Question() const {
-        if (quantile) return upper ? chi2::TQuestion::UpperQuantile : chi2::TQuestion::Quantile;
-        return upper ? chi2::TQuestion::UpperTail : chi2::TQuestion::LowerTail;
+    chi2::TRequest Request() const {
+        chi2::TRequest request;
+        using chi2::TQuestion;
+        if (quantile) request.question = upper ? TQuestion::UpperQuantile : TQuestion::Quantile;
+        else if (between) request.question = TQuestion::Between;
+        else if (density) request.question = TQuestion::Density;
+        else if (upper) request.question = TQuestion::UpperTail;
+        else if (lower) request.question = TQuestion::Lower;
+        request.scale = log10 ? chi2::TScale::Log10 : ln ? chi2::TScale::Ln : chi2::TScale::Plain;
+        request.integrate = integrate;
+        return request;
+    }
+
+    // What is wrong with the combination of options, if anything.
+    std::string Conflict() const {
+        const int tails = lower + upper;
+        if (quantile && (between || density)) return "--quantile takes no --between or --density";
+        if (!quantile && tails + between + density > 1)
+            return "choose one of --lower, --upper, --between and --density";
+        if (quantile && tails > 1) return "--quantile takes --lower or --upper, not both";
+        if (log10 && ln) return "choose one of --log10 and --log";
+        const bool mode = tails + between + density + quantile > 0;
+        if ((log10 || ln) && !mode) return "--log10 and --log need a mode (see --help)";
+        if (integrate && (between || density || !mode))
+            return "--integrate goes with --lower, --upper or --quantile";
+        if (integrate && (log10 || ln)) return "--integrate takes no --log10 or --log";
+        return {};
     }
 };
+
+// An argument that is a number with a minus sign, an operand however it is placed.
+bool IsNegativeNumber(std::string_view arg, char separator) {
+    return arg.size() >= 2 && arg[0] == '-' &&
+           ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == separator);
+}
 
 // One progress line, rewritten in place: only on a terminal, and only once the run is long.
 class TProgressLine {
@@ -112,13 +155,14 @@ private:
 // The single calculation: computed on a thread of its own while this one shows progress;
 // on this thread when no other can be had.
 int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatch& interrupts) {
-    const std::optional<chi2::TCalcInput> input = chi2::ReadQuestionInput(
-        options.operands[0], options.operands[1], separator, options.Question());
-    if (!input) {
-        const TOutcome refused = chi2::cli::Refusal();
-        chi2::cli::Diagnose(refused.text);
+    const chi2::TRequest request = options.Request();
+    const chi2::TChecked checked = chi2::ReadQuestionInput(options.operands, request, separator);
+    if (!checked.input) {
+        const TOutcome refused = chi2::cli::Refusal(checked.reason);
+        chi2::cli::Diagnose(refused.reason.empty() ? refused.text : refused.reason);
         return refused.Status();
     }
+    const chi2::TQuestionInput& input = *checked.input;
     chi2::TIntegrationControl control;
     control.threads = options.threads;
     control.plain_order = options.plain_order;
@@ -126,7 +170,7 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
     chi2::TIntegrationStats counts;
     std::optional<TOutcome> outcome;
     auto compute = [&] {
-        outcome = chi2::cli::Answer(*input, options.Question(), separator, &counts, &control);
+        outcome = chi2::cli::Answer(input, request, separator, &counts, &control);
     };
     std::mutex mutex;
     std::condition_variable finished;
@@ -152,8 +196,12 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
     }
     interrupts.SetAction(nullptr);
     if (outcome->kind == TOutcome::Cancelled || interrupts.Interrupted()) interrupts.Die();
+    int stats_lost = 0;
 
-    if (options.stats) chi2::cli::WriteAll(STDERR_FILENO, chi2::cli::CountsLine(counts) + '\n');
+    if (options.stats && outcome->kind != TOutcome::OutOfMemory) {
+        const std::string line = outcome->method.empty() ? chi2::cli::CountsLine(counts) : outcome->method;
+        if (!chi2::cli::WriteAll(STDERR_FILENO, line + '\n')) stats_lost = errno;
+    }
     if (outcome->kind == TOutcome::OutOfMemory) {
         chi2::cli::DiagnoseOutOfMemory();
         return outcome->Status();
@@ -166,6 +214,8 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
         chi2::cli::ReportIoError("write error", errno);
         return kExitIoError;
     }
+    if (outcome->rounded) chi2::cli::DiagnoseRounded(1);
+    if (stats_lost) return kExitIoError;  // the counts asked for are lost: say so by the status
     return outcome->Status();
 }
 
@@ -205,7 +255,7 @@ static int Main(int argc, char** argv) {
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (options_done || arg.size() < 2 || arg[0] != '-') {
+        if (options_done || arg.size() < 2 || arg[0] != '-' || IsNegativeNumber(arg, separator)) {
             options.operands.emplace_back(arg);
         } else if (arg == "--") {
             options_done = true;
@@ -219,8 +269,20 @@ static int Main(int argc, char** argv) {
             options.stats = true;
         } else if (arg == "--upper") {
             options.upper = true;
+        } else if (arg == "--lower") {
+            options.lower = true;
+        } else if (arg == "--between") {
+            options.between = true;
+        } else if (arg == "--density") {
+            options.density = true;
         } else if (arg == "--quantile") {
             options.quantile = true;
+        } else if (arg == "--log10") {
+            options.log10 = true;
+        } else if (arg == "--log") {
+            options.ln = true;
+        } else if (arg == "--integrate") {
+            options.integrate = true;
         } else if (arg == "--plain-order") {
             options.plain_order = true;
         } else if (arg == "--threads" || arg.rfind("--threads=", 0) == 0) {
@@ -237,18 +299,21 @@ static int Main(int argc, char** argv) {
         }
     }
 
+    if (const std::string conflict = options.Conflict(); !conflict.empty()) return Usage(conflict);
     if (options.batch) {
         if (!options.operands.empty()) return Usage("--batch takes no operands");
         chi2::cli::TBatchOptions batch;
         batch.separator = separator;
         batch.stats = options.stats;
         batch.plain_order = options.plain_order;
-        batch.question = options.Question();
+        batch.request = options.Request();
         batch.workers = options.threads ? options.threads
                                         : std::max(1u, std::thread::hardware_concurrency());
         return chi2::cli::RunBatch(batch, interrupts);
     }
-    if (options.operands.size() != 2) return Usage("");
+    const int wanted = chi2::OperandCount(options.Request());
+    if (static_cast<int>(options.operands.size()) != wanted)
+        return Usage(options.operands.empty() ? "" : "expected " + std::to_string(wanted) + " operands");
     return RunSingle(options, separator, interrupts);
 }
 

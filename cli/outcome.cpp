@@ -21,18 +21,38 @@ int TOutcome::Status() const {
     return kExitComputationError;
 }
 
-TOutcome Refusal() { return {TOutcome::Refused, RejectionMessage}; }
+namespace {
 
-TOutcome Answer(const TCalcInput& input, TQuestion question, char separator,
+TOutcome Make(TOutcome::Kind kind, std::string text = {}) {
+    TOutcome outcome;
+    outcome.kind = kind;
+    outcome.text = std::move(text);
+    return outcome;
+}
+
+}  // namespace
+
+TOutcome Refusal(const std::string& reason) {
+    TOutcome outcome = Make(TOutcome::Refused, RejectionMessage);
+    outcome.reason = reason;
+    return outcome;
+}
+
+TOutcome Answer(const TQuestionInput& input, const TRequest& request, char separator,
                 TIntegrationStats* stats, TIntegrationControl* control) {
     try {
-        return {TOutcome::Result, AnswerLine(input, question, separator, stats, control)};
+        const TAnswer answer = AnswerQuestion(input, request, separator, stats, control);
+        const bool closed = !request.integrate && request.question != TQuestion::LowerTail;
+        TOutcome outcome = Make(TOutcome::Result, answer.line);
+        outcome.rounded = answer.rounded;
+        if (closed) outcome.method = MethodLine(answer.method);
+        return outcome;
     } catch (const ECancelled&) {
-        return {TOutcome::Cancelled, {}};
+        return Make(TOutcome::Cancelled);
     } catch (const Exception& e) {
-        return {TOutcome::Error, ErrorDisplayText(e.Message())};
+        return Make(TOutcome::Error, ErrorDisplayText(e.Message()));
     } catch (const std::bad_alloc&) {
-        return {TOutcome::OutOfMemory, {}};  // the message is written without memory of its own
+        return Make(TOutcome::OutOfMemory);  // the message is written without memory of its own
     }
 }
 

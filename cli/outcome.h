@@ -1,7 +1,8 @@
 // What became of one command line's question, and the exit status that says so.
 //
 //   result          the answer's line on standard output                   exit 0
-//   refused         the calculator's one rejection text                     exit 1
+//   refused         the calculator's one rejection text (for the options    exit 1
+//                   beyond it also the reason, in English)
 //   error           the computation's error, as the error display shows it  exit 2
 //   out of memory   "out of memory": not even the sequential order could    exit 71
 //                   get the memory it needs (sysexits' EX_OSERR)
@@ -27,8 +28,11 @@ inline constexpr int kExitIoError = 74;
 
 struct TOutcome {
     enum Kind { Result, Refused, Error, OutOfMemory, Cancelled };
-    Kind kind;
+    Kind kind = Result;
     std::string text;  // Result: the answer's line; Refused, Error: the message; Cancelled: none
+    std::string reason;     // Refused: what is wrong, where the input stage says (else empty)
+    bool rounded = false;   // Result: a probability printed as 0 or 1 without being so
+    std::string method;     // Result of a closed form: its --stats line
 
     // kExitResult, kExitRefused, kExitComputationError or kExitOutOfMemory. Cancelled has none,
     // the program dying
@@ -36,12 +40,12 @@ struct TOutcome {
     int Status() const;
 };
 
-// The outcome of input that the input stage refused.
-TOutcome Refusal();
+// The outcome of input that the input stage refused, for the reason it gave.
+TOutcome Refusal(const std::string& reason = {});
 
 // The answer to a checked question, or the error or cancellation that ended its computation.
 // The counts go to stats however it ends.
-TOutcome Answer(const TCalcInput& input, TQuestion question, char separator,
+TOutcome Answer(const TQuestionInput& input, const TRequest& request, char separator,
                 TIntegrationStats* stats, TIntegrationControl* control);
 
 }  // namespace chi2::cli

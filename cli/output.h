@@ -25,6 +25,9 @@ void ReportIoError(const char* what, int error);
 // A diagnostic line on standard error: "chi2calc-cli: <text>".
 void Diagnose(std::string_view text);
 
+// The note that `lines` printed values read 0 or 1 only by rounding, pointing to --log10.
+void DiagnoseRounded(long long lines);
+
 // "chi2calc-cli: out of memory" on standard error, without allocating anything.
 void DiagnoseOutOfMemory();
 

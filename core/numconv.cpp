@@ -350,4 +350,58 @@ char LocaleDecimalSeparator() {
     return point[0];
 }
 
+std::optional<long double> DecimalComplement(std::string_view text, char separator) {
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < text.size() && text[i] == ' ') ++i;
+    };
+    blanks();
+    if (i < text.size() && text[i] == '+') ++i;
+    std::string digits;
+    long point = -1;  // digits before the separator
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (!(digits.empty() && c == '0')) digits += c;
+            else if (point >= 0) digits += c;  // zeros after the separator keep their place
+        } else if (c == separator && point < 0) {
+            point = static_cast<long>(digits.size());
+        } else {
+            break;
+        }
+    }
+    if (point < 0) point = static_cast<long>(digits.size());
+    long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    blanks();
+    if (i != text.size() || digits.find_first_not_of('0') == std::string::npos) return std::nullopt;
+    // v = 0.digits × 10^(point + exponent); for v < 1 the decimals are k = size − point − exponent
+    // and the integer part must be empty.
+    const long integer_digits = point + exponent;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (integer_digits - static_cast<long>(first) > 0) return std::nullopt;  // v ≥ 1
+    if (digits.size() > 200000 || integer_digits < -200000) return std::nullopt;
+    // 1 − v = (10^k − D)·10^-k, D the digits after the point, padded with −integer_digits zeros.
+    std::string decimals(static_cast<std::size_t>(-integer_digits), '0');
+    decimals += digits;
+    // 10^k − D: nines' complement up to the last nonzero digit, ten's complement there, its
+    // trailing zeros kept.
+    const std::size_t last = decimals.find_last_not_of('0');
+    std::string rest(decimals.size(), '0');
+    for (std::size_t j = 0; j < last; ++j) rest[j] = static_cast<char>('0' + 9 - (decimals[j] - '0'));
+    rest[last] = static_cast<char>('0' + 10 - (decimals[last] - '0'));
+    const std::size_t lead = rest.find_first_not_of('0');
+    if (lead == std::string::npos) return std::nullopt;
+    if (lead > 4990) return 0.0L;  // below the extended range
+    const std::string complement = "0." + rest.substr(lead) + "E-" + std::to_string(lead);
+    return TextToExtended(complement, '.');
+}
+
 }  // namespace chi2

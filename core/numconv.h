@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,11 @@ private:
     bool negative_ = false;
     std::int64_t value_ = 0;
 };
+
+// 1 − v for a decimal text of v with 0 < v < 1 (as TextToExtended reads it, without leading
+// or trailing blanks' limits), formed exactly in decimal and only then rounded, so that
+// 0.999999999999999 gives 1E-15 to every digit. No value for a text that is not such a v.
+std::optional<long double> DecimalComplement(std::string_view text, char separator);
 
 // The significant digits both formats start from: |value| rounded to 18 digits (ties to even),
 // then cut to n digits rounding half up; value = 0.d1d2… × 10^exponent. Subnormal values, and

@@ -1,50 +1,233 @@
 #include "question.h"
 
+#include <cmath>
 #include <limits>
 
 #include "integrated_quantile.h"
 #include "integrated_tails.h"
+#include "quantile.h"
+#include "tails.h"
 
 namespace chi2 {
 
 namespace {
 
-bool AsksForProbability(TQuestion question) {
-    return question == TQuestion::Quantile || question == TQuestion::UpperQuantile;
+constexpr long double kMaxDf = 2147483647;
+constexpr std::size_t kKeptText = 4096;
+constexpr long double kLn10 = 2.302585092994045684017991454684364208L;
+
+bool IsQuantile(TQuestion q) { return q == TQuestion::Quantile || q == TQuestion::UpperQuantile; }
+
+// The names of the operands in refusals.
+const char* OperandName(const TRequest& request, int i) {
+    if (request.question == TQuestion::Between) return i == 0 ? "a" : "b";
+    if (!IsQuantile(request.question)) return "x";
+    switch (request.scale) {
+    case TScale::Log10:
+        return "log10 P";
+    case TScale::Ln:
+        return "ln P";
+    case TScale::Plain:
+        break;
+    }
+    return "P";
+}
+
+std::string ScaledName(const TRequest& request, const std::string& inner) {
+    switch (request.scale) {
+    case TScale::Log10:
+        return "log10 " + inner;
+    case TScale::Ln:
+        return "ln " + inner;
+    case TScale::Plain:
+        break;
+    }
+    return inner;
+}
+
+// A number in the general format, with the infinities and NaN spelt out.
+std::string Number(long double value, char separator) {
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return FormatGeneral(value, 15, separator);
 }
 
 }  // namespace
 
-std::optional<TCalcInput> CheckQuestionInput(const TExtendedReader& x, const TIntegerReader& df,
-                                             TQuestion question) {
-    const long double below =
-        AsksForProbability(question) ? 1 : std::numeric_limits<long double>::infinity();
-    return CheckCalcInput(x, df, below);
+int OperandCount(const TRequest& request) {
+    return request.question == TQuestion::Between ? 3 : 2;
 }
 
-std::optional<TCalcInput> ReadQuestionInput(std::string_view xText, std::string_view dfText,
-                                            char separator, TQuestion question) {
-    return CheckQuestionInput(TExtendedReader(separator).TakeAll(xText),
-                              TIntegerReader().TakeAll(dfText), question);
+TOperandReader::TOperandReader(const TRequest& request, char separator)
+    : request_(request), separator_(separator) {}
+
+void TOperandReader::StartOperand() {
+    ++operands_;
+    if (operands_ <= OperandCount(request_)) numbers_.emplace_back(separator_);
 }
 
-std::string AnswerLine(const TCalcInput& input, TQuestion question, char separator,
-                       TIntegrationStats* stats, TIntegrationControl* control) {
-    switch (question) {
+void TOperandReader::Take(char c) {
+    if (operands_ == 0) StartOperand();
+    if (operands_ > OperandCount(request_)) return;
+    const bool calculator_df = request_.question == TQuestion::LowerTail && operands_ == 2;
+    if (calculator_df) calc_df_.Take(c);
+    else numbers_.back().Take(c);
+    if (operands_ == 1) {
+        if (first_text_.size() < kKeptText) first_text_ += c;
+        else first_text_whole_ = false;
+    }
+}
+
+TOperandReader& TOperandReader::TakeAll(std::string_view text) {
+    StartOperand();
+    for (char c : text) Take(c);
+    return *this;
+}
+
+TChecked TOperandReader::Check() const {
+    const int wanted = OperandCount(request_);
+    if (operands_ != wanted) {
+        return {std::nullopt, std::to_string(operands_) + (operands_ == 1 ? " field" : " fields") +
+                                  ", " + std::to_string(wanted) + " expected"};
+    }
+    if (request_.question == TQuestion::LowerTail && !request_.integrate) {
+        const std::optional<TCalcInput> calc = CheckCalcInput(numbers_[0], calc_df_);
+        if (!calc) return {};
+        TQuestionInput input;
+        input.value[0] = calc->x;
+        input.df = input.whole_df = calc->df;
+        return {input, {}};
+    }
+    TQuestionInput input;
+    const int values = wanted - 1;
+    for (int i = 0; i < values; ++i) {
+        if (!numbers_[i].Valid()) return {std::nullopt, std::string(OperandName(request_, i)) + " is not a number"};
+        try {
+            input.value[i] = numbers_[i].Value();
+        } catch (const EConvertError&) {
+            return {std::nullopt, std::string(OperandName(request_, i)) + " is beyond the extended range"};
+        }
+    }
+    const TExtendedReader& df = numbers_[values];
+    if (!df.Valid()) return {std::nullopt, "df is not a number"};
+    try {
+        input.df = df.Value();
+    } catch (const EConvertError&) {
+        return {std::nullopt, "df is beyond the extended range"};
+    }
+    if (!(input.df > 0)) return {std::nullopt, "df must be greater than 0"};
+    if (input.df > kMaxDf) return {std::nullopt, "df must be at most 2147483647"};
+    if (request_.integrate) {
+        if (input.df != std::floor(input.df) || input.df < 1)
+            return {std::nullopt, "df must be a whole number from 1 with --integrate"};
+        input.whole_df = static_cast<std::int32_t>(input.df);
+    }
+    if (request_.question == TQuestion::Between && !(input.value[1] > input.value[0]))
+        return {std::nullopt, "b must be greater than a"};
+    if (IsQuantile(request_.question)) {
+        const long double p = input.value[0];
+        if (request_.scale != TScale::Plain) {
+            if (!(p < 0)) return {std::nullopt, std::string(OperandName(request_, 0)) + " must be less than 0"};
+        } else {
+            if (!(p > 0 && p < 1)) return {std::nullopt, "P must be greater than 0 and less than 1"};
+            if (p > 0.5L && !request_.integrate) {
+                input.flipped = true;
+                const std::optional<long double> rest =
+                    first_text_whole_ ? DecimalComplement(first_text_, separator_) : std::nullopt;
+                input.complement = rest ? *rest : 1 - p;
+            }
+        }
+    }
+    return {input, {}};
+}
+
+TChecked ReadQuestionInput(const std::vector<std::string>& operands, const TRequest& request,
+                           char separator) {
+    TOperandReader reader(request, separator);
+    for (const std::string& operand : operands) reader.TakeAll(operand);
+    return reader.Check();
+}
+
+TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, char separator,
+                       TIntegrationStats* integration, TIntegrationControl* control) {
+    TAnswer answer;
+    const long double x = input.value[0];
+    const std::string sx = Number(x, separator);
+    if (request.question == TQuestion::LowerTail && !request.integrate) {
+        answer.line = ComputeResultLine(input.Calc(), separator, integration, control);
+        return answer;
+    }
+    if (IsQuantile(request.question)) {
+        const bool upper = request.question == TQuestion::UpperQuantile;
+        long double q;
+        if (request.integrate) {
+            q = IntegratedQuantile(x, input.whole_df, upper, integration, control);
+        } else if (request.scale != TScale::Plain) {
+            q = ChiSquareQuantileOfLog(x, request.scale == TScale::Log10, input.df, upper, &answer.method);
+        } else if (input.flipped) {
+            if (!(input.complement > 0))
+                throw EOutOfRange("1 - P lies below the smallest extended number, 3.6E-4951");
+            q = ChiSquareQuantile(input.complement, input.df, !upper, &answer.method);
+        } else {
+            q = ChiSquareQuantile(x, input.df, upper, &answer.method);
+        }
+        answer.line = "     x = " + Number(q, separator);
+        return answer;
+    }
+    TProbability p;
+    std::string name;
+    bool probability = true;
+    switch (request.question) {
     case TQuestion::LowerTail:
-        return ComputeResultLine(input, separator, stats, control);
+    case TQuestion::Lower:
+        name = "P(X2 < " + sx + ")";
+        if (request.integrate) {
+            const long double v = x > 0 ? IntegratedLowerTail(x, input.whole_df, integration, control) : 0;
+            p = {v, v > 0 ? std::log(v) : -std::numeric_limits<long double>::infinity(), 0};
+        } else {
+            p = ChiSquareLowerTail(x, input.df, &answer.method);
+        }
+        break;
     case TQuestion::UpperTail:
-        return "     P(X2 >= " + FormatGeneral(input.x, 15, separator) + ") = " +
-               FormatGeneral(IntegratedUpperTail(input.x, input.df, stats, control), 15, separator);
+        name = "P(X2 >= " + sx + ")";
+        if (request.integrate) {
+            const long double v = x > 0 ? IntegratedUpperTail(x, input.whole_df, integration, control) : 1;
+            p = {v, v > 0 ? std::log(v) : -std::numeric_limits<long double>::infinity(), 0};
+        } else {
+            p = ChiSquareUpperTail(x, input.df, &answer.method);
+        }
+        break;
+    case TQuestion::Between:
+        name = "P(" + sx + " < X2 < " + Number(input.value[1], separator) + ")";
+        p = ChiSquareBetween(x, input.value[1], input.df, &answer.method);
+        break;
+    case TQuestion::Density:
+        name = "f(" + sx + ")";
+        probability = false;
+        p = ChiSquarePdf(x, input.df, &answer.method);
+        break;
     case TQuestion::Quantile:
     case TQuestion::UpperQuantile:
-        return "     x = " +
-               FormatGeneral(IntegratedQuantile(input.x, input.df,
-                                               question == TQuestion::UpperQuantile, stats,
-                                               control),
-                             15, separator);
+        break;  // above
     }
-    return {};  // every question is handled above
+    std::string value;
+    if (request.scale == TScale::Plain) {
+        value = Number(p.value, separator);
+        answer.rounded = (value == "0" && p.log > -std::numeric_limits<long double>::infinity()) ||
+                         (probability && value == "1" && (p.log < 0 || p.log_lo < 0));
+    } else {
+        const long double log = p.log + p.log_lo;
+        value = Number(request.scale == TScale::Log10 ? log / kLn10 : log, separator);
+    }
+    answer.line = "     " + ScaledName(request, name) + " = " + value;
+    return answer;
+}
+
+std::string MethodLine(const TClosedFormStats& method) {
+    if (!*method.method) return "method: none, the answer is exact";
+    std::string line = std::string("method: ") + method.method;
+    if (method.evaluations > 1) line += ", " + std::to_string(method.evaluations) + " evaluations";
+    line += ", " + std::to_string(method.terms) + (method.terms == 1 ? " term" : " terms");
+    return line;
 }
 
 }  // namespace chi2

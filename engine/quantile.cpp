@@ -40,11 +40,7 @@ long double Finish(long double x, TClosedFormStats* stats) {
     return x;
 }
 
-}  // namespace
-
-long double ChiSquareQuantile(long double log, long double log_lo, long double df, bool upper,
-                              TClosedFormStats* stats) {
-    TPair target{log, log_lo};
+long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormStats* stats) {
     if (target.hi > -0.6931471805599453094L) {  // P > 1/2: the other side, below 1/2
         target = detail::LogComplement(target);
         upper = !upper;
@@ -87,6 +83,18 @@ long double ChiSquareQuantile(long double log, long double log_lo, long double d
         x = next;
     }
     return Finish(x, stats);  // not reached: the bracket halves at least every other step
+}
+
+}  // namespace
+
+long double ChiSquareQuantile(long double P, long double df, bool upper,
+                              TClosedFormStats* stats) {
+    return QuantileOfLog(detail::LogPair(P), df, upper, stats);
+}
+
+long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double df, bool upper,
+                                   TClosedFormStats* stats) {
+    return QuantileOfLog(base10 ? detail::kLn10 * log_p : TPair{log_p, 0}, df, upper, stats);
 }
 
 }  // namespace chi2

@@ -24,8 +24,12 @@ public:
     using Exception::Exception;
 };
 
-// The x with ln P(X2 < x) = log + log_lo (upper: ln P(X2 ≥ x)), for log < 0 and df > 0.
-long double ChiSquareQuantile(long double log, long double log_lo, long double df, bool upper,
+// The x with P(X2 < x) = P (upper: P(X2 ≥ x) = P), 0 < P < 1, df > 0.
+long double ChiSquareQuantile(long double P, long double df, bool upper,
                               TClosedFormStats* stats = nullptr);
+
+// The same from P's logarithm, log10 P (base10) or ln P, below 0.
+long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double df, bool upper,
+                                   TClosedFormStats* stats = nullptr);
 
 }  // namespace chi2
