@@ -32,10 +32,15 @@ check zero_divide 2 "" "chi2calc-cli: Floating point division by zero." -- 2.2e-
 check stats 0 "     P(X2 < 100) = 0.51881" "rules=594 steps=297 pieces=149 depth=11" --stats 100 100
 check stats_on_error 2 "" "rules=*
 chi2calc-cli: Floating point overflow." --stats 1 3212
-check usage_missing 64 "" "usage:*" 3.84
-check usage_extra 64 "" "usage:*" 1 2 3
+check usage_missing 64 "" "chi2calc-cli: expected 2 operands
+usage:*" 3.84
+check usage_extra 64 "" "chi2calc-cli: expected 2 operands
+usage:*" 1 2 3
 check usage_unknown 64 "" "*unknown option*" --frobnicate 1 2
-check dash_number_needs_dashes 64 "" "*unknown option '-3.84'*" -3.84 1
+# A number with a minus sign is an operand wherever it stands (no longer an unknown option).
+check negative_number_is_operand 1 "" "chi2calc-cli: $R" -3.84 1
+check negative_number_upper 0 "     P(X2 >= -1) = 1" "" --upper -1 3
+check unknown_option 64 "" "*unknown option '-x'*" -x 1
 check version 0 "chi2calc-cli 1.0" "" --version
 for flag in -h --help; do
   if help=$("$cli" "$flag" 2>&1) && [[ $help == usage:* ]]; then pass=$((pass + 1)); else
@@ -58,7 +63,7 @@ check huge_counts_past_64_bits 0 "     P(X2 < 4.61168601842739E18) = 1.00000" "r
 check huge_unbounded 0 "     P(X2 < 1E300) = 1.00000" "rules=unbounded steps=unbounded pieces=unbounded depth=unbounded (pieces of width ≥ 1 that cannot be halved from 9.2E18 on)" --stats 1e300 2
 check huge_largest 0 "     P(X2 < 1.18E4932) = 1.00000" "" 1.18e4932 2
 check huge_overflow_first 2 "" "chi2calc-cli: Floating point overflow." 1e30 1000
-check huge_upper 0 "     P(X2 >= 1E20) = 0" "" --upper 1e20 2
+check huge_upper 0 "     P(X2 >= 1E20) = 0" "chi2calc-cli: note: the value printed is rounded to 0 or 1 and is not exactly so; --log10 prints its logarithm" --upper 1e20 2
 check huge_plain_endless 2 "" "chi2calc-cli: The value is too large to compute: its interval cannot be halved." --plain-order 1e20 2
 check refused_bound_plain 2 "" "chi2calc-cli: The value is too large to compute: *days of work*." --plain-order 1e13 2
 run_env=(CHI2_PLAIN_ORDER=1)
@@ -73,9 +78,12 @@ check skip_plain_same 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=2621
 check upper 0 "     P(X2 >= 100) = 3.45493138298486E-5" "" --upper 100 50
 check quantile 0 "     x = 7.81472790325118" "" --quantile 0.95 3
 check critical_value 0 "     x = 3.84145882069413" "" --quantile --upper 0.05 1
-check quantile_refused 1 "" "chi2calc-cli: $R" --quantile 1 3
-check quantile_refused_df 1 "" "chi2calc-cli: $R" --quantile --upper 0.5 0
-check upper_stats 0 "     P(X2 >= 20000) = 6.40596142492173E-4346" "rules=16382 steps=8191 pieces=4096 depth=12" --upper --stats 20000 1
+# The modes' refusals say what is wrong (no longer the calculator's one rejection), and --stats
+# reports the closed form's method (no longer integration counts; --integrate still has them).
+check quantile_refused 1 "" "chi2calc-cli: P must be greater than 0 and less than 1" --quantile 1 3
+check quantile_refused_df 1 "" "chi2calc-cli: df must be greater than 0" --quantile --upper 0.5 0
+check upper_stats 0 "     P(X2 >= 20000) = 6.40596142492173E-4346" "method: continued fraction, 3 terms" --upper --stats 20000 1
+check upper_integrate_stats 0 "     P(X2 >= 20000) = 6.40596142492173E-4346" "rules=16382 steps=8191 pieces=4096 depth=12" --upper --integrate --stats 20000 1
 out=$(printf '0.95\t3\n0.05\t2\n2\t1\n' | "$cli" --batch --quantile --upper 2>/dev/null); st=$?
 expected_q="     x = 0.351846317749271
      x = 5.99146454710798
