@@ -19,7 +19,7 @@ constexpr long double kSmallest = LDBL_TRUE_MIN;
 
 // Where Newton starts: Wilson–Hilferty where the probability is within double's range and the
 // cube stays well above 0, else the tail's leading term: P ≈ z^a/Γ(a + 1) near 0,
-// Q ≈ z^(a−1)·e^(−z)/Γ(a) far out.
+// Q ≈ z^(a−1)·e^(−z)/Γ(a) far out; on the lower side at most the mean, on the upper at least.
 long double Start(long double log_p, long double df, bool upper) {
     const long double a = df / 2;
     if (log_p > -700) {
@@ -27,12 +27,18 @@ long double Start(long double log_p, long double df, bool upper) {
         const double zn = detail::NormalQuantile(upper ? 1 - p : p);
         const double v = 2 / (9 * static_cast<double>(df));
         const double cube = 1 - v + zn * std::sqrt(v);
-        if (cube > 0.3) return df * static_cast<long double>(cube * cube * cube);
+        if (cube > 0.3) {
+            const long double x = df * static_cast<long double>(cube * cube * cube);
+            return upper ? std::max(x, df) : std::min(x, df);
+        }
     }
-    if (!upper) return 2 * std::exp(std::min<long double>((log_p + std::lgamma(a + 1)) / a, 11000));
-    long double z = -log_p;
-    for (int i = 0; i < 3; ++i) z = -log_p + (a - 1) * std::log(z) - std::lgamma(a);
-    return 2 * std::max<long double>(z, a);
+    if (!upper) {
+        const long double x = 2 * std::exp(std::min<long double>((log_p + std::lgamma(a + 1)) / a, 11000));
+        return std::min(x, df);
+    }
+    long double z = std::max(-log_p, a);
+    for (int i = 0; i < 3; ++i) z = std::max(-log_p + (a - 1) * std::log(z) - std::lgamma(a), a);
+    return 2 * z;
 }
 
 long double Finish(long double x, TClosedFormStats* stats) {
@@ -41,12 +47,17 @@ long double Finish(long double x, TClosedFormStats* stats) {
 }
 
 long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormStats* stats) {
-    if (target.hi > -0.6931471805599453094L) {  // P > 1/2: the other side, below 1/2
-        target = detail::LogComplement(target);
-        upper = !upper;
+    // Solve on the side of the answer that is away from the bulk: the lower tail for x up to
+    // the mean, the upper one beyond (the other side's target is 1 − P, in pairs).
+    {
+        const detail::TTailLogs at_mean = detail::TailLogs(df, df, detail::kNeedLower | detail::kNeedUpper, stats);
+        if (upper ? at_mean.upper < target : at_mean.lower < target) {
+            target = detail::LogComplement(target);
+            upper = !upper;
+        }
     }
-    // The bracket: lower tail rising, upper falling in x.
-    long double low = 0, high = kInf;
+    // The bracket: lower tail rising, upper falling in x; the mean between the two sides.
+    long double low = upper ? df : 0, high = upper ? kInf : df;
     // Outside the extended range? Near 0 the lower tail is known at the smallest numbers; far
     // out ln Q is about −x/2, which at the largest number is some −5.9E+4931.
     if (!upper && target < detail::TailLogs(2 * kSmallest, df, detail::kNeedLower, stats).lower)
@@ -64,11 +75,11 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
         // Which side of the root x lies on: T too large means x too small for the lower tail.
         const bool too_small = upper ? g > 0 : g < 0;
         if (too_small) low = x; else high = x;
-        // Newton in ln x below the mean (there a tail changes as a power of x), in x above it
-        // (there ln Q falls as −x/2): d ln T/d ln x = ±x·f/T.
+        // Newton in ln x on the lower side (there the tail changes as a power of x), in x on the
+        // upper (there ln Q falls as −x/2): d ln T/d ln x = ±x·f/T.
         const long double slope = std::exp((t.density - tail).hi) * (upper ? -1 : 1);
         long double next;
-        if (x < df) {
+        if (!upper) {
             next = x * std::exp(-g / (x * slope));
         } else {
             next = x - g / slope;
@@ -76,6 +87,7 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
         if (std::fabs(next - x) <= x * 0x1p-66L) return Finish(next, stats);
         if (!(next > low && next < high)) {
             if (std::isinf(high)) next = low * 2;
+            else if (low == 0) next = high * 1e-30L;
             else if (low > 0 && high / low > 4) next = std::sqrt(low) * std::sqrt(high);
             else next = low + (high - low) / 2;
         }

@@ -1,9 +1,11 @@
 #include "tails.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "detail/extended_pair.h"
+#include "detail/gamma_ratio.h"
 #include "detail/tail_logs.h"
 
 namespace chi2 {
@@ -17,23 +19,43 @@ constexpr long double kInf = std::numeric_limits<long double>::infinity();
 TProbability Certain() { return {1, 0, 0}; }
 TProbability Impossible() { return {0, -kInf, 0}; }
 
-// ∫ f over [x1, x2] by the 3-point Gauss–Legendre rule, for an interval narrow beside the
-// density's scale (its error is of the sixth order in that ratio).
-TPair NarrowIntegral(long double x1, long double x2, long double df, TClosedFormStats* stats) {
-    const long double h = (x2 - x1) / 2, m = x1 + h;
-    constexpr long double kNode = 0.774596669241483377035853079956479922L;  // √(3/5)
-    const long double nodes[3] = {m - h * kNode, m, m + h * kNode};
-    const TPair weights[3] = {TPair{5, 0} / 9.0L, TPair{8, 0} / 9.0L, TPair{5, 0} / 9.0L};
-    // The density relative to its value at the midpoint, so that nothing underflows.
-    const TPair at_mid = detail::TailLogs(m, df, detail::kNeedDensity, stats).density;
+detail::TPair Plain(const detail::TScaledPair& v) {
+    return {std::ldexp(v.mantissa.hi, static_cast<int>(v.exponent)),
+            std::ldexp(v.mantissa.lo, static_cast<int>(v.exponent))};
+}
+
+// ln ∫ f over [x1, x2] by 20-point Gauss–Legendre rules in u = ln x, on panels at most 1/2
+// wide: there x·f(x) = z^a·e^(−z)/Γ(a), z = x/2, is smooth also where f itself has a pole at
+// 0. For an interval that holds less than 1/20 of its tail, so narrow beside the density's
+// scale. A node that does not round to an extended x exactly gets its exponent corrected to
+// first order (its slope in u is a − z), so that the rule's nodes stay where they belong.
+TPair IntervalIntegral(long double x1, long double x2, long double df, TClosedFormStats* stats) {
+    const long double a = df / 2;
+    const TPair u1 = detail::LogPair(x1), width = detail::LogPair(x2) - u1;
+    const long panels = std::max(1L, static_cast<long>(std::ceil(width.hi / 0.5L)));
+    const TPair half = width / (2.0L * panels);
+    const detail::TGaussLegendre20& rule = detail::GaussLegendre20();
+    const TPair reference = detail::LogPowerOverGamma(a, x1 / 2 + (x2 / 2 - x1 / 2) / 2);
     TPair sum{0, 0};
-    for (int i = 0; i < 3; ++i) {
-        const TPair log_f = i == 1 ? at_mid : detail::TailLogs(nodes[i], df, detail::kNeedDensity, stats).density;
-        const detail::TScaledPair ratio = detail::ExpPair(log_f - at_mid);
-        sum = sum + weights[i] * detail::TPair{std::ldexp(ratio.mantissa.hi, static_cast<int>(ratio.exponent)),
-                                               std::ldexp(ratio.mantissa.lo, static_cast<int>(ratio.exponent))};
+    long points = 0;
+    for (long p = 0; p < panels; ++p) {
+        const TPair center = u1 + half * (2.0L * p + 1);
+        for (int i = 0; i < 20; ++i) {
+            const TPair u = center + half * rule.node[i];
+            const long double x = detail::ScaledToExtended(detail::ExpPair(u));
+            const long double z = x / 2;
+            const TPair residual = u - detail::LogPair(x);
+            const TPair log = detail::LogPowerOverGamma(a, z) + residual * (a - z) - reference;
+            sum = sum + Plain(detail::ExpPair(log)) * rule.weight[i];
+            ++points;
+        }
     }
-    return at_mid + detail::LogPair(sum * h);
+    if (stats) {
+        stats->method = "20-point Gauss-Legendre rule";
+        stats->terms += points;
+        ++stats->evaluations;
+    }
+    return reference + detail::LogPair(sum * half);
 }
 
 // ln(T1 − T2) for 0 ≤ T2 < T1 given their logarithms: ln T1 + ln(1 − e^(ln T2 − ln T1)); its
@@ -63,7 +85,7 @@ TProbability ChiSquareBetween(long double x1, long double x2, long double df,
     if (std::isinf(x2)) return ChiSquareUpperTail(x1, df, stats);
     const detail::TTailLogs t1 = detail::TailLogs(x1, df, detail::kNeedLower | detail::kNeedUpper, stats);
     const detail::TTailLogs t2 = detail::TailLogs(x2, df, detail::kNeedLower | detail::kNeedUpper, stats);
-    constexpr long double kNarrow = 0x1p-30L;
+    constexpr long double kNarrow = 0.05L;
     TPair log;
     long double gap;  // what is left of the larger term, relative to it
     if (t2.lower < t2.upper) {
@@ -76,17 +98,11 @@ TProbability ChiSquareBetween(long double x1, long double x2, long double df,
         log = LogDifference(t1.upper, t2.upper);
     } else {
         // across the median: 1 − P(x1) − Q(x2), each at most 1/2
-        const detail::TScaledPair p1 = detail::ExpPair(t1.lower), q2 = detail::ExpPair(t2.upper);
-        auto plain = [](const detail::TScaledPair& v) {
-            return TPair{std::ldexp(v.mantissa.hi, static_cast<int>(v.exponent)),
-                         std::ldexp(v.mantissa.lo, static_cast<int>(v.exponent))};
-        };
-        const TPair rest = TPair{1, 0} - plain(p1) - plain(q2);
+        const TPair rest = TPair{1, 0} - Plain(detail::ExpPair(t1.lower)) - Plain(detail::ExpPair(t2.upper));
         gap = rest.hi;
         log = detail::LogPair(rest);
     }
-    if (gap < kNarrow) log = NarrowIntegral(x1, x2, df, stats);
-    if (stats && gap < kNarrow) stats->method = "3-point Gauss-Legendre rule";
+    if (gap < kNarrow) log = IntervalIntegral(x1, x2, df, stats);
     else if (stats) stats->method = "difference of tails";
     return detail::FromLog(log);
 }

@@ -130,6 +130,7 @@ def between(a, lo, hi):
 
 U_MIN = None   # ln(z) at x = 1e-4900, set in main() (needs mpmath precision)
 U_MAX = 28     # z up to ~1e12, far beyond any root here
+RESIDUALS = []   # each quantile's final residual, as an error in ln z
 
 
 def tail_log(a, u, side, digits):
@@ -192,8 +193,6 @@ def solve(a, side, lnp, final=True):
         RESIDUALS.append(residual)
     return u
 
-
-RESIDUALS = []
 
 
 def quantile(a, side, p=None, lnp=None):
@@ -334,8 +333,12 @@ def make(df_text, rng):
     randoms = [f'{m // 10}.{m % 10}E-{rng.randint(2, 4900)}'
                for m in (rng.randint(11, 99) for _ in range(3))]
     for text in P_TEXTS + randoms:
+        # Above 1/2 the program forms 1 − p from p's decimal digits: p is then the decimal itself.
+        p = read_ld(text)
+        if p > 0.5:
+            p = mpf(text)
         for mode, side in (('quantile', 'lower'), ('quantile-upper', 'upper')):
-            x = quantile(a, side, p=read_ld(text))
+            x = quantile(a, side, p=p)
             if x is not None:
                 emit(mode, (text, df_text, '-'), x)
     if df_text in LOG10_DFS:
@@ -353,7 +356,9 @@ HEADER = """\
 # Made by: python3 scripts/make_reference.py > tests/data/chisquare_reference.tsv
 # with mpmath {mpmath} (Python {python}); computed with {work}+ digits, Newton roots to 1e-50.
 # Every operand text stands for its value rounded to nearest with a 64-bit significand (x87
-# long double); a = df/2, z = x/2; P and Q are the regularized incomplete gamma functions.
+# long double), except a quantile's p above 1/2, which is its exact decimal (the program forms
+# 1 - p from its digits); a = df/2, z = x/2; P and Q are the regularized incomplete gamma
+# functions.
 # Columns (tab-separated): mode  op1  op2  op3  value  log10value
 #   lower                 x  df  -   P(X2 < x) = P(a, z)
 #   upper                 x  df  -   P(X2 >= x) = Q(a, z)

@@ -78,9 +78,9 @@ inline TPair operator/(TPair a, long double b) { return a / TPair{b, 0}; }
 inline bool operator<(TPair a, TPair b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
 
 // ln 2, ln 10 and ½·ln(2π) as pairs.
-inline constexpr TPair kLn2{0x2C5C85FDF473DE6Bp-62L, 0xD871319FF0342543p-130L};
-inline constexpr TPair kLn10{0x935D8DDDAAA8AC17p-62L, 0xAD494EA3E967AEB9p-129L};
-inline constexpr TPair kHalfLn2Pi{0xEB3F8E4325F5A535p-64L, 0x1AD0DBFFAEF9B7F7p-126L};
+inline constexpr TPair kLn2{0x2C5C85FDF473DE6Bp-62L, -0xD871319FF0342543p-130L};
+inline constexpr TPair kLn10{0x935D8DDDAAA8AC17p-62L, -0xAD494EA3E967AEB9p-129L};
+inline constexpr TPair kHalfLn2Pi{0xEB3F8E4325F5A535p-64L, -0x1AD0DBFFAEF9B7F7p-126L};
 
 // ln y for finite y > 0, to some 2^-110 of its size.
 TPair LogPair(long double y);

@@ -19,26 +19,25 @@ const std::array<TPair, 8>& PhiCoefficients() {
     return table;
 }
 
-// Stirling's series B_2k/(2k(2k − 1)·a^(2k − 1)), k = 1 … 14; for a ≥ 10 the terms left out are
-// below 10^-23.
-long double StirlingRemainder(long double a) {
+// Stirling's series B_2k/(2k(2k − 1)·b^(2k − 1)), k = 1 … 14, for b ≥ 10 (the terms left out
+// are below 10^-23): its first term in pairs, the rest, below 3·10^-6, in extended arithmetic.
+// A tail formed as 1 minus the other side needs ln Γ* to far better than extended precision.
+TPair StirlingRemainder(TPair b) {
     static constexpr long double kB[] = {
-        1.0L / 12,          -1.0L / 360,       1.0L / 1260,      -1.0L / 1680,
+        -1.0L / 360,       1.0L / 1260,      -1.0L / 1680,
         1.0L / 1188,        -691.0L / 360360,  1.0L / 156,       -3617.0L / 122400,
         43867.0L / 244188,  -174611.0L / 125400, 77683.0L / 5796, -236364091.0L / 1506960,
         657931.0L / 300,    -3392780147.0L / 93960,
     };
-    const long double w = 1 / (a * a);
+    const long double w = 1 / (b.hi * b.hi);
     long double s = 0;
-    for (int k = 13; k >= 0; --k) s = s * w + kB[k];
-    return s / a;
+    for (int k = 12; k >= 0; --k) s = s * w + kB[k];
+    return TPair{1, 0} / (b * 12.0L) + s * w / b.hi;
 }
 
-// The 20-point Gauss–Legendre rule on [−1, 1]: Newton's method on the Legendre polynomial from
-// the usual cosine starts, to a unit in the last place.
-struct TGaussLegendre20 {
-    long double node[20], weight[20];
-    TGaussLegendre20() {
+// The rule by Newton's method on the Legendre polynomial from the usual cosine starts.
+TGaussLegendre20 MakeGaussLegendre20() {
+        TGaussLegendre20 rule;
         constexpr int n = 20;
         constexpr long double kPi = 3.14159265358979323846264338327950288L;
         for (int i = 0; i < n; ++i) {
@@ -55,11 +54,11 @@ struct TGaussLegendre20 {
                 x -= step;
                 if (std::fabs(step) <= 1e-21L) break;
             }
-            node[i] = x;
-            weight[i] = 2 / ((1 - x * x) * derivative * derivative);
+            rule.node[i] = x;
+            rule.weight[i] = 2 / ((1 - x * x) * derivative * derivative);
         }
-    }
-};
+        return rule;
+}
 
 // e^d − 1 − d (upper) or e^(−d) − 1 + d (lower), d ≥ 0, without cancellation.
 long double CurvedPart(long double d, bool upper) {
@@ -72,8 +71,13 @@ long double CurvedPart(long double d, bool upper) {
 
 }  // namespace
 
+const TGaussLegendre20& GaussLegendre20() {
+    static const TGaussLegendre20 rule = MakeGaussLegendre20();
+    return rule;
+}
+
 long double TailIntegral(long double a, long double z, bool upper, long* points) {
-    static const TGaussLegendre20 rule;
+    const TGaussLegendre20& rule = GaussLegendre20();
     const long double c = upper ? z - a : a - z;  // exact: z and a within a factor 2
     auto D = [&](long double d) { return c * d + z * CurvedPart(d, upper); };
     // The end: D(end) ≥ 64 (e^-64 < 2^-92). From the quadratic's root, Newton's method on the
@@ -119,14 +123,14 @@ TPair APhi(long double a, long double z, const TPair& log_a) {
 }
 
 TPair LogGammaStar(long double a) {
-    if (a >= 10) return {StirlingRemainder(a), 0};
+    if (a >= 10) return StirlingRemainder(TPair{a, 0});
     // Γ(a) = Γ(b)/Π, b = a + n ≥ 10, Π = a(a + 1)…(a + n − 1); in Γ*:
     // ln Γ*(a) = ln Γ*(b) + (b − ½)·ln b − (a − ½)·ln a − n − ln Π.
     const int n = static_cast<int>(std::ceil(10 - a));
     TPair product{a, 0};
     for (int j = 1; j < n; ++j) product = product * TwoSum(a, j);
     const TPair b = TwoSum(a, n);
-    return TPair{StirlingRemainder(b.hi), 0} + (b - 0.5L) * LogPair(b) -
+    return StirlingRemainder(b) + (b - 0.5L) * LogPair(b) -
            TwoSum(a, -0.5L) * LogPair(a) - static_cast<long double>(n) - LogPair(product);
 }
 
@@ -153,7 +157,7 @@ TPair LowerSeries(long double a, long double z, long* terms) {
         ++n;
         term = term * z / TwoSum(a, static_cast<long double>(n));
         sum = sum + term;
-        if (term.hi < sum.hi * 0x1p-72L && z < a + n) break;
+        if (term.hi < sum.hi * 0x1p-100L && z < a + n) break;
     }
     if (terms) *terms += n + 1;
     return sum;
@@ -178,7 +182,7 @@ TPair UpperFraction(long double a, long double z, long* terms) {
         if (c.hi == 0) c = {kTiny, 0};
         const TPair delta = c * d;
         f = f * delta;
-        if (std::fabs((delta - 1.0L).hi) < 0x1p-72L) break;
+        if (std::fabs((delta - 1.0L).hi) < 0x1p-100L) break;
     }
     if (terms) *terms += n;
     return TPair{1, 0} / f;

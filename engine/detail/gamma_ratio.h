@@ -34,11 +34,11 @@ const TShapeConstants& ShapeConstants(long double a);
 TPair LogPowerOverGamma(long double a, long double z);
 
 // Σ_{n≥0} z^n/((a + 1)…(a + n)) for 0 ≤ z ≤ a + 1 or so; terms counts the terms summed. Stops
-// once a term is below 2^-72 of the sum and the terms fall.
+// once a term is below 2^-100 of the sum and the terms fall.
 TPair LowerSeries(long double a, long double z, long* terms);
 
 // The continued fraction of Q without its factor, by the modified Lentz method, for z > a or
-// so; terms counts its levels. Stops once a level changes the value by less than 2^-72.
+// so; terms counts its levels. Stops once a level changes the value by less than 2^-100.
 TPair UpperFraction(long double a, long double z, long* terms);
 
 // For large a near the mean, where the series and the fraction would need thousands of terms:
@@ -52,5 +52,11 @@ TPair UpperFraction(long double a, long double z, long* terms);
 // to where D passes 64. Both D and the rule are in extended arithmetic. For |z − a| ≤ z/2 (so
 // that z − a is exact); points counts the integrand's values.
 long double TailIntegral(long double a, long double z, bool upper, long* points);
+
+// The 20-point Gauss–Legendre rule on [−1, 1], nodes and weights to a unit in the last place.
+struct TGaussLegendre20 {
+    long double node[20], weight[20];
+};
+const TGaussLegendre20& GaussLegendre20();
 
 }  // namespace chi2::detail
