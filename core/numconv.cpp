@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 #include "errors.h"
 
@@ -153,6 +154,45 @@ long double TExtendedReader::Value() const {
     long double value = value_;
     const long scale = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
     if (value != 0) value = ScaleByPowerOfTen(value, scale);
+    if (std::isinf(value)) throw EConvertError("not a valid number: beyond the extended range");
+    return negative_ ? -value : value;
+}
+
+TDecimalReader::TDecimalReader(char separator) : grammar_(separator), separator_(separator) {}
+
+TDecimalReader& TDecimalReader::TakeAll(std::string_view text) {
+    for (char c : text) Take(c);
+    return *this;
+}
+
+void TDecimalReader::Take(char c) {
+    grammar_.Take(c);  // the grammar decides validity; here only the value is gathered
+    if (exponent_part_) {
+        if (c == '-') exponent_negative_ = true;
+        if (IsDigit(c) && exponent_ < 100000) exponent_ = exponent_ * 10 + (c - '0');
+        return;
+    }
+    if (c == '-') negative_ = true;
+    if (c == separator_) fraction_ = true;
+    if (c == 'e' || c == 'E') exponent_part_ = true;
+    if (!IsDigit(c)) return;
+    if (digits_.empty() && c == '0') {
+        if (fraction_) --point_;  // a leading zero after the separator
+        return;
+    }
+    if (digits_.size() < 40) digits_ += c;
+    else sticky_ = sticky_ || c != '0';
+    if (!fraction_) ++point_;
+}
+
+long double TDecimalReader::Value() const {
+    if (!Valid()) throw EConvertError("not a valid number");
+    if (digits_.empty()) return negative_ ? -0.0L : 0.0L;
+    static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string text = "0." + digits_ + (sticky_ ? "1" : "") + "e" +
+                             std::to_string(point_ + (exponent_negative_ ? -exponent_ : exponent_));
+    TFloatEnvironmentGuard guard;
+    const long double value = strtold_l(text.c_str(), nullptr, c_numbers);
     if (std::isinf(value)) throw EConvertError("not a valid number: beyond the extended range");
     return negative_ ? -value : value;
 }
@@ -399,9 +439,9 @@ std::optional<long double> DecimalComplement(std::string_view text, char separat
     rest[last] = static_cast<char>('0' + 10 - (decimals[last] - '0'));
     const std::size_t lead = rest.find_first_not_of('0');
     if (lead == std::string::npos) return std::nullopt;
-    if (lead > 4990) return 0.0L;  // below the extended range
+    if (lead > 4995) return 0.0L;  // below the extended range
     const std::string complement = "0." + rest.substr(lead) + "E-" + std::to_string(lead);
-    return TextToExtended(complement, '.');
+    return TDecimalReader('.').TakeAll(complement).Value();
 }
 
 }  // namespace chi2

@@ -43,6 +43,29 @@ private:
     long exponent_ = 0;
 };
 
+// The same texts as TExtendedReader, read to the nearest extended number (the calculator's own
+// reader rounds its digits and its power of ten separately, which for large exponents can be a
+// unit off): the first 40 significant digits are kept, and whether any digit after them is not
+// 0, which decides every case but a tie beyond the 40th digit. For the questions beyond the
+// calculator's, whose reference values are taken at the inputs' nearest extended numbers.
+class TDecimalReader {
+public:
+    explicit TDecimalReader(char separator);
+    void Take(char c);
+    TDecimalReader& TakeAll(std::string_view text);
+    bool Valid() const { return grammar_.Valid(); }
+    long double Value() const;  // EConvertError where not valid or beyond the extended range
+
+private:
+    TExtendedReader grammar_;
+    char separator_;
+    bool fraction_ = false, exponent_part_ = false, negative_ = false, exponent_negative_ = false;
+    std::string digits_;  // the significant digits, up to 40
+    bool sticky_ = false;  // a nonzero digit after them
+    long point_ = 0;       // value = 0.digits × 10^(point_ ± exponent_)
+    long exponent_ = 0;
+};
+
 // Reads a 32-bit integer: blanks*, then [+|-]digits (−2147483648 to 2147483647), or one of the
 // prefixes $ x X 0x 0X followed by up to FFFFFFFF in hexadecimal, taken as a 32-bit pattern
 // ($FFFFFFFF is −1). Nothing may follow the digits.

@@ -58,7 +58,7 @@ int OperandCount(const TRequest& request) {
 }
 
 TOperandReader::TOperandReader(const TRequest& request, char separator)
-    : request_(request), separator_(separator) {}
+    : request_(request), separator_(separator), calc_x_(separator) {}
 
 void TOperandReader::StartOperand() {
     ++operands_;
@@ -71,6 +71,7 @@ void TOperandReader::Take(char c) {
     const bool calculator_df = request_.question == TQuestion::LowerTail && operands_ == 2;
     if (calculator_df) calc_df_.Take(c);
     else numbers_.back().Take(c);
+    if (request_.question == TQuestion::LowerTail && operands_ == 1) calc_x_.Take(c);
     if (operands_ == 1) {
         if (first_text_.size() < kKeptText) first_text_ += c;
         else first_text_whole_ = false;
@@ -90,7 +91,7 @@ TChecked TOperandReader::Check() const {
                                   ", " + std::to_string(wanted) + " expected"};
     }
     if (request_.question == TQuestion::LowerTail && !request_.integrate) {
-        const std::optional<TCalcInput> calc = CheckCalcInput(numbers_[0], calc_df_);
+        const std::optional<TCalcInput> calc = CheckCalcInput(calc_x_, calc_df_);
         if (!calc) return {};
         TQuestionInput input;
         input.value[0] = calc->x;
@@ -107,7 +108,7 @@ TChecked TOperandReader::Check() const {
             return {std::nullopt, std::string(OperandName(request_, i)) + " is beyond the extended range"};
         }
     }
-    const TExtendedReader& df = numbers_[values];
+    const TDecimalReader& df = numbers_[values];
     if (!df.Valid()) return {std::nullopt, "df is not a number"};
     try {
         input.df = df.Value();

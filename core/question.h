@@ -9,7 +9,8 @@
 //   --density                X DF       (at most 2147483647, whole with --integrate)
 //   --between                A B DF   A < B
 //   --quantile               P DF     0 < P < 1; with --log10 or --log, P's logarithm < 0
-// All decimals use the locale's separator. A refusal of these options says what is wrong in
+// All decimals use the locale's separator; beyond the calculator's own question they are read
+// to the nearest extended number (TDecimalReader). A refusal of these options says what is wrong in
 // English. Lines (numbers in the general format, 15 significant digits):
 //   "     P(X2 < x) = p"   "     P(X2 >= x) = p"   "     P(a < X2 < b) = p"   "     f(x) = d"
 //   "     x = q", and with a logarithm "     log10 P(X2 >= x) = l" ("ln" for --log).
@@ -82,7 +83,8 @@ private:
     TRequest request_;
     char separator_;
     int operands_ = 0;
-    std::vector<TExtendedReader> numbers_;
+    std::vector<TDecimalReader> numbers_;
+    TExtendedReader calc_x_;  // the calculator's own x and df
     TIntegerReader calc_df_;
     std::string first_text_;
     bool first_text_whole_ = true;

@@ -218,5 +218,44 @@ TEST(Formats, EighteenDigitsFirstThenHalfUp) {
     EXPECT_TRUE(SignificantDigits(0.4L, -1).digits.empty());
 }
 
+// The modes' reader gives the nearest extended number, as glibc's strtold does (which rounds
+// correctly), also where the calculator's reader is a unit off, and keeps its grammar.
+TEST(DecimalReader, NearestExtendedNumber) {
+    const char* texts[] = {"3.84", "9.784432522742784E-603", "1.1689264114573E-200", "1e-4950",
+                           "3.6e-4951", "1.18e4932", "0.1000000000000000000000000000000000000000000001",
+                           "123456789012345678901234567890123456789012345678901234567890", "-0.5",
+                           "  2.5e+3  ", "0.000000000000000000000000000012345678901234567890123"};
+    for (const char* text : texts)
+        EXPECT_EQ(TDecimalReader('.').TakeAll(text).Value(), std::strtold(text, nullptr)) << text;
+    EXPECT_EQ(TDecimalReader(',').TakeAll("2,5").Value(), 2.5L);
+    for (const char* text : {"", "-", "1.2.3", "1e5000", "1 2", "x", "2,5", "\t1"})
+        EXPECT_FALSE(TDecimalReader('.').TakeAll(text).Valid()) << text;
+    EXPECT_THROW(TDecimalReader('.').TakeAll("9E4999").Value(), EConvertError);
+}
+
+// 1 − v from the decimal digits: what the quantiles take for P above 1/2.
+TEST(DecimalComplement, FromTheDigits) {
+    struct TCase {
+        const char* text;
+        char separator;
+        const char* want;  // strtold of this text, or nullptr for no value
+    } cases[] = {
+        {"0.999999999999999", '.', "1e-15"}, {"0.95", '.', "0.05"}, {"0.5", '.', "0.5"},
+        {"9.5E-1", '.', "0.05"},             {"0,75", ',', "0.25"}, {" +0.9 ", '.', "0.1"},
+        {"0.12345678901234567890123", '.', "0.87654321098765432109877"},
+        {"1", '.', nullptr},                 {"0", '.', nullptr},   {"1.5", '.', nullptr},
+        {"-0.5", '.', nullptr},              {"x", '.', nullptr},
+    };
+    for (const TCase& c : cases) {
+        const std::optional<long double> got = DecimalComplement(c.text, c.separator);
+        if (!c.want) {
+            EXPECT_FALSE(got) << c.text;
+        } else {
+            ASSERT_TRUE(got) << c.text;
+            EXPECT_EQ(*got, std::strtold(c.want, nullptr)) << c.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace chi2

@@ -164,7 +164,13 @@ TPair LowerSeries(long double a, long double z, long* terms) {
 }
 
 TPair UpperFraction(long double a, long double z, long* terms) {
-    // 1/(b0 + a1/(b1 + a2/(b2 + …))), b_n = z + 2n + 1 − a, a_n = n·(a − n).
+    // 1/(b0 + a1/(b1 + a2/(b2 + …))), b_n = z + 2n + 1 − a, a_n = n·(a − n). Far out the first
+    // level is the whole fraction to far below a unit in the last place (the next changes it by
+    // (1 − a)/z²); there the splitting of the pair products would overflow.
+    if (z > 1e30L) {
+        if (terms) *terms += 1;
+        return {1 / (z + (1 - a)), 0};
+    }
     constexpr long double kTiny = 0x1p-8000L;
     auto b = [&](long n) { return TwoSum(z, 2 * static_cast<long double>(n) + 1) - a; };
     TPair f = b(0);
