@@ -49,7 +49,9 @@ long double Finish(long double x, TClosedFormStats* stats) {
 long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormStats* stats) {
     // Solve on the side of the answer that is away from the bulk: the lower tail for x up to
     // the mean, the upper one beyond (the other side's target is 1 − P, in pairs).
-    {
+    // Below 1/4 and from 1 df on no tail at the mean is that small: then the answer lies on the
+    // target's own side without asking.
+    if (target.hi > -1.3862943611198906188L || df < 1) {
         const detail::TTailLogs at_mean = detail::TailLogs(df, df, detail::kNeedLower | detail::kNeedUpper, stats);
         if (upper ? at_mean.upper < target : at_mean.lower < target) {
             target = detail::LogComplement(target);
@@ -60,38 +62,63 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     long double low = upper ? df : 0, high = upper ? kInf : df;
     // Outside the extended range? Near 0 the lower tail is known at the smallest numbers; far
     // out ln Q is about −x/2, which at the largest number is some −5.9E+4931.
-    if (!upper && target < detail::TailLogs(2 * kSmallest, df, detail::kNeedLower, stats).lower)
+    // (P(x) ≈ (x/2)^a/Γ(a + 1) there, and ln Γ is above −0.13: a target above a·ln 10^-4900 + 1
+    // has its answer in range without asking.)
+    if (!upper && target.hi < df / 2 * -11283 + 1 &&
+        target < detail::TailLogs(2 * kSmallest, df, detail::kNeedLower, stats).lower)
         throw EOutOfRange("the answer lies below the smallest extended number, 3.6E-4951");
     if (upper && target.hi < -LDBL_MAX / 2)
         throw EOutOfRange("the answer lies above the largest extended number, 1.19E+4932");
     long double x = Start(target.hi, df, upper);
     if (!(x > kSmallest)) x = kSmallest;
     if (!(x < LDBL_MAX)) x = LDBL_MAX;
+    // The first steps on the tail to extended precision only; from 10^-8 of the root on, to the
+    // pairs' full precision.
+    bool coarse = true;
     for (int i = 0; i < 200; ++i) {
-        const detail::TTailLogs t = detail::TailLogs(x, df, (upper ? detail::kNeedUpper : detail::kNeedLower) | detail::kNeedDensity, stats);
+        const unsigned need = (upper ? detail::kNeedUpper : detail::kNeedLower) | detail::kNeedDensity;
+        const detail::TTailLogs t = detail::TailLogs(x, df, need | (coarse ? detail::kCoarse : 0u), stats);
         const TPair tail = upper ? t.upper : t.lower;
         const long double g = (tail - target).hi;  // ln T(x) − ln P
-        if (g == 0) break;
+        // Near the root the coarse value still gives a good step; the next values are precise.
+        const bool was_coarse = coarse;
+        if (coarse && std::fabs(g) < 1e-8L) coarse = false;
+        if (g == 0 && !was_coarse) break;
         // Which side of the root x lies on: T too large means x too small for the lower tail.
         const bool too_small = upper ? g > 0 : g < 0;
         if (too_small) low = x; else high = x;
-        // Newton in ln x on the lower side (there the tail changes as a power of x), in x on the
-        // upper (there ln Q falls as −x/2): d ln T/d ln x = ±x·f/T.
-        const long double slope = std::exp((t.density - tail).hi) * (upper ? -1 : 1);
+        // Halley's method in ln x on the lower side (there the tail changes as a power of x),
+        // in x on the upper (there ln Q falls as −x/2). With s = f/T and f'/f = (a − 1)/x − 1/2:
+        //   lower, in u = ln x:  g' = x·s,  g'' = g'·(1 + x·f'/f) − g'²
+        //   upper, in x:         g' = −s,   g'' = g'·f'/f − g'²
+        const long double s = std::exp((t.density - tail).hi);
+        const long double shape = (df / 2 - 1) / x - 0.5L;  // f'/f
+        const long double g1 = upper ? -s : x * s;
+        const long double g2 = upper ? g1 * shape - g1 * g1 : g1 * (1 + x * shape) - g1 * g1;
+        const long double newton = -g / g1, bend = 1 - g * g2 / (2 * g1 * g1);
+        const long double step = bend > 0.5L && bend < 2 ? newton / bend : newton;
         long double next;
         if (!upper) {
-            next = x * std::exp(-g / (x * slope));
+            next = x * std::exp(step);
         } else {
-            next = x - g / slope;
+            next = x + step;
         }
-        if (std::fabs(next - x) <= x * 0x1p-66L) return Finish(next, stats);
+        // Halley's error is of the third order in the step: from a precise value, a step below
+        // 2^-40 of x leaves far less than a unit in the last place.
+        const bool settled = std::fabs(next - x) <= x * (was_coarse ? 0x1p-66L : 0x1p-40L);
+        if (settled && was_coarse) {
+            coarse = false;
+            x = next;
+            continue;
+        }
+        if (settled) return Finish(next, stats);
         if (!(next > low && next < high)) {
             if (std::isinf(high)) next = low * 2;
             else if (low == 0) next = high * 1e-30L;
             else if (low > 0 && high / low > 4) next = std::sqrt(low) * std::sqrt(high);
             else next = low + (high - low) / 2;
         }
-        if (high - low <= x * 0x1p-66L) return Finish(next, stats);
+        if (high - low <= x * 0x1p-66L && !was_coarse) return Finish(next, stats);
         x = next;
     }
     return Finish(x, stats);  // not reached: the bracket halves at least every other step

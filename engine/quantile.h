@@ -2,12 +2,14 @@
 // is a given probability P, for whole and fractional df > 0, from ln P, so that P may lie far
 // below the extended range.
 //
-// Method: Newton steps on ln T(x) − ln P (T the tail of tails.h), in ln x for the lower tail
-// (there ln P grows as a·ln x) and in x for the upper (there ln Q falls as −x/2), started from
-// the Wilson–Hilferty approximation or, far out, from the tail's leading term, and kept inside
-// a bracket that bisection narrows whenever a step would leave it. P above 1/2 is turned into
-// the other side's 1 − P first, in pairs. Stopping rule: a step below 2^-66 of x, or the
-// bracket that narrow (docs/method.md, "Closed-form quantiles").
+// Method: Halley steps on ln T(x) − ln P (T the tail of tails.h), in ln x on the lower side of
+// the mean (there ln P grows as a·ln x) and in x on the upper (there ln Q falls as −x/2), the
+// other side's 1 − P taken in pairs where the answer lies across the mean; started from the
+// Wilson–Hilferty approximation or, far out, from the tail's leading term, and kept inside a
+// bracket that bisection narrows whenever a step would leave it. The first steps evaluate the
+// tail to extended precision only, the last ones (from 10^-8 of ln P on) in pairs. Stopping
+// rule: a step from a precise value below 2^-40 of x (Halley's error being of the third order
+// in it), or the bracket below 2^-66 of x (docs/method.md, "Closed-form quantiles").
 #pragma once
 
 #include <stdexcept>

@@ -150,20 +150,39 @@ TPair LogPowerOverGamma(long double a, long double z) {
     return -APhi(a, z, shape.log_a) - shape.log_gamma_star + half_log_a - kHalfLn2Pi;
 }
 
-TPair LowerSeries(long double a, long double z, long* terms) {
-    TPair term{1, 0}, sum{1, 0};
+TPair LowerSeries(long double a, long double z, long* terms, bool coarse) {
     long n = 0;
+    if (coarse) {
+        long double term = 1, sum = 1;
+        do {
+            ++n;
+            term *= z / (a + n);
+            sum += term;
+        } while (!(term < sum * 0x1p-64L && z < a + n));
+        if (terms) *terms += n + 1;
+        return {sum, 0};
+    }
+    // In pairs while a term counts in the sum's first 40 bits; the terms after them, below
+    // 2^-40 of the sum, lose nothing that matters in extended arithmetic.
+    TPair term{1, 0}, sum{1, 0};
     for (;;) {
         ++n;
-        term = term * z / TwoSum(a, static_cast<long double>(n));
+        const TPair divisor = TwoSum(a, static_cast<long double>(n));
+        term = divisor.lo == 0 ? term * z / divisor.hi : term * z / divisor;
         sum = sum + term;
-        if (term.hi < sum.hi * 0x1p-100L && z < a + n) break;
+        if (term.hi < sum.hi * 0x1p-40L && z < a + n) break;
     }
+    long double rest = 0, small = term.hi;
+    do {
+        ++n;
+        small *= z / (a + n);
+        rest += small;
+    } while (!(small < sum.hi * 0x1p-100L));
     if (terms) *terms += n + 1;
-    return sum;
+    return sum + rest;
 }
 
-TPair UpperFraction(long double a, long double z, long* terms) {
+TPair UpperFraction(long double a, long double z, long* terms, bool coarse) {
     // 1/(b0 + a1/(b1 + a2/(b2 + …))), b_n = z + 2n + 1 − a, a_n = n·(a − n). Far out the first
     // level is the whole fraction to far below a unit in the last place (the next changes it by
     // (1 − a)/z²); there the splitting of the pair products would overflow.
@@ -171,27 +190,46 @@ TPair UpperFraction(long double a, long double z, long* terms) {
         if (terms) *terms += 1;
         return {1 / (z + (1 - a)), 0};
     }
+    // How many levels: the modified Lentz method in extended arithmetic, to 2^-64; the fraction
+    // converges about geometrically, so twice as many (and 4) reach far below 2^-100.
     constexpr long double kTiny = 0x1p-8000L;
-    auto b = [&](long n) { return TwoSum(z, 2 * static_cast<long double>(n) + 1) - a; };
-    TPair f = b(0);
-    if (f.hi == 0) f = {kTiny, 0};
-    TPair c = f, d{0, 0};
-    long n = 0;
+    long double f = z + 1 - a;
+    if (f == 0) f = kTiny;
+    long double c = f, d = 0;
+    long levels = 0;
     for (;;) {
-        ++n;
-        const TPair an = TwoSum(a, -static_cast<long double>(n)) * static_cast<long double>(n);
-        const TPair bn = b(n);
+        ++levels;
+        const long double an = levels * (a - levels), bn = z + 2 * levels + 1 - a;
         d = bn + an * d;
-        if (d.hi == 0) d = {kTiny, 0};
-        d = TPair{1, 0} / d;
+        if (d == 0) d = kTiny;
+        d = 1 / d;
         c = bn + an / c;
-        if (c.hi == 0) c = {kTiny, 0};
-        const TPair delta = c * d;
-        f = f * delta;
-        if (std::fabs((delta - 1.0L).hi) < 0x1p-100L) break;
+        if (c == 0) c = kTiny;
+        const long double delta = c * d;
+        f *= delta;
+        if (std::fabs(delta - 1) < 0x1p-64L) break;
     }
-    if (terms) *terms += n;
-    return TPair{1, 0} / f;
+    if (coarse) {
+        if (terms) *terms += levels;
+        return {1 / f, 0};
+    }
+    levels = 2 * levels + 4;
+    // Then the fraction from its last level up, in pairs, as p/q so that no level divides:
+    // b_k + a_(k+1)/(p/q) = (b_k·p + a_(k+1)·q)/p. p grows with each level; it is scaled down
+    // by 2^8000 (exactly) before it could overflow.
+    auto b = [&](long n) { return TwoSum(z, 2 * static_cast<long double>(n) + 1) - a; };
+    TPair p = b(levels), q{1, 0};
+    for (long k = levels - 1; k >= 0; --k) {
+        const TPair next = b(k) * p + TwoSum(a, -static_cast<long double>(k + 1)) * static_cast<long double>(k + 1) * q;
+        q = p;
+        p = next;
+        if (std::fabs(p.hi) > 0x1p8000L) {
+            p = {std::ldexp(p.hi, -8000), std::ldexp(p.lo, -8000)};
+            q = {std::ldexp(q.hi, -8000), std::ldexp(q.lo, -8000)};
+        }
+    }
+    if (terms) *terms += levels;
+    return q / p;
 }
 
 }  // namespace chi2::detail

@@ -33,13 +33,16 @@ const TShapeConstants& ShapeConstants(long double a);
 // ln(z^a·e^(−z)/Γ(a)) for a > 0, z > 0.
 TPair LogPowerOverGamma(long double a, long double z);
 
-// Σ_{n≥0} z^n/((a + 1)…(a + n)) for 0 ≤ z ≤ a + 1 or so; terms counts the terms summed. Stops
-// once a term is below 2^-100 of the sum and the terms fall.
-TPair LowerSeries(long double a, long double z, long* terms);
+// Σ_{n≥0} z^n/((a + 1)…(a + n)) for 0 ≤ z ≤ a + 1 or so; terms counts the terms summed. In
+// pairs while a term is above 2^-40 of the sum, then in extended arithmetic; stops once a term
+// is below 2^-100 of the sum and the terms fall.
+// coarse: in extended arithmetic alone, to 2^-64 (for a quantile's first steps).
+TPair LowerSeries(long double a, long double z, long* terms, bool coarse = false);
 
-// The continued fraction of Q without its factor, by the modified Lentz method, for z > a or
-// so; terms counts its levels. Stops once a level changes the value by less than 2^-100.
-TPair UpperFraction(long double a, long double z, long* terms);
+// The continued fraction of Q without its factor, for z > a or so: the modified Lentz method in
+// extended arithmetic finds how many levels reach 2^-64; twice as many (and 4) are then taken
+// from the last level up in pairs. terms counts those levels.
+TPair UpperFraction(long double a, long double z, long* terms, bool coarse = false);
 
 // For large a near the mean, where the series and the fraction would need thousands of terms:
 // with t = z·e^(±Δ) the tail is the common factor times

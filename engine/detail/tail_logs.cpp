@@ -50,10 +50,10 @@ TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStat
         direct = common + LogPair(TPair{TailIntegral(a, z, upper, &terms), 0});
     } else if (!upper) {
         method = "power series";
-        direct = common - LogPair(a) + LogPair(LowerSeries(a, z, &terms));
+        direct = common - LogPair(a) + LogPair(LowerSeries(a, z, &terms, need & kCoarse));
     } else {
         method = "continued fraction";
-        direct = common + LogPair(UpperFraction(a, z, &terms));
+        direct = common + LogPair(UpperFraction(a, z, &terms, need & kCoarse));
     }
     (upper ? logs.upper : logs.lower) = direct;  // the side computed; P may exceed 1/2
     if (need & (upper ? kNeedLower : kNeedUpper))

@@ -13,7 +13,8 @@ struct TTailLogs {
 };
 
 // What a caller needs of TTailLogs; the rest is left 0 (each costs a logarithm or two).
-enum : unsigned { kNeedLower = 1, kNeedUpper = 2, kNeedDensity = 4 };
+// kCoarse: the series or fraction to extended precision only (a quantile's first steps).
+enum : unsigned { kNeedLower = 1, kNeedUpper = 2, kNeedDensity = 4, kCoarse = 8 };
 
 // For df > 0 and 0 < x < ∞.
 TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStats* stats);
