@@ -7,22 +7,21 @@
 //   ChiSquareBetween(x1, x2, df) = P(x1 < X2 < x2)
 //   ChiSquarePdf(x, df) = x^(a−1)·e^(−x/2)/(2^a·Γ(a))
 //
-// Method: every quantity is carried in pairs of extended numbers (some 128 bits) and rounded
-// once at the end. The common factor z^a·e^(−z)/Γ(a) is taken in logarithms as
-// −a·φ(z/a) − ln Γ*(a) + ½·ln(a/2π), φ(λ) = λ − 1 − ln λ, so that its large terms never cancel;
-// for z ≤ a the power series gives P, beyond Legendre's continued fraction gives Q (modified
-// Lentz). The other side is 1 minus that one in pairs: for z ≤ a it is Q ≥ Q(a, a) ≥ 0.003
-// (df ≥ 10^-3), for z > a it is P > 1/2, so nothing of the 128 bits' precision is lost that
-// the result needs. An interval is the difference of the tails on the side where both are
-// small, taken as T1·(1 − e^(ln T2 − ln T1)); where that difference is below 2^-30 of T1 the
-// interval is narrow beside the density's scale and a 3-point Gauss–Legendre rule on the
-// density takes over. Stopping rules: series and fraction stop once a term changes the sum by
-// less than 2^-72.
+// Method: every quantity in pairs of extended numbers (some 128 bits), rounded once at the end.
+// The common factor z^a·e^(−z)/Γ(a) in logarithms, as −a·φ(z/a) − ln Γ*(a) + ½·ln(a/2π),
+// φ(λ) = λ − 1 − ln λ, so that its large terms never cancel; then P by the power series for
+// z ≤ a (and a little beyond for small a), Q by Legendre's continued fraction beyond, and for
+// a ≥ 50 near the mean a Gauss–Legendre integral of the tail in ln t. The other side is 1 minus
+// the one computed, in pairs, where it is at least 1.8·10^-6 (df ≥ 10^-3): at most 20 of the
+// 128 bits are lost, none that the result keeps. An interval: the difference of the small tails, T1·(1 − e^(ln T2 − ln T1)),
+// or, where that leaves less than 1/20 of T1, Gauss–Legendre rules in ln x. Stopping rules:
+// series terms below 2^-100 of the sum; the fraction to twice the levels that reach 2^-64.
 //
-// Error: the pair arithmetic, the series and the fraction are good to some 2^-110; ln P to
-// some 2^-110·|ln P| absolute. The value is then rounded once: within one unit in the last
-// place, and to nearest but where P lies within 2^-40 of a unit of a midpoint. The cost
-// grows with √a near the mean: some 10·√a terms (docs/method.md, "Closed-form tails").
+// Error: ln T to some 2^-110·|ln T| absolute; the value within a unit in the last place and
+// correctly rounded but within some 2^-40 of a unit of a midpoint. Measured against mpmath at
+// 45 digits: within 4·10^-19·max(1, |ln P|) everywhere, over df 10^-3 to 10^7 and tails down to
+// 10^-4900 and beyond. Cost: some microseconds; the integral near the mean keeps large df to
+// 20 µs (docs/method.md, "Closed-form tails").
 #pragma once
 
 #include "probability.h"

@@ -68,7 +68,8 @@ def main():
     say("# Performance")
     say("")
     say("Written by `bash scripts/performance-report.sh` from one run of the benchmark program "
-        "`build/bin/chi2bench` (`bench/bench_chisquare.cpp`) and of `bench/cli_throughput.sh`; "
+        "`build/bin/chi2bench` (`bench/bench_chisquare.cpp`, `bench/bench_closed_forms.cpp`) "
+        "and of `bench/cli_throughput.sh`; "
         "not edited by hand. Times are wall-clock, the mean over the benchmark's iterations, "
         "on a quiet machine.")
     say("")
@@ -134,16 +135,52 @@ def main():
         say("")
 
     # ---- tails and quantiles ------------------------------------------------------------------
-    section("Upper tails (p-values)",
-            "`IntegratedUpperTail` on every core, at x = the mean plus a number of standard "
-            "deviations (at least 0.01).")
+    # ---- the closed forms ----------------------------------------------------------------------
+    section("Closed forms beside Boost.Math",
+            "The command line's modes (`bench/bench_closed_forms.cpp`), on one core: values per "
+            "second over 20,000 realistic p-values (df 1 to 100, upper tails log-uniform from 1/2 "
+            "down to 10^-20), beside Boost.Math's `gamma_q` and `2·gamma_q_inv` in long double on "
+            "the same points, in the same run.")
+    rows = []
+    for ours, theirs, what in (("upper_tail", "boost_gamma_q", "upper tail"),
+                               ("upper_quantile", "boost_gamma_q_inv", "upper quantile")):
+        a = runs.get(f"ClosedForm/Realistic/{ours}")
+        b = runs.get(f"ClosedForm/Realistic/{theirs}")
+        if a and b:
+            rows.append((what, f"{a['items_per_second']:,.0f}", f"{b['items_per_second']:,.0f}",
+                         f"{b['items_per_second'] / a['items_per_second']:.1f}"))
+    say(table(["", "chi2calc values/s", "Boost.Math values/s", "Boost faster by"], rows))
+    say("")
+    rows = []
+    dfs, kinds, cells = grid_of(runs, r"ClosedForm/df(?P<row>[^/]+)/(?P<col>.+)")
+    say("One value at a time: the upper tail at the mean + 3 sd and the 5 % critical value.")
+    say("")
+    say(table(["df", "upper tail", "critical value"],
+              [[df, cell(cells, (df, "upper_tail_mean+3sd", None)),
+                cell(cells, (df, "critical_value_0.05", None))] for df in dfs]))
+    say("")
+    rows = []
+    for kind, what in (("tails_and_density", "tails and density"), ("intervals", "intervals"),
+                       ("quantiles", "quantiles")):
+        b = runs.get(f"ClosedForm/Slowest/{kind}/iterations:3") or runs.get(f"ClosedForm/Slowest/{kind}")
+        if b:
+            rows.append((what, fmt_time(b["max_ms"])))
+    say("The slowest single answer over extreme inputs (df from 10^-3 to 2^31 − 1, x from the "
+        "smallest subnormal to 10^4930, P down to 10^-4940, log10 P down to −10^9):")
+    say("")
+    say(table(["", "slowest answer"], rows))
+    say("")
+
+    section("Integrated upper tails (p-values)",
+            "`IntegratedUpperTail` (`--integrate`) on every core, at x = the mean plus a number "
+            "of standard deviations (at least 0.01).")
     dfs, sds, cells = grid_of(runs, r"UpperTail/df(?P<row>\d+)_mean(?P<col>[+-]?\d+)sd")
     say(table(["df"] + [f"mean {c} sd" if c != "+0" else "mean" for c in sds],
               [[df] + [cell(cells, (df, c, None)) for c in sds] for df in dfs]))
     say("")
 
-    section("Quantiles (critical values)",
-            "`IntegratedQuantile` on every core. Each cell: the x with that lower tail / with that "
+    section("Integrated quantiles (critical values)",
+            "`IntegratedQuantile` (`--integrate`) on every core. Each cell: the x with that lower tail / with that "
             "upper tail.")
     dfs, ps, cells = grid_of(runs, r"Quantile/df(?P<row>\d+)_P(?P<col>[^_]+)(?P<variant>_upper)?")
     say(table(["df"] + [f"P = {p}" for p in ps],
@@ -151,8 +188,8 @@ def main():
                        for p in ps] for df in dfs]))
     say("")
 
-    section("Large df",
-            "Beyond df = 10^5 the work grows with the width of the distribution (pieces narrower "
+    section("Integrated tails at large df",
+            "Beyond df = 10^5 the integrated tails' work grows with the width of the distribution (pieces narrower "
             "than 1).")
     dfs, kinds, cells = grid_of(runs, r"LargeDf/(?P<col>\w+?(_P0\.05_upper)?)_df(?P<row>\d+)")
     say(table(["df", "upper tail at the mean", "5 % critical value"],
@@ -163,8 +200,9 @@ def main():
     # ---- the command line ---------------------------------------------------------------------
     section("The command line in batch",
             "`bench/cli_throughput.sh`: lines per second through `chi2calc-cli --batch`, for "
-            "trivial lines (3.84 with 1 df) and a mixed load (x from 0.01 to 50, df 1 to 50), and "
-            "the peak memory for one line of 100 MB.")
+            "trivial lines (3.84 with 1 df), a mixed load (x from 0.01 to 50, df 1 to 50), and "
+            "realistic p-values with `--upper` (df 1 to 100, x up to 12 sd beyond the mean), in "
+            "the same run; and the peak memory for one line of 100 MB.")
     say("```")
     say(open(throughput_path).read().rstrip())
     say("```")
