@@ -59,7 +59,14 @@ struct TFloatEnvironmentGuard {
 
 TExtendedReader::TExtendedReader(char separator) : separator_(separator) {}
 
+TExtendedReader TExtendedReader::GrammarOnly(char separator) {
+    TExtendedReader reader(separator);
+    reader.accumulate_ = false;
+    return reader;
+}
+
 void TExtendedReader::TakeDigit(char c, bool fraction) {
+    if (!accumulate_) return;
     if (significant_ < kMaxAccumulatedDigits) {
         TFloatEnvironmentGuard guard;
         value_ = value_ * 10 + (c - '0');
@@ -158,7 +165,8 @@ long double TExtendedReader::Value() const {
     return negative_ ? -value : value;
 }
 
-TDecimalReader::TDecimalReader(char separator) : grammar_(separator), separator_(separator) {}
+TDecimalReader::TDecimalReader(char separator)
+    : grammar_(TExtendedReader::GrammarOnly(separator)), separator_(separator) {}
 
 TDecimalReader& TDecimalReader::TakeAll(std::string_view text) {
     for (char c : text) Take(c);

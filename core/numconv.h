@@ -26,6 +26,9 @@ long double TextToExtended(std::string_view text, char separator);
 class TExtendedReader {
 public:
     explicit TExtendedReader(char separator);
+    // A reader that checks the text and keeps no value (Value() is then 0): for readers that
+    // gather the value their own way.
+    static TExtendedReader GrammarOnly(char separator);
     void Take(char c);
     TExtendedReader& TakeAll(std::string_view text);  // every character of text, in order
     bool Valid() const;        // the text so far is a complete number
@@ -35,6 +38,7 @@ private:
     enum State { kLeading, kSigned, kInteger, kFraction, kExponentStart, kExponent, kTrailing, kInvalid };
     void TakeDigit(char c, bool fraction);
     char separator_;
+    bool accumulate_ = true;
     State state_ = kLeading;
     bool negative_ = false, mantissa_ = false, exponent_negative_ = false;
     long double value_ = 0.0L;

@@ -22,6 +22,8 @@ check() {
 }
 
 export LC_ALL=C
+tmp_err=$(mktemp)
+trap 'rm -f "$tmp_err"' EXIT
 R='設定された値が不適切です'
 check result 0 "     P(X2 < 3.84) = 0.94996" "" -- 3.84 1
 check result_no_dashes 0 "     P(X2 < 0.5) = 0.02650" "" 0.5 '$4'
@@ -82,8 +84,44 @@ check critical_value 0 "     x = 3.84145882069413" "" --quantile --upper 0.05 1
 # reports the closed form's method (no longer integration counts; --integrate still has them).
 check quantile_refused 1 "" "chi2calc-cli: P must be greater than 0 and less than 1" --quantile 1 3
 check quantile_refused_df 1 "" "chi2calc-cli: df must be greater than 0" --quantile --upper 0.5 0
-check upper_stats 0 "     P(X2 >= 20000) = 6.40596142492173E-4346" "method: continued fraction, 3 terms" --upper --stats 20000 1
+check upper_stats 0 "     P(X2 >= 20000) = 6.40596142492173E-4346" "method: continued fraction, 8 terms" --upper --stats 20000 1
 check upper_integrate_stats 0 "     P(X2 >= 20000) = 6.40596142492173E-4346" "rules=16382 steps=8191 pieces=4096 depth=12" --upper --integrate --stats 20000 1
+# The modes (values against mpmath: tests/reference_cli_test.py; these are the paths around them).
+check lower_mode 0 "     P(X2 < 3.84) = 0.949956478751295" "" --lower 3.84 1
+check fractional_df 0 "     P(X2 >= 3.84) = 0.0928301454296329" "" --upper 3.84 1.5
+check between_after_dashes 0 "     P(1 < X2 < 2.5) = 0.32596087355818" "" --between -- 1 2.5 3
+check density_mode 0 "     f(3.84) = 0.0298468874830606" "" --density 3.84 1
+check log10_far_below 0 "     log10 P(X2 >= 1000000) = -217150.339011999" "" --upper --log10 1000000 1
+check ln_scale 0 "     ln P(X2 >= 1000000) = -500007.133547632" "" --log --upper 1000000 1
+check quantile_of_log10 0 "     x = 23015.3553434503" "" --quantile --upper --log10 -5000 1
+check quantile_complement_digits 0 "     x = 93.6687916148284" "" --quantile 0.999999999999999 10
+check quantile_below_range 2 "" "chi2calc-cli: the answer lies below the smallest extended number, 3.6E-4951." --quantile 1e-4940 1
+check refused_log_not_negative 1 "" "chi2calc-cli: log10 P must be less than 0" --quantile --log10 0 3
+check refused_b_not_above_a 1 "" "chi2calc-cli: b must be greater than a" --between 2 1 3
+check refused_not_a_number 1 "" "chi2calc-cli: x is not a number" --upper nan 3
+check refused_integrate_fraction 1 "" "chi2calc-cli: df must be a whole number from 1 with --integrate" --lower --integrate 3.84 1.5
+check integrate_lower 0 "     P(X2 < 3.84) = 0.949956478751295" "" --lower --integrate 3.84 1
+check usage_two_modes 64 "" "chi2calc-cli: choose one of --lower, --upper, --between and --density*" --between --density 1 2 3
+check usage_log_without_mode 64 "" "chi2calc-cli: --log10 and --log need a mode*" --log10 3.84 1
+check usage_integrate_between 64 "" "chi2calc-cli: --integrate goes with --lower, --upper or --quantile*" --integrate --between 1 2 3
+check usage_between_operands 64 "" "chi2calc-cli: expected 3 operands*" --between 1 2
+check stats_method_quantile 0 "     x = 3.84145882069413" "method: Newton's method*" --quantile --upper --stats 0.05 1
+# Fields split at tabs or runs of blanks; a line with the wrong number says so with its number.
+out=$(printf '3.84 1\n  3.84 \t 1 \n1\t2\t3\n-1 3\n' | "$cli" --batch --upper 2>"$tmp_err"); st=$?
+expect_batch="     P(X2 >= 3.84) = 0.0500435212487051
+     P(X2 >= 3.84) = 0.0500435212487051
+$R
+     P(X2 >= -1) = 1"
+if [ "$st" = 1 ] && [ "$out" = "$expect_batch" ] && [ "$(cat "$tmp_err")" = "chi2calc-cli: line 3: 3 fields, 2 expected" ]; then
+  pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL batch fields (status %s)\n%s\n%s\n' "$st" "$out" "$(cat "$tmp_err")"; fi
+# A rounded probability gets one note for the whole batch.
+out=$(printf '1000000 1\n1e20 2\n3.84 1\n' | "$cli" --batch --upper 2>"$tmp_err"); st=$?
+if [ "$st" = 0 ] && [ "$(cat "$tmp_err")" = "chi2calc-cli: note: 2 lines print a value rounded to 0 or 1 that is not exactly so; --log10 prints their logarithms" ]; then
+  pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL batch rounded note (status %s)\n%s\n' "$st" "$(cat "$tmp_err")"; fi
+# Counts asked for that cannot be written are an error too.
+"$cli" --stats 3.84 1 >/dev/null 2>/dev/full; st=$?
+if [ "$st" = 74 ]; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL --stats to a full stderr: status $st"; fi
+
 out=$(printf '0.95\t3\n0.05\t2\n2\t1\n' | "$cli" --batch --quantile --upper 2>/dev/null); st=$?
 expected_q="     x = 0.351846317749271
      x = 5.99146454710798
@@ -97,7 +135,7 @@ expect() {
     fail=$((fail + 1)); printf 'FAIL %s\n  got  [%s]\n  want [%s]\n' "$1" "$2" "$3"; fi
 }
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap 'rm -rf "$tmp" "$tmp_err"' EXIT
 
 # Output that cannot be written is an error (74) with the system's reason, never a success.
 for mode in single batch; do

@@ -191,7 +191,7 @@ TPair UpperFraction(long double a, long double z, long* terms, bool coarse) {
         return {1 / (z + (1 - a)), 0};
     }
     // How many levels: the modified Lentz method in extended arithmetic, to 2^-64; the fraction
-    // converges about geometrically, so twice as many (and 4) reach far below 2^-100.
+    // converges about geometrically, so half as many again (and 4) reach below 2^-100.
     constexpr long double kTiny = 0x1p-8000L;
     long double f = z + 1 - a;
     if (f == 0) f = kTiny;
@@ -213,7 +213,7 @@ TPair UpperFraction(long double a, long double z, long* terms, bool coarse) {
         if (terms) *terms += levels;
         return {1 / f, 0};
     }
-    levels = 2 * levels + 4;
+    levels += levels / 2 + 4;
     // Then the fraction from its last level up, in pairs, as p/q so that no level divides:
     // b_k + a_(k+1)/(p/q) = (b_k·p + a_(k+1)·q)/p. p grows with each level; it is scaled down
     // by 2^8000 (exactly) before it could overflow.

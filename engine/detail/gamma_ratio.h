@@ -40,8 +40,8 @@ TPair LogPowerOverGamma(long double a, long double z);
 TPair LowerSeries(long double a, long double z, long* terms, bool coarse = false);
 
 // The continued fraction of Q without its factor, for z > a or so: the modified Lentz method in
-// extended arithmetic finds how many levels reach 2^-64; twice as many (and 4) are then taken
-// from the last level up in pairs. terms counts those levels.
+// extended arithmetic finds how many levels reach 2^-64; half as many again (and 4) are then
+// taken from the last level up in pairs. terms counts those levels.
 TPair UpperFraction(long double a, long double z, long* terms, bool coarse = false);
 
 // For large a near the mean, where the series and the fraction would need thousands of terms:
