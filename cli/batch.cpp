@@ -115,11 +115,12 @@ public:
             close(wake_[0]);
             close(wake_[1]);
         }
+        // Ctrl-C first: output it abandoned because it stayed blocked is no write error.
+        if (interrupts_.Interrupted()) interrupts_.Die();
         if (write_error_) {
             ReportIoError("write error", write_error_);
             return kExitIoError;
         }
-        if (interrupts_.Interrupted()) interrupts_.Die();
         if (rounded_) DiagnoseRounded(rounded_);
         if (out_of_memory_) {
             DiagnoseOutOfMemory();
@@ -129,6 +130,7 @@ public:
             ReportIoError("read error", read_error_);
             return kExitIoError;
         }
+        if (stats_error_) return kExitIoError;  // standard error itself failed: nowhere to say it
         return worst_;
     }
 
@@ -361,20 +363,22 @@ private:
             if (line.outcome->rounded) ++rounded_;
             if (!line.outcome->reason.empty()) {
                 // The reason beside the output so far, so that the two streams read in order.
-                if (!out.empty() && !WriteAll(STDOUT_FILENO, out)) return Failed(errno);
+                if (!out.empty() && !WriteAll(STDOUT_FILENO, out, &interrupts_)) return Failed(errno);
                 out.clear();
                 Diagnose("line " + std::to_string(written_) + ": " + line.outcome->reason);
             }
             if (options_.stats) {
                 // Each counts line right after its output line, for a terminal that shows both.
-                if (!WriteAll(STDOUT_FILENO, line.outcome->text + '\n')) return Failed(errno);
-                WriteAll(STDERR_FILENO, line.counts + '\n');
+                if (!WriteAll(STDOUT_FILENO, line.outcome->text + '\n', &interrupts_)) return Failed(errno);
+                // Counts asked for and lost are an error too (the status says so at the end).
+                if (!WriteAll(STDERR_FILENO, line.counts + '\n', &interrupts_) && !stats_error_)
+                    stats_error_ = errno;
                 continue;
             }
             out += line.outcome->text;
             out += '\n';
         }
-        if (!out.empty() && !WriteAll(STDOUT_FILENO, out)) return Failed(errno);
+        if (!out.empty() && !WriteAll(STDOUT_FILENO, out, &interrupts_)) return Failed(errno);
         return true;
     }
 
@@ -392,6 +396,7 @@ private:
     int worst_ = kExitResult;  // the writer's (or, inline, this thread's) alone
     long long written_ = 0;    // lines written, for the numbers in diagnostics
     long long rounded_ = 0;    // of them, values rounded to 0 or 1
+    int stats_error_ = 0;      // a --stats line that could not be written
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -210,7 +210,8 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
         chi2::cli::Diagnose(outcome->text);
         return outcome->Status();
     }
-    if (!chi2::cli::WriteAll(STDOUT_FILENO, outcome->text + '\n')) {
+    if (!chi2::cli::WriteAll(STDOUT_FILENO, outcome->text + '\n', &interrupts)) {
+        if (interrupts.Interrupted()) interrupts.Die();
         chi2::cli::ReportIoError("write error", errno);
         return kExitIoError;
     }

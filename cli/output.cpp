@@ -1,6 +1,10 @@
 #include "output.h"
 
+#include <limits.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,9 +14,23 @@
 
 namespace chi2::cli {
 
-bool WriteAll(int fd, std::string_view text) {
+bool WriteAll(int fd, std::string_view text, const TInterruptWatch* interrupts) {
     while (!text.empty()) {
-        const ssize_t n = write(fd, text.data(), text.size());
+        std::size_t size = text.size();
+        if (interrupts) {
+            pollfd ready{fd, POLLOUT, 0};
+            const int n = poll(&ready, 1, 100);
+            if (n < 0 && errno != EINTR) return false;
+            if (n <= 0) {
+                if (interrupts->Interrupted()) {
+                    errno = EINTR;
+                    return false;
+                }
+                continue;
+            }
+            size = std::min<std::size_t>(size, PIPE_BUF);
+        }
+        const ssize_t n = write(fd, text.data(), size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;

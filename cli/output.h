@@ -9,11 +9,15 @@
 #include <string_view>
 
 #include "integrand.h"
+#include "interrupt.h"
 
 namespace chi2::cli {
 
-// Writes all of text to fd; false with errno set on failure.
-bool WriteAll(int fd, std::string_view text);
+// Writes all of text to fd; false with errno set on failure. Given the interrupt watch, it
+// writes only what the descriptor takes at once (it waits with poll(2), in pieces of at most
+// PIPE_BUF bytes), and once Ctrl-C has come it gives up on output that stays blocked for
+// 100 ms (false, errno EINTR): a reader that never reads cannot keep the program alive.
+bool WriteAll(int fd, std::string_view text, const TInterruptWatch* interrupts = nullptr);
 
 // The --stats line for a calculation's counts, without its newline: exact decimal numbers, or
 // "unbounded" with the magnitude from which the plain order would never end.

@@ -255,6 +255,30 @@ got=$(died_by 0.5 "$cli" --batch <"$tmp/fifo")
 expect "ctrl-c while waiting for input" "$got" "-2 quick
      P(X2 < 3.84) = 0.94996"
 wait
+# Ctrl-C while the output is blocked by a reader that never reads: the program still ends at
+# once by SIGINT (what it could not write is lost, as the lines not yet computed are).
+awk 'BEGIN { for (i = 0; i < 300000; i++) printf "3.84\t1\n" }' >"$tmp/lots"
+got=$(python3 - "$cli" "$tmp/lots" <<'PY'
+import signal, subprocess, sys, time
+p = subprocess.Popen([sys.argv[1], "--batch"], stdin=open(sys.argv[2]), stdout=subprocess.PIPE,
+                     stderr=subprocess.DEVNULL,
+                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+time.sleep(1.5)  # by then the pipe (64 KB) is full and the writer blocked
+start = time.monotonic()
+p.send_signal(signal.SIGINT)
+try:
+    p.wait(timeout=10)  # without reading a byte
+except subprocess.TimeoutExpired:
+    p.kill()
+    p.wait()
+took = time.monotonic() - start
+print(p.returncode, "quick" if took < 2 else "slow %.1f s" % took)
+PY
+)
+expect "ctrl-c with the output blocked" "$got" "-2 quick"
+# --stats lines that cannot be written: the batch says so by its status.
+printf '3.84\t1\n' | "$cli" --batch --stats >/dev/null 2>/dev/full; st=$?
+expect "batch --stats to a full stderr" "$st" 74
 got=$(python3 - "$cli" <<'PY'
 import signal, subprocess, sys, time
 p = subprocess.Popen([sys.argv[1], "--plain-order", "3e6", "2"], stdout=subprocess.PIPE,
