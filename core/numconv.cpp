@@ -205,6 +205,17 @@ long double TDecimalReader::Value() const {
     return negative_ ? -value : value;
 }
 
+long double TDecimalReader::Mantissa(long* exponent) const {
+    if (!Valid()) throw EConvertError("not a valid number");
+    *exponent = point_ + (exponent_negative_ ? -exponent_ : exponent_);
+    if (digits_.empty()) return 0;
+    static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string text = "0." + digits_ + (sticky_ ? "1" : "");
+    TFloatEnvironmentGuard guard;
+    const long double mantissa = strtold_l(text.c_str(), nullptr, c_numbers);
+    return negative_ ? -mantissa : mantissa;
+}
+
 long double TextToExtended(std::string_view text, char separator) {
     TExtendedReader reader(separator);
     reader.TakeAll(text);

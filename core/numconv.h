@@ -59,6 +59,10 @@ public:
     TDecimalReader& TakeAll(std::string_view text);
     bool Valid() const { return grammar_.Valid(); }
     long double Value() const;  // EConvertError where not valid or beyond the extended range
+    // The value as mantissa·10^exponent, mantissa in [0.1, 1) to the nearest extended number
+    // (0 for zero), also where the value itself is below the extended range or subnormal and
+    // so keeps few of its digits. EConvertError where not valid.
+    long double Mantissa(long* exponent) const;
 
 private:
     TExtendedReader grammar_;

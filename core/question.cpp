@@ -1,5 +1,6 @@
 #include "question.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -129,7 +130,14 @@ TChecked TOperandReader::Check() const {
         if (request_.scale != TScale::Plain) {
             if (!(p < 0)) return {std::nullopt, std::string(OperandName(request_, 0)) + " must be less than 0"};
         } else {
-            if (!(p > 0 && p < 1)) return {std::nullopt, "P must be greater than 0 and less than 1"};
+            // P below the normal numbers (subnormal, or 0 though its digits are not) keeps its
+            // digits as mantissa·10^exponent: the extended value would hold too few of them.
+            if (p < LDBL_MIN && p >= 0 && !request_.integrate) {
+                input.mantissa = numbers_[0].Mantissa(&input.exponent);
+                input.tiny = input.mantissa > 0;
+            }
+            if (!((p > 0 || input.tiny) && p < 1))
+                return {std::nullopt, "P must be greater than 0 and less than 1"};
             if (p > 0.5L && !request_.integrate) {
                 input.flipped = true;
                 const std::optional<long double> rest =
@@ -164,6 +172,8 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
             q = IntegratedQuantile(x, input.whole_df, upper, integration, control);
         } else if (request.scale != TScale::Plain) {
             q = ChiSquareQuantileOfLog(x, request.scale == TScale::Log10, input.df, upper, &answer.method);
+        } else if (input.tiny) {
+            q = ChiSquareQuantileOfDecimal(input.mantissa, input.exponent, input.df, upper, &answer.method);
         } else if (input.flipped) {
             if (!(input.complement > 0))
                 throw EOutOfRange("1 - P lies below the smallest extended number, 3.6E-4951");

@@ -131,6 +131,12 @@ long double ChiSquareQuantile(long double P, long double df, bool upper,
     return QuantileOfLog(detail::LogPair(P), df, upper, stats);
 }
 
+long double ChiSquareQuantileOfDecimal(long double mantissa, long exponent, long double df,
+                                       bool upper, TClosedFormStats* stats) {
+    return QuantileOfLog(detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent),
+                         df, upper, stats);
+}
+
 long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double df, bool upper,
                                    TClosedFormStats* stats) {
     return QuantileOfLog(base10 ? detail::kLn10 * log_p : TPair{log_p, 0}, df, upper, stats);

@@ -30,6 +30,11 @@ public:
 long double ChiSquareQuantile(long double P, long double df, bool upper,
                               TClosedFormStats* stats = nullptr);
 
+// The same for P = mantissa·10^exponent, 0 < P < 1: P far below the extended range, or among
+// its subnormal numbers, which keep few digits.
+long double ChiSquareQuantileOfDecimal(long double mantissa, long exponent, long double df,
+                                       bool upper, TClosedFormStats* stats = nullptr);
+
 // The same from P's logarithm, log10 P (base10) or ln P, below 0.
 long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double df, bool upper,
                                    TClosedFormStats* stats = nullptr);

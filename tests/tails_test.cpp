@@ -123,6 +123,12 @@ TEST(Question, LinesAndRefusals) {
         {ask(TQuestion::Quantile), {"0.95", "3"}, "     x = 7.81472790325118"},
         {ask(TQuestion::UpperQuantile), {"0.999999999999999", "10"}, "     x = 0.00521260587912117"},
         {ask(TQuestion::UpperQuantile, TScale::Log10), {"-5000", "1"}, "     x = 23015.3553434503"},
+        // P among the subnormal numbers or below them keeps its digits: near 0 P(X2 < x) is
+        // (x/2)^a/Γ(a + 1) to far below a unit in the last place, so x = 2·(P·Γ(a + 1))^(1/a).
+        {ask(TQuestion::Quantile), {"1e-4940", "4"}, "     x = 2.82842712474619E-2470"},
+        {ask(TQuestion::Quantile), {"1e-4960", "10"}, "     x = 5.2103421693947E-992"},
+        {ask(TQuestion::Quantile), {"1e-4940", "1"},
+         "error: the answer lies below the smallest extended number, 3.6E-4951"},
         {ask(TQuestion::UpperTail), {"100", "50"}, "     P(X2 >= 100) = 3.45493138298486E-5"},
         {ask(TQuestion::UpperTail), {"200", "2"}, "     P(X2 >= 200) = 3.72007597602084E-44"},
         {ask(TQuestion::UpperTail), {"20000", "1"}, "     P(X2 >= 20000) = 6.40596142492173E-4346"},
@@ -157,8 +163,14 @@ TEST(Question, LinesAndRefusals) {
     };
     for (const TCase& c : cases) {
         const TChecked checked = ReadQuestionInput(c.operands, c.request, '.');
-        const std::string got = checked.input ? AnswerQuestion(*checked.input, c.request, '.').line
-                                              : "refused: " + checked.reason;
+        std::string got = "refused: " + checked.reason;
+        if (checked.input) {
+            try {
+                got = AnswerQuestion(*checked.input, c.request, '.').line;
+            } catch (const Exception& e) {
+                got = "error: " + e.Message();
+            }
+        }
         EXPECT_EQ(got, c.line) << c.operands[0];
     }
     // The locale's separator, in and out. For 4 df the upper tail is e^(−x/2)·(1 + x/2):
