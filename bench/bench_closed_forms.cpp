@@ -117,6 +117,7 @@ void BM_Slowest(benchmark::State& state, int kind) {
                 for (long double x : xs) {
                     timed([&] { chi2::ChiSquareBetween(x, x * 1.001L, df); });
                     timed([&] { chi2::ChiSquareBetween(x / 3, x, df); });
+                    timed([&] { chi2::ChiSquareBetween(x * 1e-30L, x, df); });
                 }
             if (kind == 2) {
                 for (long double p : {1e-4940L, 1e-1000L, 1e-20L, 0.05L, 0.5L, 0.999999L})

@@ -24,38 +24,44 @@ detail::TPair Plain(const detail::TScaledPair& v) {
             std::ldexp(v.mantissa.lo, static_cast<int>(v.exponent))};
 }
 
-// ln ∫ f over [x1, x2] by 20-point Gauss–Legendre rules in u = ln x, on panels at most 1/2
-// wide: there x·f(x) = z^a·e^(−z)/Γ(a), z = x/2, is smooth also where f itself has a pole at
-// 0. For an interval that holds less than 1/20 of its tail, so narrow beside the density's
-// scale. A node that does not round to an extended x exactly gets its exponent corrected to
-// first order (its slope in u is a − z), so that the rule's nodes stay where they belong.
+// ln ∫ f over [x1, x2] by 20-point Gauss–Legendre rules in u = ln x: there x·f(x) =
+// z^a·e^(−z)/Γ(a), z = x/2, is smooth also where f itself has a pole at 0, its exponent
+// a·u − z + const. Panels from x1 on, each as wide as keeps both parts of the exponent within
+// 8 of their start (a·w ≤ 8 and z·(e^w − 1) ≤ 8), which 20 points integrate to far below a
+// unit in the last place. For an interval that holds less than 1/20 of its tail, so narrow
+// beside the density's scale. A node that does not round to an extended x exactly gets its
+// exponent corrected to first order (its slope in u is a − z), so that the rule's nodes stay
+// where they belong.
 TPair IntervalIntegral(long double x1, long double x2, long double df, TClosedFormStats* stats) {
     const long double a = df / 2;
-    const TPair u1 = detail::LogPair(x1), width = detail::LogPair(x2) - u1;
-    const long panels = std::max(1L, static_cast<long>(std::ceil(width.hi / 0.5L)));
-    const TPair half = width / (2.0L * panels);
+    const TPair u1 = detail::LogPair(x1), u2 = detail::LogPair(x2);
     const detail::TGaussLegendre20& rule = detail::GaussLegendre20();
     const TPair reference = detail::LogPowerOverGamma(a, x1 / 2 + (x2 / 2 - x1 / 2) / 2);
-    TPair sum{0, 0};
+    TPair sum{0, 0}, start = u1;
     long points = 0;
-    for (long p = 0; p < panels; ++p) {
-        const TPair center = u1 + half * (2.0L * p + 1);
+    while (start < u2) {
+        const long double z = std::exp(start.hi) / 2;
+        const long double width = std::min(std::log1p(8 / z), 8 / a);
+        TPair end = start + width;
+        if (u2 < end || (end - u2).hi > -1e-3L * width) end = u2;  // no sliver at the end
+        const TPair half = (end - start) / 2.0L, center = start + half;
         for (int i = 0; i < 20; ++i) {
             const TPair u = center + half * rule.node[i];
             const long double x = detail::ScaledToExtended(detail::ExpPair(u));
-            const long double z = x / 2;
+            const long double zi = x / 2;
             const TPair residual = u - detail::LogPair(x);
-            const TPair log = detail::LogPowerOverGamma(a, z) + residual * (a - z) - reference;
-            sum = sum + Plain(detail::ExpPair(log)) * rule.weight[i];
+            const TPair log = detail::LogPowerOverGamma(a, zi) + residual * (a - zi) - reference;
+            sum = sum + Plain(detail::ExpPair(log)) * half * rule.weight[i];
             ++points;
         }
+        start = end;
     }
     if (stats) {
         stats->method = "20-point Gauss-Legendre rule";
         stats->terms += points;
         ++stats->evaluations;
     }
-    return reference + detail::LogPair(sum * half);
+    return reference + detail::LogPair(sum);
 }
 
 // ln(T1 − T2) for 0 ≤ T2 < T1 given their logarithms: ln T1 + ln(1 − e^(ln T2 − ln T1)); its
