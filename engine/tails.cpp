@@ -19,9 +19,10 @@ constexpr long double kInf = std::numeric_limits<long double>::infinity();
 TProbability Certain() { return {1, 0, 0}; }
 TProbability Impossible() { return {0, -kInf, 0}; }
 
+// mantissa·2^exponent as a plain pair: 0 far below the extended range, ∞ far above it.
 detail::TPair Plain(const detail::TScaledPair& v) {
-    return {std::ldexp(v.mantissa.hi, static_cast<int>(v.exponent)),
-            std::ldexp(v.mantissa.lo, static_cast<int>(v.exponent))};
+    const int exponent = static_cast<int>(std::clamp(v.exponent, -40000LL, 40000LL));
+    return {std::ldexp(v.mantissa.hi, exponent), std::ldexp(v.mantissa.lo, exponent)};
 }
 
 // ln ∫ f over [x1, x2] by 20-point Gauss–Legendre rules in u = ln x: there x·f(x) =

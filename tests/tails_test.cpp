@@ -133,6 +133,11 @@ TEST(Question, LinesAndRefusals) {
         {ask(TQuestion::UpperTail), {"200", "2"}, "     P(X2 >= 200) = 3.72007597602084E-44"},
         {ask(TQuestion::UpperTail), {"20000", "1"}, "     P(X2 >= 20000) = 6.40596142492173E-4346"},
         {ask(TQuestion::UpperTail), {"3.84", "1.5"}, "     P(X2 >= 3.84) = 0.0928301454296329"},
+        // df far below 10^-3: P is 1 within pairs' precision, Q must not be its complement
+        // (mpmath: Q = 5.221413172218691e-21, log10 P = −2.267630928431531e-45 for 10^-44 df)
+        {ask(TQuestion::UpperTail), {"0.5", "1e-20"}, "     P(X2 >= 0.5) = 5.22141317221869E-21"},
+        {ask(TQuestion::Lower, TScale::Log10), {"0.5", "1e-44"},
+         "     log10 P(X2 < 0.5) = -2.26763092843153E-45"},
         {ask(TQuestion::UpperTail), {"-1", "3"}, "     P(X2 >= -1) = 1"},
         {ask(TQuestion::UpperTail), {"1000000", "1"}, "     P(X2 >= 1000000) = 0"},
         {ask(TQuestion::UpperTail, TScale::Log10), {"1000000", "1"},

@@ -53,6 +53,7 @@ TPair LogPair(long double y) {
 TPair LogPair(TPair y) { return LogPair(y.hi) + y.lo / y.hi; }
 
 TScaledPair ExpPair(TPair x) {
+    if (std::isnan(x.hi)) return {{x.hi, 0}, 0};
     if (x.hi < -1e18L) return {{0, 0}, 0};
     if (x.hi > 1e18L) return {{1, 0}, 1LL << 62};
     // x = n·ln 2 + r, |r| ≤ ln 2 / 2; e^r = (e^(r/256))^256, e^(r/256) − 1 by Taylor's series

@@ -71,6 +71,24 @@ long double CurvedPart(long double d, bool upper) {
 
 }  // namespace
 
+long double SmallShapeUpperTail(long double a, long double z, long* terms) {
+    constexpr long double kEuler = 0.577215664901532860606512090082402431L;
+    constexpr long double kZeta2 = 1.644934066848226436472415166646025189L;
+    constexpr long double kZeta3 = 1.202056903159594285399738161511449991L;
+    constexpr long double kZeta4 = 1.082323233711138191516003696541167903L;
+    const long double log_gamma = a * (-kEuler + a * (kZeta2 / 2 + a * (-kZeta3 / 3 + a * kZeta4 / 4)));
+    const long double L = a * std::log(z) - log_gamma;
+    long double sum = 0, power = 1;  // Σ (−z)^n/(n!·(a + n)), to 2^-70 of its first term
+    long n = 0;
+    do {
+        ++n;
+        power *= -z / n;
+        sum += power / (a + n);
+    } while (std::fabs(power) > 0x1p-70L * z);
+    if (terms) *terms += n;
+    return -std::expm1(L + std::log1p(a * sum));
+}
+
 const TGaussLegendre20& GaussLegendre20() {
     static const TGaussLegendre20 rule = MakeGaussLegendre20();
     return rule;
@@ -190,8 +208,10 @@ TPair UpperFraction(long double a, long double z, long* terms, bool coarse) {
         if (terms) *terms += 1;
         return {1 / (z + (1 - a)), 0};
     }
-    // How many levels: the modified Lentz method in extended arithmetic, to 2^-64; the fraction
-    // converges about geometrically, so half as many again (and 4) reach below 2^-100.
+    // How many levels: the modified Lentz method in extended arithmetic, until a level changes
+    // the value by less than 2^-62 (two units in the last place: its rounding alone can keep a
+    // level's factor a unit from 1); the fraction converges about geometrically, so half as many
+    // levels again (and 4) reach below 2^-100.
     constexpr long double kTiny = 0x1p-8000L;
     long double f = z + 1 - a;
     if (f == 0) f = kTiny;
@@ -207,7 +227,7 @@ TPair UpperFraction(long double a, long double z, long* terms, bool coarse) {
         if (c == 0) c = kTiny;
         const long double delta = c * d;
         f *= delta;
-        if (std::fabs(delta - 1) < 0x1p-64L) break;
+        if (std::fabs(delta - 1) < 0x1p-62L || levels > 1000000) break;
     }
     if (coarse) {
         if (terms) *terms += levels;

@@ -40,9 +40,19 @@ TPair LogPowerOverGamma(long double a, long double z);
 TPair LowerSeries(long double a, long double z, long* terms, bool coarse = false);
 
 // The continued fraction of Q without its factor, for z > a or so: the modified Lentz method in
-// extended arithmetic finds how many levels reach 2^-64; half as many again (and 4) are then
+// extended arithmetic finds how many levels reach 2^-62; half as many again (and 4) are then
 // taken from the last level up in pairs. terms counts those levels.
 TPair UpperFraction(long double a, long double z, long* terms, bool coarse = false);
+
+// Q(a, z) itself for a < 10^-6 and 0 < z < 1, where P is 1 within pairs' precision (Q is
+// some a·E1(z)):
+//
+//   Q = −expm1(L + log1p(T)),  L = a·ln z − ln Γ(1 + a),  T = a·Σ_{n≥1} (−z)^n/(n!·(a + n)),
+//
+// ln Γ(1 + a) = −γ·a + Σ_{k≥2} (−1)^k·ζ(k)·a^k/k (to k = 4: a^5 is below 2^-66 of γ·a), in
+// extended arithmetic: the terms of L + T are within a factor 4 of Q/a. terms counts the
+// series' terms.
+long double SmallShapeUpperTail(long double a, long double z, long* terms);
 
 // For large a near the mean, where the series and the fraction would need thousands of terms:
 // with t = z·e^(±Δ) the tail is the common factor times

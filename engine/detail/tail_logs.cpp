@@ -35,15 +35,28 @@ TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStat
     const TPair common = LogPowerOverGamma(a, z);  // ln(z^a·e^(−z)/Γ(a))
     TTailLogs logs;
     if (need & kNeedDensity) logs.density = common - LogPair(z) - kLn2;
+    if (!(need & (kNeedLower | kNeedUpper))) {
+        if (stats) {
+            stats->method = "closed form";
+            ++stats->evaluations;
+        }
+        return logs;
+    }
     long terms = 0;
     const char* method;
     // The side computed directly is the lower one for z ≤ a (P = common·S/a), the upper one
     // beyond (Q = common·F); the other is its complement.
     // For a small a that is not whole (whole ones end the fraction after a levels) the series
     // is the shorter way also a little beyond a.
-    const bool upper = z > a && !(a < 2.6L && z < a + 4 && a != std::floor(a));
+    // For a below 10^-6, P is 1 within pairs' precision up to z = 1: Q is taken directly there,
+    // and by the fraction beyond.
+    const bool tiny_shape = a < 1e-6L;
+    const bool upper = tiny_shape ? true : z > a && !(a < 2.6L && z < a + 4 && a != std::floor(a));
     TPair direct;
-    if (a >= 50 && std::fabs(z - a) <= a / 2) {
+    if (tiny_shape && z < 1) {
+        method = "small-shape series";
+        direct = LogPair(SmallShapeUpperTail(a, z, &terms));
+    } else if (a >= 50 && std::fabs(z - a) <= a / 2) {
         // near the mean for large a, where the series or the fraction would need some 10·√a
         // terms
         method = "Gauss-Legendre quadrature";
