@@ -117,6 +117,8 @@ TChecked TOperandReader::Check() const {
         return {std::nullopt, "df is beyond the extended range"};
     }
     if (!(input.df > 0)) return {std::nullopt, "df must be greater than 0"};
+    // Half the smallest numbers rounds to 0: no distribution has its shape there.
+    if (input.df < 1e-4900L) return {std::nullopt, "df must be at least 1E-4900"};
     if (input.df > kMaxDf) return {std::nullopt, "df must be at most 2147483647"};
     if (request_.integrate) {
         if (input.df != std::floor(input.df) || input.df < 1)

@@ -37,12 +37,13 @@ TPair IntervalIntegral(long double x1, long double x2, long double df, TClosedFo
     const long double a = df / 2;
     const TPair u1 = detail::LogPair(x1), u2 = detail::LogPair(x2);
     const detail::TGaussLegendre20& rule = detail::GaussLegendre20();
-    const TPair reference = detail::LogPowerOverGamma(a, x1 / 2 + (x2 / 2 - x1 / 2) / 2);
+    const TPair reference = detail::LogPowerOverGamma(a, x1 + (x2 - x1) / 2);
     TPair sum{0, 0}, start = u1;
     long points = 0;
+    const long double narrowest = (u2 - u1).hi / 4096;  // at most 4096 panels, whatever else
     while (start < u2) {
         const long double z = std::exp(start.hi) / 2;
-        const long double width = std::min(std::log1p(8 / z), 8 / a);
+        const long double width = std::max(std::min(std::log1p(8 / z), 8 / a), narrowest);
         TPair end = start + width;
         if (u2 < end || (end - u2).hi > -1e-3L * width) end = u2;  // no sliver at the end
         const TPair half = (end - start) / 2.0L, center = start + half;
@@ -51,7 +52,7 @@ TPair IntervalIntegral(long double x1, long double x2, long double df, TClosedFo
             const long double x = detail::ScaledToExtended(detail::ExpPair(u));
             const long double zi = x / 2;
             const TPair residual = u - detail::LogPair(x);
-            const TPair log = detail::LogPowerOverGamma(a, zi) + residual * (a - zi) - reference;
+            const TPair log = detail::LogPowerOverGamma(a, x) + residual * (a - zi) - reference;
             sum = sum + Plain(detail::ExpPair(log)) * half * rule.weight[i];
             ++points;
         }

@@ -71,13 +71,14 @@ long double CurvedPart(long double d, bool upper) {
 
 }  // namespace
 
-long double SmallShapeUpperTail(long double a, long double z, long* terms) {
+long double SmallShapeUpperTail(long double a, long double x, long* terms) {
+    const long double z = x / 2;
     constexpr long double kEuler = 0.577215664901532860606512090082402431L;
     constexpr long double kZeta2 = 1.644934066848226436472415166646025189L;
     constexpr long double kZeta3 = 1.202056903159594285399738161511449991L;
     constexpr long double kZeta4 = 1.082323233711138191516003696541167903L;
     const long double log_gamma = a * (-kEuler + a * (kZeta2 / 2 + a * (-kZeta3 / 3 + a * kZeta4 / 4)));
-    const long double L = a * std::log(z) - log_gamma;
+    const long double L = a * (std::log(x) - 0.693147180559945309417232121458176568L) - log_gamma;
     long double sum = 0, power = 1;  // Σ (−z)^n/(n!·(a + n)), to 2^-70 of its first term
     long n = 0;
     do {
@@ -120,7 +121,8 @@ long double TailIntegral(long double a, long double z, bool upper, long* points)
     return sum * h / 2;
 }
 
-TPair APhi(long double a, long double z, const TPair& log_a) {
+TPair APhi(long double a, long double x, const TPair& log_a) {
+    const long double z = x / 2;
     const TPair d = TwoSum(z, -a);
     if (std::fabs(d.hi) <= 0.25L * a) {
         // φ = t − ln(1 + t), t = λ − 1; with u = t/(2 + t), ln(1 + t) = 2·atanh(u) and
@@ -137,7 +139,7 @@ TPair APhi(long double a, long double z, const TPair& log_a) {
         const TPair phi = u * t - u * u2 * sum * 2.0L;
         return phi * a;
     }
-    return d - (LogPair(z) - log_a) * a;
+    return d - (LogPair(x) - kLn2 - log_a) * a;
 }
 
 TPair LogGammaStar(long double a) {
@@ -162,10 +164,10 @@ const TShapeConstants& ShapeConstants(long double a) {
     return last;
 }
 
-TPair LogPowerOverGamma(long double a, long double z) {
+TPair LogPowerOverGamma(long double a, long double x) {
     const TShapeConstants& shape = ShapeConstants(a);
     const TPair half_log_a{shape.log_a.hi / 2, shape.log_a.lo / 2};
-    return -APhi(a, z, shape.log_a) - shape.log_gamma_star + half_log_a - kHalfLn2Pi;
+    return -APhi(a, x, shape.log_a) - shape.log_gamma_star + half_log_a - kHalfLn2Pi;
 }
 
 TPair LowerSeries(long double a, long double z, long* terms, bool coarse) {

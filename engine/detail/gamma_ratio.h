@@ -15,9 +15,10 @@
 
 namespace chi2::detail {
 
-// a·φ(z/a) ≥ 0 for a > 0, z ≥ 0 finite: near z = a by the series of atanh (no cancellation),
-// elsewhere as (z − a) − a·(ln z − ln a).
-TPair APhi(long double a, long double z, const TPair& log_a);
+// a·φ(z/a) ≥ 0 for a > 0 and z = x/2, x ≥ 0 finite: near z = a by the series of atanh (no
+// cancellation), elsewhere as (z − a) − a·(ln z − ln a), ln z = ln x − ln 2 (x rather than z:
+// half the smallest subnormals rounds to 0, their logarithm does not).
+TPair APhi(long double a, long double x, const TPair& log_a);
 
 // ln Γ*(a), a > 0: Stirling's series from 10 on, below by Γ's recurrence.
 TPair LogGammaStar(long double a);
@@ -30,8 +31,8 @@ struct TShapeConstants {
 };
 const TShapeConstants& ShapeConstants(long double a);
 
-// ln(z^a·e^(−z)/Γ(a)) for a > 0, z > 0.
-TPair LogPowerOverGamma(long double a, long double z);
+// ln(z^a·e^(−z)/Γ(a)) for a > 0 and z = x/2 > 0, given x.
+TPair LogPowerOverGamma(long double a, long double x);
 
 // Σ_{n≥0} z^n/((a + 1)…(a + n)) for 0 ≤ z ≤ a + 1 or so; terms counts the terms summed. In
 // pairs while a term is above 2^-40 of the sum, then in extended arithmetic; stops once a term
@@ -44,7 +45,7 @@ TPair LowerSeries(long double a, long double z, long* terms, bool coarse = false
 // taken from the last level up in pairs. terms counts those levels.
 TPair UpperFraction(long double a, long double z, long* terms, bool coarse = false);
 
-// Q(a, z) itself for a < 10^-6 and 0 < z < 1, where P is 1 within pairs' precision (Q is
+// Q(a, z) itself for a < 10^-6 and 0 < z = x/2 < 1, where P is 1 within pairs' precision (Q is
 // some a·E1(z)):
 //
 //   Q = −expm1(L + log1p(T)),  L = a·ln z − ln Γ(1 + a),  T = a·Σ_{n≥1} (−z)^n/(n!·(a + n)),
@@ -52,7 +53,7 @@ TPair UpperFraction(long double a, long double z, long* terms, bool coarse = fal
 // ln Γ(1 + a) = −γ·a + Σ_{k≥2} (−1)^k·ζ(k)·a^k/k (to k = 4: a^5 is below 2^-66 of γ·a), in
 // extended arithmetic: the terms of L + T are within a factor 4 of Q/a. terms counts the
 // series' terms.
-long double SmallShapeUpperTail(long double a, long double z, long* terms);
+long double SmallShapeUpperTail(long double a, long double x, long* terms);  // z = x/2
 
 // For large a near the mean, where the series and the fraction would need thousands of terms:
 // with t = z·e^(±Δ) the tail is the common factor times

@@ -32,9 +32,9 @@ TProbability FromLog(TPair log) {
 
 TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStats* stats) {
     const long double a = df / 2, z = x / 2;
-    const TPair common = LogPowerOverGamma(a, z);  // ln(z^a·e^(−z)/Γ(a))
+    const TPair common = LogPowerOverGamma(a, x);  // ln(z^a·e^(−z)/Γ(a))
     TTailLogs logs;
-    if (need & kNeedDensity) logs.density = common - LogPair(z) - kLn2;
+    if (need & kNeedDensity) logs.density = common - LogPair(x);  // f = common/(2z)
     if (!(need & (kNeedLower | kNeedUpper))) {
         if (stats) {
             stats->method = "closed form";
@@ -55,7 +55,7 @@ TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStat
     TPair direct;
     if (tiny_shape && z < 1) {
         method = "small-shape series";
-        direct = LogPair(SmallShapeUpperTail(a, z, &terms));
+        direct = LogPair(SmallShapeUpperTail(a, x, &terms));
     } else if (a >= 50 && std::fabs(z - a) <= a / 2) {
         // near the mean for large a, where the series or the fraction would need some 10·√a
         // terms
