@@ -46,6 +46,11 @@ std::string ScaledName(const TRequest& request, const std::string& inner) {
     return inner;
 }
 
+// An integrated tail as a probability with its logarithm (to its own precision).
+TProbability Integrated(long double value) {
+    return {value, value > 0 ? std::log(value) : -std::numeric_limits<long double>::infinity(), 0};
+}
+
 // A number in the general format, with the infinities and NaN spelt out.
 std::string Number(long double value, char separator) {
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
@@ -193,21 +198,15 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     case TQuestion::LowerTail:
     case TQuestion::Lower:
         name = "P(X2 < " + sx + ")";
-        if (request.integrate) {
-            const long double v = x > 0 ? IntegratedLowerTail(x, input.whole_df, integration, control) : 0;
-            p = {v, v > 0 ? std::log(v) : -std::numeric_limits<long double>::infinity(), 0};
-        } else {
-            p = ChiSquareLowerTail(x, input.df, &answer.method);
-        }
+        p = request.integrate
+                ? Integrated(x > 0 ? IntegratedLowerTail(x, input.whole_df, integration, control) : 0)
+                : ChiSquareLowerTail(x, input.df, &answer.method);
         break;
     case TQuestion::UpperTail:
         name = "P(X2 >= " + sx + ")";
-        if (request.integrate) {
-            const long double v = x > 0 ? IntegratedUpperTail(x, input.whole_df, integration, control) : 1;
-            p = {v, v > 0 ? std::log(v) : -std::numeric_limits<long double>::infinity(), 0};
-        } else {
-            p = ChiSquareUpperTail(x, input.df, &answer.method);
-        }
+        p = request.integrate
+                ? Integrated(x > 0 ? IntegratedUpperTail(x, input.whole_df, integration, control) : 1)
+                : ChiSquareUpperTail(x, input.df, &answer.method);
         break;
     case TQuestion::Between:
         name = "P(" + sx + " < X2 < " + Number(input.value[1], separator) + ")";

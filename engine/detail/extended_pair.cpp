@@ -6,16 +6,6 @@ namespace chi2::detail {
 
 namespace {
 
-// 1/(2j + 1) as pairs, for the first terms of the series of atanh.
-const std::array<TPair, 8>& OddReciprocals() {
-    static const std::array<TPair, 8> table = [] {
-        std::array<TPair, 8> t;
-        for (int j = 0; j < 8; ++j) t[j] = TPair{1, 0} / static_cast<long double>(2 * j + 1);
-        return t;
-    }();
-    return table;
-}
-
 // 1/k! as pairs, k = 0 … 11.
 const std::array<TPair, 12>& InverseFactorials() {
     static const std::array<TPair, 12> table = [] {
@@ -28,6 +18,15 @@ const std::array<TPair, 12>& InverseFactorials() {
 }
 
 }  // namespace
+
+const TPair& OddReciprocal(int j) {
+    static const std::array<TPair, 9> table = [] {
+        std::array<TPair, 9> t;
+        for (int i = 0; i < 9; ++i) t[i] = TPair{1, 0} / static_cast<long double>(2 * i + 1);
+        return t;
+    }();
+    return table[j];
+}
 
 TPair LogPair(long double y) {
     // y = m·2^k with m in [1/√2, √2); ln m = 2·atanh(u), u = (m − 1)/(m + 1), |u| < 0.172.
@@ -44,8 +43,7 @@ TPair LogPair(long double y) {
     long double tail = 0;
     for (int j = 22; j >= 5; --j) tail = tail * u2.hi + 1.0L / (2 * j + 1);
     TPair sum{tail, 0};
-    const auto& odd = OddReciprocals();
-    for (int j = 4; j >= 0; --j) sum = sum * u2 + odd[j];
+    for (int j = 4; j >= 0; --j) sum = sum * u2 + OddReciprocal(j);
     const TPair log_m = u * sum * 2.0L;
     return kLn2 * static_cast<long double>(k) + log_m;
 }

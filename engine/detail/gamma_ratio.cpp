@@ -1,23 +1,12 @@
 #include "detail/gamma_ratio.h"
 
-#include "detail/elementary.h"
-
-#include <array>
 #include <cmath>
+
+#include "detail/elementary.h"
 
 namespace chi2::detail {
 
 namespace {
-
-// 1/(2j + 3) as pairs: the series of φ near 1.
-const std::array<TPair, 8>& PhiCoefficients() {
-    static const std::array<TPair, 8> table = [] {
-        std::array<TPair, 8> t;
-        for (int j = 0; j < 8; ++j) t[j] = TPair{1, 0} / static_cast<long double>(2 * j + 3);
-        return t;
-    }();
-    return table;
-}
 
 // Stirling's series B_2k/(2k(2k − 1)·b^(2k − 1)), k = 1 … 14, for b ≥ 10 (the terms left out
 // are below 10^-23): its first term in pairs, the rest, below 3·10^-6, in extended arithmetic.
@@ -134,8 +123,7 @@ TPair APhi(long double a, long double x, const TPair& log_a) {
         long double tail = 0;
         for (int j = 20; j >= 8; --j) tail = tail * u2.hi + 1.0L / (2 * j + 3);
         TPair sum{tail, 0};
-        const auto& c = PhiCoefficients();
-        for (int j = 7; j >= 0; --j) sum = sum * u2 + c[j];
+        for (int j = 7; j >= 0; --j) sum = sum * u2 + OddReciprocal(j + 1);  // 1/(2j + 3)
         const TPair phi = u * t - u * u2 * sum * 2.0L;
         return phi * a;
     }
