@@ -40,9 +40,9 @@ TOutcome Refusal(const std::string& reason) {
 
 TOutcome Answer(const TQuestionInput& input, const TRequest& request, char separator,
                 TIntegrationStats* stats, TIntegrationControl* control) {
+    const bool closed = !request.integrate && request.question != TQuestion::LowerTail;
     try {
         const TAnswer answer = AnswerQuestion(input, request, separator, stats, control);
-        const bool closed = !request.integrate && request.question != TQuestion::LowerTail;
         TOutcome outcome = Make(TOutcome::Result, answer.line);
         outcome.rounded = answer.rounded;
         if (closed) outcome.method = MethodLine(answer.method);
@@ -50,7 +50,9 @@ TOutcome Answer(const TQuestionInput& input, const TRequest& request, char separ
     } catch (const ECancelled&) {
         return Make(TOutcome::Cancelled);
     } catch (const Exception& e) {
-        return Make(TOutcome::Error, ErrorDisplayText(e.Message()));
+        TOutcome outcome = Make(TOutcome::Error, ErrorDisplayText(e.Message()));
+        if (closed) outcome.method = "method: none, no answer";  // not integration counts
+        return outcome;
     } catch (const std::bad_alloc&) {
         return Make(TOutcome::OutOfMemory);  // the message is written without memory of its own
     }

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "integrated_quantile.h"
@@ -55,6 +57,21 @@ TProbability Integrated(long double value) {
 std::string Number(long double value, char separator) {
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     return FormatGeneral(value, 15, separator);
+}
+
+// An operand as the general format would write it, also among the subnormal numbers (which
+// that format writes as 0): there the digits of the value read, in scientific notation.
+std::string Operand(long double value, char separator) {
+    if (value == 0 || std::isinf(value) || std::fabs(value) >= LDBL_MIN) return Number(value, separator);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14LE", value);  // d.ddddddddddddddE-dddd
+    std::string digits(text, std::strchr(text, 'E'));
+    const std::string exponent = std::strchr(text, 'E') + 1;
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.back() == '.') digits.pop_back();
+    for (char& c : digits)
+        if (c == '.') c = separator;
+    return digits + "E" + std::to_string(std::stol(exponent));
 }
 
 }  // namespace
@@ -167,7 +184,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
                        TIntegrationStats* integration, TIntegrationControl* control) {
     TAnswer answer;
     const long double x = input.value[0];
-    const std::string sx = Number(x, separator);
+    const std::string sx = Operand(x, separator);
     if (request.question == TQuestion::LowerTail && !request.integrate) {
         answer.line = ComputeResultLine(input.Calc(), separator, integration, control);
         return answer;
@@ -209,7 +226,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
                 : ChiSquareUpperTail(x, input.df, &answer.method);
         break;
     case TQuestion::Between:
-        name = "P(" + sx + " < X2 < " + Number(input.value[1], separator) + ")";
+        name = "P(" + sx + " < X2 < " + Operand(input.value[1], separator) + ")";
         p = ChiSquareBetween(x, input.value[1], input.df, &answer.method);
         break;
     case TQuestion::Density:
@@ -224,8 +241,10 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     std::string value;
     if (request.scale == TScale::Plain) {
         value = Number(p.value, separator);
-        answer.rounded = (value == "0" && p.log > -std::numeric_limits<long double>::infinity()) ||
-                         (probability && value == "1" && (p.log < 0 || p.log_lo < 0));
+        // A computed answer (its method named) is never exactly 0 or 1: 0 and 1 are rounded
+        // then, also where even the logarithm is too small to tell them from exact.
+        const bool computed = *answer.method.method != 0;
+        answer.rounded = computed && (value == "0" || (probability && value == "1"));
     } else {
         const long double log = p.log + p.log_lo;
         value = Number(request.scale == TScale::Log10 ? log / kLn10 : log, separator);

@@ -6,7 +6,7 @@
 //   calculator's lower tail  X DF     as the calculate command reads them (calculate.h), with
 //                                     its one rejection
 //   --lower, --upper         X DF     X any number (x ≤ 0 answered), DF a decimal > 0
-//   --density                X DF       (at most 2147483647, whole with --integrate)
+//   --density                X DF       (1E-4900 to 2147483647, whole with --integrate)
 //   --between                A B DF   A < B
 //   --quantile               P DF     0 < P < 1; with --log10 or --log, P's logarithm < 0
 // All decimals use the locale's separator; beyond the calculator's own question they are read

@@ -106,6 +106,10 @@ check usage_log_without_mode 64 "" "chi2calc-cli: --log10 and --log need a mode*
 check usage_integrate_between 64 "" "chi2calc-cli: --integrate goes with --lower, --upper or --quantile*" --integrate --between 1 2 3
 check usage_between_operands 64 "" "chi2calc-cli: expected 3 operands*" --between 1 2
 check stats_method_quantile 0 "     x = 3.84145882069413" "method: Newton's method*" --quantile --upper --stats 0.05 1
+check stats_closed_form_error 2 "" "method: none, no answer
+chi2calc-cli: the answer lies below the smallest extended number, 3.6E-4951." --stats --quantile 0.5 1e-300
+check rounded_to_one_deep 0 "     P(X2 >= 1E-4000) = 1" "chi2calc-cli: note: the value printed is rounded to 0 or 1 and is not exactly so; --log10 prints its logarithm" --upper 1e-4000 3
+check subnormal_operand_echoed 0 "     f(9.99999999996053E-4941) = 3.9894228040222E2469" "" --density 1e-4940 1
 # Fields split at tabs or runs of blanks; a line with the wrong number says so with its number.
 out=$(printf '3.84 1\n  3.84 \t 1 \n1\t2\t3\n-1 3\n' | "$cli" --batch --upper 2>"$tmp_err"); st=$?
 expect_batch="     P(X2 >= 3.84) = 0.0500435212487051

@@ -148,10 +148,10 @@ TEST(Question, LinesAndRefusals) {
         {ask(TQuestion::Lower), {"0", "1"}, "     P(X2 < 0) = 0"},
         {ask(TQuestion::Lower, TScale::Log10), {"0", "1"}, "     log10 P(X2 < 0) = -inf"},
         {ask(TQuestion::Between), {"1", "2", "3"}, "     P(1 < X2 < 2) = 0.228845252430321"},
-        // the smallest subnormals, whose half rounds to 0 (mpmath: −2477763434.727349); x is
-        // printed as the general format prints subnormal numbers
+        // the smallest subnormals, whose half rounds to 0 (mpmath: −2477763434.727349), echoed
+        // as the values read: 2^-16445 and 3·2^-16445
         {ask(TQuestion::Between, TScale::Log10), {"3.7e-4951", "1.1e-4950", "1000000"},
-         "     log10 P(0 < X2 < 0) = -2477763434.72735"},
+         "     log10 P(3.64519953188247E-4951 < X2 < 1.09355985956474E-4950) = -2477763434.72735"},
         {ask(TQuestion::UpperTail), {"3", "1e-4901"}, "refused: df must be at least 1E-4900"},
         {ask(TQuestion::Density), {"3.84", "1"}, "     f(3.84) = 0.0298468874830606"},
         {ask(TQuestion::Density), {"0", "1"}, "     f(0) = inf"},
