@@ -34,15 +34,16 @@ const TShapeConstants& ShapeConstants(long double a);
 // ln(z^a·e^(−z)/Γ(a)) for a > 0 and z = x/2 > 0, given x.
 TPair LogPowerOverGamma(long double a, long double x);
 
-// Σ_{n≥0} z^n/((a + 1)…(a + n)) for 0 ≤ z ≤ a + 1 or so; terms counts the terms summed. In
-// pairs while a term is above 2^-40 of the sum, then in extended arithmetic; stops once a term
-// is below 2^-100 of the sum and the terms fall.
-// coarse: in extended arithmetic alone, to 2^-64 (for a quantile's first steps).
+// Σ_{n≥0} z^n/((a + 1)…(a + n)) for 0 ≤ z ≤ a (up to a + 4 for a small a that is not whole;
+// tail_logs.cpp chooses); terms counts the terms summed. In pairs while a term is above 2^-40
+// of the sum, then in extended arithmetic; stops once a term is below 2^-100 of the sum and
+// the terms fall. coarse: in extended arithmetic alone, to 2^-64 (a quantile's first steps).
 TPair LowerSeries(long double a, long double z, long* terms, bool coarse = false);
 
-// The continued fraction of Q without its factor, for z > a or so: the modified Lentz method in
-// extended arithmetic finds how many levels reach 2^-62; half as many again (and 4) are then
-// taken from the last level up in pairs. terms counts those levels.
+// The continued fraction of Q without its factor, for z > a (it converges for any z > 0, fast
+// once z is past a; beyond z = 10^30 its first level is all of it). The modified Lentz method
+// in extended arithmetic finds how many levels reach 2^-62; half as many again (and 4) are
+// then taken from the last level up in pairs. terms counts those levels.
 TPair UpperFraction(long double a, long double z, long* terms, bool coarse = false);
 
 // Q(a, z) itself for a < 10^-6 and 0 < z = x/2 < 1, where P is 1 within pairs' precision (Q is
@@ -63,7 +64,7 @@ long double SmallShapeUpperTail(long double a, long double x, long* terms);  // 
 //
 // D rises from 0, convex, with slope |z − a| and curvature about z; the integral is taken by
 // 20-point Gauss–Legendre rules on panels 3/√z or 10/|z − a| wide, whichever is narrower, up
-// to where D passes 64. Both D and the rule are in extended arithmetic. For |z − a| ≤ z/2 (so
+// to where D passes 64. Both D and the rule are in extended arithmetic. For |z − a| ≤ a/2 (so
 // that z − a is exact); points counts the integrand's values.
 long double TailIntegral(long double a, long double z, bool upper, long* points);
 
