@@ -193,27 +193,33 @@ void TDecimalReader::Take(char c) {
     if (!fraction_) ++point_;
 }
 
+// strtold in the C locale of "0.<digits>[1]", times the power of ten where asked: the digits
+// kept, the sticky digit that stands for those dropped.
+long double TDecimalReader::DigitsRead(bool scaled) const {
+    static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    std::string text = "0." + digits_;
+    if (sticky_) text += '1';
+    if (scaled) {
+        text += 'e';
+        text += std::to_string(PowerOfTen());
+    }
+    TFloatEnvironmentGuard guard;
+    const long double value = strtold_l(text.c_str(), nullptr, c_numbers);
+    return negative_ ? -value : value;
+}
+
 long double TDecimalReader::Value() const {
     if (!Valid()) throw EConvertError("not a valid number");
     if (digits_.empty()) return negative_ ? -0.0L : 0.0L;
-    static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const std::string text = "0." + digits_ + (sticky_ ? "1" : "") + "e" +
-                             std::to_string(point_ + (exponent_negative_ ? -exponent_ : exponent_));
-    TFloatEnvironmentGuard guard;
-    const long double value = strtold_l(text.c_str(), nullptr, c_numbers);
+    const long double value = DigitsRead(true);
     if (std::isinf(value)) throw EConvertError("not a valid number: beyond the extended range");
-    return negative_ ? -value : value;
+    return value;
 }
 
 long double TDecimalReader::Mantissa(long* exponent) const {
     if (!Valid()) throw EConvertError("not a valid number");
-    *exponent = point_ + (exponent_negative_ ? -exponent_ : exponent_);
-    if (digits_.empty()) return 0;
-    static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const std::string text = "0." + digits_ + (sticky_ ? "1" : "");
-    TFloatEnvironmentGuard guard;
-    const long double mantissa = strtold_l(text.c_str(), nullptr, c_numbers);
-    return negative_ ? -mantissa : mantissa;
+    *exponent = PowerOfTen();
+    return digits_.empty() ? 0 : DigitsRead(false);
 }
 
 long double TextToExtended(std::string_view text, char separator) {

@@ -65,6 +65,8 @@ public:
     long double Mantissa(long* exponent) const;
 
 private:
+    long double DigitsRead(bool scaled) const;
+    long PowerOfTen() const { return point_ + (exponent_negative_ ? -exponent_ : exponent_); }
     TExtendedReader grammar_;
     char separator_;
     bool fraction_ = false, exponent_part_ = false, negative_ = false, exponent_negative_ = false;

@@ -85,20 +85,32 @@ TOperandReader::TOperandReader(const TRequest& request, char separator)
 
 void TOperandReader::StartOperand() {
     ++operands_;
-    if (operands_ <= OperandCount(request_)) numbers_.emplace_back(separator_);
+    if (operands_ <= OperandCount(request_) && !Calculator()) numbers_.emplace_back(separator_);
 }
 
+// The calculator's own question reads its x and df with the calculator's readers alone; only a
+// quantile's P keeps its text (for 1 − P from its digits).
 void TOperandReader::Take(char c) {
     if (operands_ == 0) StartOperand();
     if (operands_ > OperandCount(request_)) return;
-    const bool calculator_df = request_.question == TQuestion::LowerTail && operands_ == 2;
-    if (calculator_df) calc_df_.Take(c);
-    else numbers_.back().Take(c);
-    if (request_.question == TQuestion::LowerTail && operands_ == 1) calc_x_.Take(c);
-    if (operands_ == 1) {
+    if (Calculator()) {
+        if (operands_ == 1) calc_x_.Take(c);
+        else calc_df_.Take(c);
+        return;
+    }
+    numbers_.back().Take(c);
+    if (operands_ == 1 && KeepsText()) {
         if (first_text_.size() < kKeptText) first_text_ += c;
         else first_text_whole_ = false;
     }
+}
+
+bool TOperandReader::Calculator() const {
+    return request_.question == TQuestion::LowerTail && !request_.integrate;
+}
+
+bool TOperandReader::KeepsText() const {
+    return IsQuantile(request_.question) && request_.scale == TScale::Plain;
 }
 
 TOperandReader& TOperandReader::TakeAll(std::string_view text) {
@@ -113,7 +125,7 @@ TChecked TOperandReader::Check() const {
         return {std::nullopt, std::to_string(operands_) + (operands_ == 1 ? " field" : " fields") +
                                   ", " + std::to_string(wanted) + " expected"};
     }
-    if (request_.question == TQuestion::LowerTail && !request_.integrate) {
+    if (Calculator()) {
         const std::optional<TCalcInput> calc = CheckCalcInput(calc_x_, calc_df_);
         if (!calc) return {};
         TQuestionInput input;
@@ -121,23 +133,23 @@ TChecked TOperandReader::Check() const {
         input.df = input.whole_df = calc->df;
         return {input, {}};
     }
+    // Each number, or why not: not a number at all, or beyond the extended range.
+    auto read = [](const TDecimalReader& reader, const std::string& name, long double* value) {
+        if (!reader.Valid()) return name + " is not a number";
+        try {
+            *value = reader.Value();
+        } catch (const EConvertError&) {
+            return name + " is beyond the extended range";
+        }
+        return std::string();
+    };
     TQuestionInput input;
     const int values = wanted - 1;
-    for (int i = 0; i < values; ++i) {
-        if (!numbers_[i].Valid()) return {std::nullopt, std::string(OperandName(request_, i)) + " is not a number"};
-        try {
-            input.value[i] = numbers_[i].Value();
-        } catch (const EConvertError&) {
-            return {std::nullopt, std::string(OperandName(request_, i)) + " is beyond the extended range"};
-        }
-    }
-    const TDecimalReader& df = numbers_[values];
-    if (!df.Valid()) return {std::nullopt, "df is not a number"};
-    try {
-        input.df = df.Value();
-    } catch (const EConvertError&) {
-        return {std::nullopt, "df is beyond the extended range"};
-    }
+    for (int i = 0; i < values; ++i)
+        if (std::string why = read(numbers_[i], OperandName(request_, i), &input.value[i]); !why.empty())
+            return {std::nullopt, why};
+    if (std::string why = read(numbers_[values], "df", &input.df); !why.empty())
+        return {std::nullopt, why};
     if (!(input.df > 0)) return {std::nullopt, "df must be greater than 0"};
     // Half the smallest numbers rounds to 0: no distribution has its shape there.
     if (input.df < 1e-4900L) return {std::nullopt, "df must be at least 1E-4900"};
@@ -214,17 +226,18 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     switch (request.question) {
     case TQuestion::LowerTail:
     case TQuestion::Lower:
-        name = "P(X2 < " + sx + ")";
-        p = request.integrate
-                ? Integrated(x > 0 ? IntegratedLowerTail(x, input.whole_df, integration, control) : 0)
-                : ChiSquareLowerTail(x, input.df, &answer.method);
+    case TQuestion::UpperTail: {
+        const bool upper = request.question == TQuestion::UpperTail;
+        name = (upper ? "P(X2 >= " : "P(X2 < ") + sx + ")";
+        if (!request.integrate)
+            p = upper ? ChiSquareUpperTail(x, input.df, &answer.method) : ChiSquareLowerTail(x, input.df, &answer.method);
+        else if (!(x > 0))
+            p = Integrated(upper ? 1 : 0);
+        else
+            p = Integrated(upper ? IntegratedUpperTail(x, input.whole_df, integration, control)
+                                 : IntegratedLowerTail(x, input.whole_df, integration, control));
         break;
-    case TQuestion::UpperTail:
-        name = "P(X2 >= " + sx + ")";
-        p = request.integrate
-                ? Integrated(x > 0 ? IntegratedUpperTail(x, input.whole_df, integration, control) : 1)
-                : ChiSquareUpperTail(x, input.df, &answer.method);
-        break;
+    }
     case TQuestion::Between:
         name = "P(" + sx + " < X2 < " + Operand(input.value[1], separator) + ")";
         p = ChiSquareBetween(x, input.value[1], input.df, &answer.method);

@@ -71,7 +71,7 @@ struct TChecked {
 
 // The input stage fed one character at a time, operand by operand, in bounded memory (a
 // quantile's P keeps its first 4096 characters for its complement; beyond them 1 − P is
-// formed in extended arithmetic).
+// formed in extended arithmetic). Each operand goes only to the reader its question uses.
 class TOperandReader {
 public:
     TOperandReader(const TRequest& request, char separator);
@@ -83,6 +83,8 @@ public:
     TChecked Check() const;
 
 private:
+    bool Calculator() const;  // the calculator's own question, with its own readers
+    bool KeepsText() const;   // a quantile's P, whose text gives 1 − P
     TRequest request_;
     char separator_;
     int operands_ = 0;

@@ -24,9 +24,7 @@ long double Start(long double log_p, long double df, bool upper) {
     const long double a = df / 2;
     if (log_p > -700) {
         const double p = std::exp(static_cast<double>(log_p));
-        const double zn = detail::NormalQuantile(upper ? 1 - p : p);
-        const double v = 2 / (9 * static_cast<double>(df));
-        const double cube = 1 - v + zn * std::sqrt(v);
+        const double cube = detail::WilsonHilfertyCube(upper ? 1 - p : p, df);
         if (cube > 0.3) {
             const long double x = df * static_cast<long double>(cube * cube * cube);
             return upper ? std::max(x, df) : std::min(x, df);

@@ -19,12 +19,6 @@ constexpr long double kInf = std::numeric_limits<long double>::infinity();
 TProbability Certain() { return {1, 0, 0}; }
 TProbability Impossible() { return {0, -kInf, 0}; }
 
-// mantissa·2^exponent as a plain pair: 0 far below the extended range, ∞ far above it.
-detail::TPair Plain(const detail::TScaledPair& v) {
-    const int exponent = static_cast<int>(std::clamp(v.exponent, -40000LL, 40000LL));
-    return {std::ldexp(v.mantissa.hi, exponent), std::ldexp(v.mantissa.lo, exponent)};
-}
-
 // ln ∫ f over [x1, x2] by 20-point Gauss–Legendre rules in u = ln x: there x·f(x) =
 // z^a·e^(−z)/Γ(a), z = x/2, is smooth also where f itself has a pole at 0, its exponent
 // a·u − z + const. Panels from x1 on, each as wide as keeps both parts of the exponent within
@@ -53,7 +47,7 @@ TPair IntervalIntegral(long double x1, long double x2, long double df, TClosedFo
             const long double zi = x / 2;
             const TPair residual = u - detail::LogPair(x);
             const TPair log = detail::LogPowerOverGamma(a, x) + residual * (a - zi) - reference;
-            sum = sum + Plain(detail::ExpPair(log)) * half * rule.weight[i];
+            sum = sum + detail::ScaledToPair(detail::ExpPair(log)) * half * rule.weight[i];
             ++points;
         }
         start = end;
@@ -106,7 +100,7 @@ TProbability ChiSquareBetween(long double x1, long double x2, long double df,
         log = LogDifference(t1.upper, t2.upper);
     } else {
         // across the median: 1 − P(x1) − Q(x2), each at most 1/2
-        const TPair rest = TPair{1, 0} - Plain(detail::ExpPair(t1.lower)) - Plain(detail::ExpPair(t2.upper));
+        const TPair rest = TPair{1, 0} - detail::ScaledToPair(detail::ExpPair(t1.lower)) - detail::ScaledToPair(detail::ExpPair(t2.upper));
         gap = rest.hi;
         log = detail::LogPair(rest);
     }

@@ -1,5 +1,6 @@
 #include "detail/extended_pair.h"
 
+#include <algorithm>
 #include <array>
 
 namespace chi2::detail {
@@ -73,6 +74,11 @@ long double ScaledToExtended(const TScaledPair& v) {
     if (v.exponent > 20000) return HUGE_VALL;
     if (v.exponent < -20000) return 0;
     return std::ldexp(v.mantissa.hi + v.mantissa.lo, static_cast<int>(v.exponent));
+}
+
+TPair ScaledToPair(const TScaledPair& v) {
+    const int exponent = static_cast<int>(std::clamp(v.exponent, -40000LL, 40000LL));
+    return {std::ldexp(v.mantissa.hi, exponent), std::ldexp(v.mantissa.lo, exponent)};
 }
 
 }  // namespace chi2::detail

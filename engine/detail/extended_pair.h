@@ -101,4 +101,7 @@ TScaledPair ExpPair(TPair x);
 // up.
 long double ScaledToExtended(const TScaledPair& v);
 
+// mantissa·2^exponent as a pair, each part rounded on its own: 0 far down, infinity far up.
+TPair ScaledToPair(const TScaledPair& v);
+
 }  // namespace chi2::detail

@@ -28,11 +28,14 @@ double NormalQuantile(double p) {
            (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
 }
 
+double WilsonHilfertyCube(double lower_p, long double df) {
+    const double v = 2 / (9 * static_cast<double>(df));
+    return 1 - v + NormalQuantile(lower_p) * std::sqrt(v);
+}
+
 long double QuantileStart(long double P, std::int32_t df, bool upper) {
     const double lower_p = static_cast<double>(upper ? 1 - P : P);
-    const double z = NormalQuantile(std::clamp(lower_p, 1e-300, 1 - 1e-16));
-    const double v = 2.0 / (9.0 * df);
-    const double cube = 1 - v + z * std::sqrt(v);
+    const double cube = WilsonHilfertyCube(std::clamp(lower_p, 1e-300, 1 - 1e-16), df);
     return cube > 0.05 ? df * std::pow(cube, 3.0) : std::max(1e-30, df * 1e-3);
 }
 

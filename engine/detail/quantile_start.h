@@ -10,6 +10,10 @@ namespace chi2::detail {
 // The standard normal quantile of p, 0 < p < 1.
 double NormalQuantile(double p);
 
+// Wilson–Hilferty's cube 1 − v + z·√v, v = 2/(9df), z the normal quantile of the lower tail
+// lower_p: x ≈ df·cube³ where the cube is well above 0.
+double WilsonHilfertyCube(double lower_p, long double df);
+
 // The start for the x whose lower tail (upper: upper tail) is P; a small positive x where the
 // cube would be near 0 or negative.
 long double QuantileStart(long double P, std::int32_t df, bool upper);

@@ -10,10 +10,8 @@ namespace chi2::detail {
 TPair LogComplement(TPair log) {
     constexpr long double kInf = std::numeric_limits<long double>::infinity();
     if (log.hi >= 0) return {-kInf, 0};
-    const TScaledPair e = ExpPair(log);
-    if (e.exponent < -16300) return {0, 0};  // ln(1 − e^L) = −e^L, below the extended range
-    const TPair p{std::ldexp(e.mantissa.hi, static_cast<int>(e.exponent)),
-                  std::ldexp(e.mantissa.lo, static_cast<int>(e.exponent))};
+    // e^L below the extended range leaves ln(1 − e^L) = −e^L there too: 0
+    const TPair p = ScaledToPair(ExpPair(log));
     return LogPair(TwoSum(1, -p.hi) - p.lo);
 }
 
@@ -63,7 +61,7 @@ TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStat
         direct = common + LogPair(TPair{TailIntegral(a, z, upper, &terms), 0});
     } else if (!upper) {
         method = "power series";
-        direct = common - LogPair(a) + LogPair(LowerSeries(a, z, &terms, need & kCoarse));
+        direct = common - ShapeConstants(a).log_a + LogPair(LowerSeries(a, z, &terms, need & kCoarse));
     } else {
         method = "continued fraction";
         direct = common + LogPair(UpperFraction(a, z, &terms, need & kCoarse));
