@@ -1,0 +1,45 @@
+#include "axis_ticks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numconv.h"
+
+namespace chi2 {
+
+TTicks RoundTicks(long double from, long double to, int max_count) {
+    TTicks ticks;
+    max_count = std::max(max_count, 2);
+    const long double span = to - from;
+    if (!(span > 0) || !std::isfinite(span)) return ticks;
+    // Start a decade below the span over the count and go up 1, 2, 5, 10, ... until it fits.
+    long double decade = std::pow(10.0L, std::floor(std::log10(span / max_count)) - 1);
+    static const int kMultiples[] = {1, 2, 5};
+    for (int round = 0; round < 12; ++round) {
+        for (int m : kMultiples) {
+            const long double step = m * decade;
+            const long double first = std::ceil(from / step), last = std::floor(to / step);
+            if (last - first + 1 <= max_count) {
+                ticks.step = step;
+                for (long double k = first; k <= last; k += 1) ticks.at.push_back(k * step);
+                return ticks;
+            }
+        }
+        decade *= 10;
+    }
+    return ticks;
+}
+
+std::string TickLabel(long double value, long double step, char separator) {
+    if (value == 0) return "0";
+    // Digits down to the step's own decade, 15 at most.
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int step_decade = static_cast<int>(std::floor(std::log10(step)));
+    int digits = std::clamp(magnitude - step_decade + 1, 1, 15);
+    // Below a million whole numbers stay positional (1000, not 1E3); above, E notation keeps
+    // the labels short (2.1474E9).
+    if (magnitude < 6) digits = std::max(digits, magnitude + 1);
+    return FormatGeneral(value, digits, separator);
+}
+
+}  // namespace chi2

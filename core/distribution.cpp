@@ -1,0 +1,208 @@
+#include "distribution.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "errors.h"
+#include "numconv.h"
+#include "quantile.h"
+#include "tails.h"
+
+namespace chi2 {
+
+namespace {
+
+constexpr long double kMaxDf = 2147483647;
+constexpr long double kMinDf = 1e-4900L;
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+
+bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// A decimal field: its reader, or what is wrong with it.
+TFieldProblem ReadNumber(const std::string& text, TDecimalReader& reader) {
+    if (Blank(text)) return TFieldProblem::Empty;
+    reader.TakeAll(text);
+    if (!reader.Valid()) return TFieldProblem::NotANumber;
+    try {
+        reader.Value();
+    } catch (const EConvertError&) {
+        return TFieldProblem::TooLarge;
+    }
+    return TFieldProblem::None;
+}
+
+TFieldProblem ReadDf(const std::string& text, char separator, long double& df) {
+    TDecimalReader reader(separator);
+    const TFieldProblem problem = ReadNumber(text, reader);
+    if (problem != TFieldProblem::None) return problem;
+    df = reader.Value();
+    if (!(df > 0)) return TFieldProblem::DfNotPositive;
+    if (df < kMinDf) return TFieldProblem::DfTooSmall;
+    if (df > kMaxDf) return TFieldProblem::DfTooLarge;
+    return TFieldProblem::None;
+}
+
+TFieldProblem ReadPoint(const std::string& text, char separator, long double& x) {
+    TDecimalReader reader(separator);
+    const TFieldProblem problem = ReadNumber(text, reader);
+    if (problem == TFieldProblem::None) x = reader.Value();
+    return problem;
+}
+
+// p or α: 0 < it < 1, kept as mantissa·10^exponent, and 1 − it from its digits above 1/2.
+TFieldProblem ReadAlpha(const std::string& text, char separator, TDistributionInput& input) {
+    TDecimalReader reader(separator);
+    if (Blank(text)) return TFieldProblem::Empty;
+    reader.TakeAll(text);
+    if (!reader.Valid()) return TFieldProblem::NotANumber;
+    input.alpha_mantissa = reader.Mantissa(&input.alpha_exponent);
+    if (!(input.alpha_mantissa > 0) || input.alpha_exponent > 0) return TFieldProblem::NotAProbability;
+    input.alpha = reader.Value();  // within (0, 1) now, perhaps subnormal or 0
+    if (!(input.alpha < 1)) return TFieldProblem::NotAProbability;
+    if (input.alpha > 0.5L) input.alpha_complement = DecimalComplement(text, separator);
+    return TFieldProblem::None;
+}
+
+TProbability Plain(long double value) { return {value, 0, 0}; }
+
+// p + q with its logarithm (to extended precision: it is only written on the picture).
+TProbability Sum(const TProbability& p, const TProbability& q) {
+    const TProbability& big = p.log >= q.log ? p : q;
+    const TProbability& small = p.log >= q.log ? q : p;
+    if (std::isinf(small.log)) return big;
+    return {p.value + q.value, big.log + std::log1p(std::exp(small.log - big.log)), 0};
+}
+
+// The x whose lower (or upper) tail is α·scale (scale 1 or 1/2); ±∞ where it lies beyond the
+// extended range, which the window then shows as such.
+long double Critical(const TDistributionInput& in, bool upper, bool half) {
+    try {
+        if (!half && in.alpha_complement) {
+            // α above 1/2: the other side's tail 1 − α, from α's digits, is the precise one.
+            return ChiSquareQuantile(*in.alpha_complement, in.df, !upper);
+        }
+        const long double mantissa = half ? in.alpha_mantissa / 2 : in.alpha_mantissa;
+        return ChiSquareQuantileOfDecimal(mantissa, in.alpha_exponent, in.df, upper);
+    } catch (const EOutOfRange&) {
+        // Below the range only a lower quantile (df small) can go; beyond it only an upper.
+        return upper ? kInf : 0;
+    }
+}
+
+}  // namespace
+
+bool ReadsX(TDistributionQuestion q) {
+    return q == TDistributionQuestion::Lower || q == TDistributionQuestion::Upper;
+}
+bool ReadsInterval(TDistributionQuestion q) { return q == TDistributionQuestion::Between; }
+bool ReadsAlpha(TDistributionQuestion q) { return !ReadsX(q) && !ReadsInterval(q); }
+
+TDistributionCheck ReadDistributionInput(TDistributionQuestion question,
+                                         const TDistributionTexts& texts, char separator) {
+    TDistributionCheck check;
+    TDistributionInput input;
+    input.question = question;
+    check.df = ReadDf(texts.df, separator, input.df);
+    if (ReadsX(question)) check.x = ReadPoint(texts.x, separator, input.x);
+    if (ReadsInterval(question)) {
+        check.a = ReadPoint(texts.a, separator, input.a);
+        check.b = ReadPoint(texts.b, separator, input.b);
+        if (check.a == TFieldProblem::None && check.b == TFieldProblem::None && !(input.b > input.a))
+            check.b = TFieldProblem::NotAboveA;
+    }
+    if (ReadsAlpha(question)) check.alpha = ReadAlpha(texts.alpha, separator, input);
+    const bool ok = check.df == TFieldProblem::None && check.x == TFieldProblem::None &&
+                    check.a == TFieldProblem::None && check.b == TFieldProblem::None &&
+                    check.alpha == TFieldProblem::None;
+    if (ok) check.input = input;
+    return check;
+}
+
+TDistributionResults ComputeDistribution(const TDistributionInput& in,
+                                         const std::atomic<bool>* cancel, int samples) {
+    TDistributionResults r;
+    r.input = in;
+    r.point = kNaN;
+    const long double df = in.df;
+    auto add = [&r](TResultName name, const TProbability& value) {
+        r.lines.push_back({name, true, value});
+    };
+    auto add_number = [&r](TResultName name, long double value) {
+        r.lines.push_back({name, false, Plain(value)});
+    };
+    using Q = TDistributionQuestion;
+    switch (in.question) {
+    case Q::Lower:
+    case Q::Upper: {
+        const TProbability lower = ChiSquareLowerTail(in.x, df), upper = ChiSquareUpperTail(in.x, df);
+        const bool is_lower = in.question == Q::Lower;
+        add(is_lower ? TResultName::LowerTail : TResultName::UpperTail, is_lower ? lower : upper);
+        add(is_lower ? TResultName::UpperTail : TResultName::LowerTail, is_lower ? upper : lower);
+        add(TResultName::Density, ChiSquarePdf(in.x, df));
+        r.shaded = is_lower ? lower : upper;
+        r.shades.push_back(is_lower ? TShade{-kInf, in.x} : TShade{in.x, kInf});
+        r.markers = {in.x};
+        r.point = in.x;
+        break;
+    }
+    case Q::Between: {
+        r.shaded = ChiSquareBetween(in.a, in.b, df);
+        add(TResultName::Between, r.shaded);
+        add(TResultName::LowerOfA, ChiSquareLowerTail(in.a, df));
+        add(TResultName::UpperOfB, ChiSquareUpperTail(in.b, df));
+        add(TResultName::DensityOfA, ChiSquarePdf(in.a, df));
+        add(TResultName::DensityOfB, ChiSquarePdf(in.b, df));
+        r.shades.push_back({in.a, in.b});
+        r.markers = {in.a, in.b};
+        break;
+    }
+    case Q::LowerQuantile:
+    case Q::UpperQuantile:
+    case Q::TwoSided: {
+        const long double right = Critical(in, true, false), left = Critical(in, false, false);
+        const long double pair_lower = Critical(in, false, true), pair_upper = Critical(in, true, true);
+        const TResultLine lines[] = {
+            {TResultName::RightCritical, false, Plain(right)},
+            {TResultName::LeftCritical, false, Plain(left)},
+            {TResultName::TwoSidedLower, false, Plain(pair_lower)},
+            {TResultName::TwoSidedUpper, false, Plain(pair_upper)},
+        };
+        // The question's own critical values first, then the others in their usual order.
+        const int first = in.question == Q::UpperQuantile ? 0 : in.question == Q::LowerQuantile ? 1 : 2;
+        const int own = in.question == Q::TwoSided ? 2 : 1;
+        for (int i = first; i < first + own; ++i) r.lines.push_back(lines[i]);
+        for (int i = 0; i < 4; ++i)
+            if (i < first || i >= first + own) r.lines.push_back(lines[i]);
+        if (in.question == Q::TwoSided) {
+            add(TResultName::LowerOfLower, ChiSquareLowerTail(pair_lower, df));
+            add(TResultName::UpperOfUpper, ChiSquareUpperTail(pair_upper, df));
+            add(TResultName::DensityOfLower, ChiSquarePdf(pair_lower, df));
+            add(TResultName::DensityOfUpper, ChiSquarePdf(pair_upper, df));
+            r.shaded = Sum(r.lines[r.lines.size() - 4].value, r.lines[r.lines.size() - 3].value);
+            r.shades = {{-kInf, pair_lower}, {pair_upper, kInf}};
+            r.markers = {pair_lower, pair_upper};
+        } else {
+            const bool upper = in.question == Q::UpperQuantile;
+            const long double x = upper ? right : left;
+            const TProbability lower = ChiSquareLowerTail(x, df), up = ChiSquareUpperTail(x, df);
+            add(upper ? TResultName::UpperTail : TResultName::LowerTail, upper ? up : lower);
+            add(upper ? TResultName::LowerTail : TResultName::UpperTail, upper ? lower : up);
+            add(TResultName::Density, ChiSquarePdf(x, df));
+            r.shaded = upper ? up : lower;
+            r.shades.push_back(upper ? TShade{x, kInf} : TShade{-kInf, x});
+            r.markers = {x};
+        }
+        break;
+    }
+    }
+    if (cancel && cancel->load(std::memory_order_relaxed)) throw ECancelled();
+    add_number(TResultName::Mean, df);
+    add_number(TResultName::Variance, 2 * df);
+    add_number(TResultName::Mode, df > 2 ? df - 2 : 0);
+    r.curve = ComputeDensityCurve(df, r.markers, samples, cancel);
+    return r;
+}
+
+}  // namespace chi2

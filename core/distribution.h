@@ -1,0 +1,122 @@
+// The distribution window's questions, without the window: its fields read and checked, and
+// every number it shows computed, so that the window only lays them out.
+//
+// Questions, from df and:
+//   Lower, Upper    x        P(X2 < x), P(X2 ≥ x) (the p-value)
+//   Between         a < b    P(a < X2 < b)
+//   LowerQuantile   p        the x with P(X2 < x) = p
+//   UpperQuantile   α        the critical value, P(X2 ≥ x) = α
+//   TwoSided        α        the pair with α/2 in each tail
+// Beside the answer: both tails and the density at the point, and, for the quantile questions,
+// all four critical values for α (right tail, left tail, the two-sided pair), the question's
+// own first; then the distribution's mean, variance and mode. Probabilities are closed forms
+// with their logarithms, so that none is lost below the extended range.
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "density_curve.h"
+#include "probability.h"
+
+namespace chi2 {
+
+enum class TDistributionQuestion { Lower, Upper, Between, LowerQuantile, UpperQuantile, TwoSided };
+
+// The fields a question reads.
+bool ReadsX(TDistributionQuestion q);        // Lower, Upper
+bool ReadsInterval(TDistributionQuestion q); // Between: a and b
+bool ReadsAlpha(TDistributionQuestion q);    // the quantile questions: p or α
+
+// What is wrong with a field, for the window to say in its language.
+enum class TFieldProblem {
+    None,
+    Empty,
+    NotANumber,
+    TooLarge,         // beyond the extended range
+    DfNotPositive,
+    DfTooSmall,       // below 1E-4900
+    DfTooLarge,       // above 2147483647
+    NotAProbability,  // p or α outside (0, 1)
+    NotAboveA,        // b ≤ a
+};
+
+struct TDistributionTexts {
+    std::string df, x, a, b, alpha;
+};
+
+struct TDistributionInput {
+    TDistributionQuestion question = TDistributionQuestion::Upper;
+    long double df = 1;
+    long double x = 0, a = 0, b = 0;
+    // p or α as mantissa·10^exponent, so that it may lie below the extended range; and, where
+    // it is above 1/2, 1 − it formed from its decimal digits.
+    long double alpha = 0, alpha_mantissa = 0;
+    long alpha_exponent = 0;
+    std::optional<long double> alpha_complement;
+};
+
+struct TDistributionCheck {
+    std::optional<TDistributionInput> input;
+    TFieldProblem df = TFieldProblem::None, x = TFieldProblem::None, a = TFieldProblem::None,
+                  b = TFieldProblem::None, alpha = TFieldProblem::None;
+};
+
+// Reads the fields the question uses (the others are not looked at), decimals with the given
+// separator, to the nearest extended number.
+TDistributionCheck ReadDistributionInput(TDistributionQuestion question,
+                                         const TDistributionTexts& texts, char separator);
+
+// One line of results.
+enum class TResultName {
+    LowerTail,      // P(X2 < x)
+    UpperTail,      // P(X2 ≥ x)
+    Between,        // P(a < X2 < b)
+    LowerOfA,       // P(X2 < a)
+    UpperOfB,       // P(X2 ≥ b)
+    Density,        // f(x)
+    DensityOfA,     // f(a)
+    DensityOfB,     // f(b)
+    RightCritical,  // P(X2 ≥ x) = α
+    LeftCritical,   // P(X2 < x) = α (for LowerQuantile: = p)
+    TwoSidedLower,  // P(X2 < x) = α/2
+    TwoSidedUpper,  // P(X2 ≥ x) = α/2
+    LowerOfLower,   // P(X2 < x1), x1 the two-sided pair's lower value
+    UpperOfUpper,   // P(X2 ≥ x2), x2 its upper value
+    DensityOfLower, // f(x1)
+    DensityOfUpper, // f(x2)
+    Mean,
+    Variance,
+    Mode,
+};
+
+struct TResultLine {
+    TResultName name;
+    bool probability;     // a probability or density (with its logarithm), else a plain number
+    TProbability value;   // probability: value and logarithm; else value only
+};
+
+// A stretch of the axis under the curve that the question's probability covers.
+struct TShade {
+    long double from, to;  // either may be ±∞
+};
+
+struct TDistributionResults {
+    TDistributionInput input;
+    std::vector<TResultLine> lines;     // the question's answer first
+    TProbability shaded;                 // the probability of the shaded stretches
+    std::vector<TShade> shades;
+    std::vector<long double> markers;    // x, a and b, or the critical values shown
+    long double point = 0;               // where the x marker stands (Lower, Upper), else NaN
+    TDensityCurve curve;
+};
+
+// Every result of a question. Throws ECancelled when cancel becomes true, and the engine's
+// errors (EOutOfRange for a critical value beyond the extended range).
+TDistributionResults ComputeDistribution(const TDistributionInput& input,
+                                         const std::atomic<bool>* cancel = nullptr,
+                                         int samples = 1025);
+
+}  // namespace chi2

@@ -1,0 +1,20 @@
+// A probability or density as text, to 15 significant digits (or fewer) in the general format, down to
+// any depth: below the extended range its digits come from its logarithm. Where it is below
+// 10^-300 (which double-precision tools print as 0) its log10 is given beside it.
+#pragma once
+
+#include <string>
+
+#include "probability.h"
+
+namespace chi2 {
+
+struct TProbabilityText {
+    std::string value;  // "0.0500435212836546", "3.69519566224946E-44", "inf"
+    std::string log10;  // "-2159.70997088097", or empty where the value is not that small
+};
+
+// digits: significant digits, 15 unless fewer are wanted (a label on a picture).
+TProbabilityText FormatProbability(const TProbability& p, char separator, int digits = 15);
+
+}  // namespace chi2

@@ -1,0 +1,33 @@
+#include "scientific.h"
+
+#include <cmath>
+#include <limits>
+
+#include "detail/extended_pair.h"
+
+namespace chi2 {
+
+using detail::TPair;
+
+TScientific ScientificOf(const TProbability& p) {
+    TScientific s;
+    if (std::isinf(p.log) && p.log < 0) {
+        s.log10 = -std::numeric_limits<long double>::infinity();
+        return s;
+    }
+    const TPair ln = detail::TwoSum(p.log, p.log_lo);
+    const TPair log10 = ln / detail::kLn10;
+    long double e = std::floor(log10.hi);
+    if (log10.hi == e && log10.lo < 0) e -= 1;
+    const TPair rest = ln - detail::kLn10 * e;
+    long double m = std::exp(rest.hi + rest.lo);
+    // The pair's rounding may leave m a hair outside [1, 10).
+    if (m >= 10) { m /= 10; e += 1; }
+    if (m < 1) { m *= 10; e -= 1; }
+    s.mantissa = m;
+    s.exponent = static_cast<long>(e);
+    s.log10 = log10.hi + log10.lo;
+    return s;
+}
+
+}  // namespace chi2

@@ -1,0 +1,74 @@
+// The picture of the distribution window: the density curve, the question's probability
+// shaded and written on it, markers at x (or a and b) and at the critical values, axes with
+// round-number ticks. One painting function draws it on the screen, into PNG and SVG files and
+// onto the clipboard, so that all of them look alike.
+//
+// The x marker (and a and b) can be dragged with the mouse, or moved with the arrow keys while
+// the picture has the focus: by a tenth of a tick (Shift: a hundredth), Page Up and Page Down
+// by a whole tick.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "distribution.h"
+
+namespace chi2 {
+
+// What the picture shows.
+struct TPlotPicture {
+    std::shared_ptr<const TDistributionResults> results;  // none: an empty frame
+    bool stale = false;          // the inputs have changed into something not computable
+    char separator = '.';
+    QString shade_label;         // written on the shaded area, e.g. "P(χ² ≥ 3.84) = 0.0500435"
+    QStringList marker_labels;   // one per marker, e.g. "x = 3.84"
+    QString x_title = QStringLiteral("x"), y_title = QStringLiteral("f(x)");
+};
+
+// Draws the picture into rect with the painter's font.
+void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture& picture);
+
+// The picture as an image of the given size in device-independent pixels at a pixel ratio.
+QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio, const QFont& font);
+
+// Writes an SVG file; false with a reason where it cannot be written.
+bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& font,
+                        const QString& path, const QString& title, QString* reason);
+
+class TDensityPlot : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TDensityPlot(QWidget* parent = nullptr);
+
+    void SetPicture(TPlotPicture picture);
+    const TPlotPicture& Picture() const { return picture_; }
+
+    QSize sizeHint() const override { return {420, 300}; }
+    QSize minimumSizeHint() const override { return {240, 160}; }
+
+signals:
+    // The user moved a marker: 0 is x, or a in an interval; 1 is b.
+    void MarkerMoved(int marker, long double value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool Movable() const;
+    long double TickStep() const;
+    long double ValueAt(qreal pixel_x) const;
+    void MoveTo(int marker, long double value);
+
+    TPlotPicture picture_;
+    int dragging_ = -1;
+    int active_ = 0;  // the marker the keys move in an interval
+};
+
+}  // namespace chi2

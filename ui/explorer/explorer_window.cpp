@@ -1,0 +1,460 @@
+#include "explorer_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "numconv.h"
+#include "probability_text.h"
+
+namespace chi2 {
+
+namespace {
+
+using Q = TDistributionQuestion;
+
+// The questions in the order the chooser lists them.
+constexpr Q kQuestions[] = {Q::Upper, Q::Lower, Q::Between, Q::UpperQuantile, Q::LowerQuantile, Q::TwoSided};
+constexpr int kMaxRows = 12;
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
+    : QWidget(parent), separator_(LocaleDecimalSeparator()) {
+    setWindowTitle(tr("Chi-square distribution"));
+
+    question_ = new QComboBox(this);
+    question_->addItem(tr("Upper tail P(χ² ≥ x), the p-value"));
+    question_->addItem(tr("Lower tail P(χ² < x)"));
+    question_->addItem(tr("Interval P(a < χ² < b)"));
+    question_->addItem(tr("Critical value for α (right tail)"));
+    question_->addItem(tr("x for a lower-tail probability p"));
+    question_->addItem(tr("Two-sided critical values for α"));
+    for (int i = 0; i < 6; ++i)
+        if (kQuestions[i] == start.question) question_->setCurrentIndex(i);
+
+    form_ = new QFormLayout;
+    form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto* question_label = new QLabel(tr("&Question"), this);
+    question_label->setBuddy(question_);
+    form_->addRow(question_label, question_);
+    df_ = MakeField(tr("&df"), start.df);
+    x_ = MakeField(tr("&x"), start.x);
+    a_ = MakeField(tr("&a"), QStringLiteral("1"));
+    b_ = MakeField(tr("&b"), QStringLiteral("3"));
+    alpha_ = MakeField(tr("&α"), start.alpha);
+
+    auto* results_box = new QGroupBox(tr("Results"), this);
+    grid_ = new QGridLayout(results_box);
+    grid_->setColumnStretch(1, 1);
+    for (int i = 0; i < kMaxRows; ++i) {
+        TRow row;
+        row.name = new QLabel(results_box);
+        row.value = new QLineEdit(results_box);
+        row.log_name = new QLabel(QStringLiteral("log10"), results_box);
+        row.log_value = new QLineEdit(results_box);
+        for (QLineEdit* edit : {row.value, row.log_value}) {
+            edit->setReadOnly(true);
+            edit->setFocusPolicy(Qt::ClickFocus);
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0,00000000000000E-0000")) / (edit == row.value ? 1 : 2));
+        }
+        row.name->setBuddy(row.value);
+        row.log_name->setBuddy(row.log_value);
+        grid_->addWidget(row.name, i, 0);
+        grid_->addWidget(row.value, i, 1);
+        grid_->addWidget(row.log_name, i, 2);
+        grid_->addWidget(row.log_value, i, 3);
+        for (QWidget* w : {static_cast<QWidget*>(row.name), static_cast<QWidget*>(row.value),
+                           static_cast<QWidget*>(row.log_name), static_cast<QWidget*>(row.log_value)})
+            w->hide();
+        rows_.push_back(row);
+    }
+    status_ = new QLabel(this);
+    status_->setWordWrap(true);
+    status_->hide();
+
+    plot_ = new TDensityPlot(this);
+    plot_->setAccessibleName(tr("Density plot"));
+    caption_ = new QLabel(this);
+    caption_->setWordWrap(true);
+    caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    copy_ = new QPushButton(tr("&Copy results"), this);
+    copy_picture_ = new QPushButton(tr("Copy &picture"), this);
+    save_ = new QPushButton(tr("&Save picture…"), this);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(form_);
+    left->addWidget(results_box);
+    left->addWidget(status_);
+    left->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(copy_);
+    buttons->addWidget(copy_picture_);
+    buttons->addWidget(save_);
+    buttons->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(plot_, 1);
+    right->addWidget(caption_);
+    right->addLayout(buttons);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 0);
+    top->addLayout(right, 1);
+
+    // Tab order: the question, its fields, the picture, the buttons.
+    setTabOrder(question_, df_.edit);
+    setTabOrder(df_.edit, x_.edit);
+    setTabOrder(x_.edit, a_.edit);
+    setTabOrder(a_.edit, b_.edit);
+    setTabOrder(b_.edit, alpha_.edit);
+    setTabOrder(alpha_.edit, plot_);
+    setTabOrder(plot_, copy_);
+    setTabOrder(copy_, copy_picture_);
+    setTabOrder(copy_picture_, save_);
+
+    auto* copy_action = new QAction(this);
+    copy_action->setShortcut(QKeySequence::Copy);
+    connect(copy_action, &QAction::triggered, this, &TExplorerWindow::CopyResults);
+    addAction(copy_action);
+    auto* save_action = new QAction(this);
+    save_action->setShortcut(QKeySequence::Save);
+    connect(save_action, &QAction::triggered, this, &TExplorerWindow::SavePicture);
+    addAction(save_action);
+    auto* close_action = new QAction(this);
+    close_action->setShortcuts({QKeySequence::Quit, QKeySequence::Close});
+    connect(close_action, &QAction::triggered, this, &QWidget::close);
+    addAction(close_action);
+
+    connect(copy_, &QPushButton::clicked, this, &TExplorerWindow::CopyResults);
+    connect(copy_picture_, &QPushButton::clicked, this, &TExplorerWindow::CopyPicture);
+    connect(save_, &QPushButton::clicked, this, &TExplorerWindow::SavePicture);
+    connect(question_, &QComboBox::currentIndexChanged, this, [this] {
+        ShowFieldsOf(Question());
+        Recompute();
+    });
+    for (TField* field : {&df_, &x_, &a_, &b_, &alpha_})
+        connect(field->edit, &QLineEdit::textChanged, this, &TExplorerWindow::Recompute);
+    connect(plot_, &TDensityPlot::MarkerMoved, this, &TExplorerWindow::OnMarkerMoved);
+
+    worker_ = std::make_unique<TExplorerWorker>(
+        this, [this](std::uint64_t id, std::shared_ptr<const TDistributionResults> results,
+                     const std::string& error) { Show(id, std::move(results), error); });
+    ShowFieldsOf(Question());
+    df_.edit->setFocus();
+    resize(QSize(940, 560).expandedTo(minimumSizeHint()));
+    Recompute();
+}
+
+TExplorerWindow::~TExplorerWindow() { worker_.reset(); }
+
+TExplorerWindow::TField TExplorerWindow::MakeField(const QString& label, const QString& text) {
+    TField field;
+    field.label = new QLabel(label, this);
+    field.edit = new QLineEdit(text, this);
+    field.reason = new QLabel(this);
+    field.label->setBuddy(field.edit);
+    QPalette palette = field.reason->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x1c, 0x1c));
+    field.reason->setPalette(palette);
+    field.reason->hide();
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(field.edit);
+    layout->addWidget(field.reason);
+    form_->addRow(field.label, box);
+    field.edit->installEventFilter(this);
+    return field;
+}
+
+TDistributionQuestion TExplorerWindow::Question() const {
+    return kQuestions[std::max(0, question_->currentIndex())];
+}
+
+void TExplorerWindow::ShowFieldsOf(TDistributionQuestion question) {
+    form_->setRowVisible(x_.edit->parentWidget(), ReadsX(question));
+    form_->setRowVisible(a_.edit->parentWidget(), ReadsInterval(question));
+    form_->setRowVisible(b_.edit->parentWidget(), ReadsInterval(question));
+    form_->setRowVisible(alpha_.edit->parentWidget(), ReadsAlpha(question));
+    alpha_.label->setText(question == Q::LowerQuantile ? tr("&p") : tr("&α"));
+}
+
+QString TExplorerWindow::ReasonText(TFieldProblem problem) const {
+    switch (problem) {
+    case TFieldProblem::None: return {};
+    case TFieldProblem::Empty: return tr("Enter a number");
+    case TFieldProblem::NotANumber: return tr("Not a number");
+    case TFieldProblem::TooLarge: return tr("Too large");
+    case TFieldProblem::DfNotPositive: return tr("df must be above 0");
+    case TFieldProblem::DfTooSmall: return tr("df must be at least %1").arg(Text(FormatGeneral(1e-4900L, 15, separator_)));
+    case TFieldProblem::DfTooLarge: return tr("df must be at most 2147483647");
+    case TFieldProblem::NotAProbability: return tr("Must lie between 0 and 1");
+    case TFieldProblem::NotAboveA: return tr("b must be above a");
+    }
+    return {};
+}
+
+void TExplorerWindow::MarkField(TField& field, TFieldProblem problem) {
+    const QString reason = ReasonText(problem);
+    field.reason->setText(reason);
+    field.reason->setVisible(!reason.isEmpty());
+    QPalette palette = QApplication::palette(field.edit);
+    if (!reason.isEmpty()) palette.setColor(QPalette::Base, QColor(0xff, 0xe4, 0xe1));
+    field.edit->setPalette(palette);
+    field.edit->setAccessibleDescription(reason);
+}
+
+QString TExplorerWindow::NameOf(TResultName name) const {
+    switch (name) {
+    case TResultName::LowerTail: return tr("P(χ² < x)");
+    case TResultName::UpperTail: return tr("P(χ² ≥ x)");
+    case TResultName::Between: return tr("P(a < χ² < b)");
+    case TResultName::LowerOfA: return tr("P(χ² < a)");
+    case TResultName::UpperOfB: return tr("P(χ² ≥ b)");
+    case TResultName::Density: return tr("f(x)");
+    case TResultName::DensityOfA: return tr("f(a)");
+    case TResultName::DensityOfB: return tr("f(b)");
+    case TResultName::RightCritical: return tr("Critical value, right tail");
+    case TResultName::LeftCritical: return tr("Critical value, left tail");
+    case TResultName::TwoSidedLower: return tr("Two-sided, lower x₁");
+    case TResultName::TwoSidedUpper: return tr("Two-sided, upper x₂");
+    case TResultName::LowerOfLower: return tr("P(χ² < x₁)");
+    case TResultName::UpperOfUpper: return tr("P(χ² ≥ x₂)");
+    case TResultName::DensityOfLower: return tr("f(x₁)");
+    case TResultName::DensityOfUpper: return tr("f(x₂)");
+    case TResultName::Mean: return tr("Mean");
+    case TResultName::Variance: return tr("Variance");
+    case TResultName::Mode: return tr("Mode");
+    }
+    return {};
+}
+
+QString TExplorerWindow::Number(long double value, int digits) const {
+    return Text(FormatGeneral(value, digits, separator_));
+}
+
+// A critical value beyond the extended range is shown as a bound.
+QString TExplorerWindow::CriticalNumber(long double value) const {
+    if (value == 0) return QStringLiteral("< ") + Number(3.6e-4951L, 2);
+    if (std::isinf(value)) return QStringLiteral("> ") + Number(1.18e4932L, 3);
+    return Number(value);
+}
+
+void TExplorerWindow::Recompute() {
+    TDistributionTexts texts;
+    texts.df = df_.edit->text().toStdString();
+    texts.x = x_.edit->text().toStdString();
+    texts.a = a_.edit->text().toStdString();
+    texts.b = b_.edit->text().toStdString();
+    texts.alpha = alpha_.edit->text().toStdString();
+    const TDistributionCheck check = ReadDistributionInput(Question(), texts, separator_);
+    MarkField(df_, check.df);
+    MarkField(x_, check.x);
+    MarkField(a_, check.a);
+    MarkField(b_, check.b);
+    MarkField(alpha_, check.alpha);
+    if (!check.input) {
+        SetStale(true, tr("An input is not valid: the results shown are for the last valid one."));
+        return;
+    }
+    requested_ = worker_->Request(*check.input);
+}
+
+void TExplorerWindow::SetStale(bool stale, const QString& why) {
+    stale_ = stale;
+    status_->setText(why);
+    status_->setVisible(!why.isEmpty());
+    for (const TRow& row : rows_) {
+        for (QLineEdit* edit : {row.value, row.log_value}) {
+            QPalette palette = QApplication::palette(edit);
+            if (stale) palette.setColor(QPalette::Text, palette.color(QPalette::Disabled, QPalette::Text));
+            edit->setPalette(palette);
+        }
+    }
+    plot_->SetPicture(PictureOf(results_));
+}
+
+void TExplorerWindow::Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results,
+                           const std::string& error) {
+    if (id != requested_) return;  // a newer input is being computed
+    shown_ = id;
+    if (!results) {
+        SetStale(true, tr("The computation failed: %1").arg(Text(error)));
+        return;
+    }
+    results_ = std::move(results);
+    const auto& lines = results_->lines;
+    for (int i = 0; i < kMaxRows; ++i) {
+        TRow& row = rows_[i];
+        const bool used = i < static_cast<int>(lines.size());
+        row.name->setVisible(used);
+        row.value->setVisible(used);
+        bool log_shown = false;
+        if (used) {
+            const TResultLine& line = lines[i];
+            const QString name = NameOf(line.name);
+            row.name->setText(name);
+            row.value->setAccessibleName(name);
+            if (line.probability) {
+                const TProbabilityText text = FormatProbability(line.value, separator_);
+                row.value->setText(Text(text.value));
+                row.log_value->setText(Text(text.log10));
+                log_shown = !text.log10.empty();
+            } else {
+                const bool critical = line.name == TResultName::RightCritical || line.name == TResultName::LeftCritical ||
+                                      line.name == TResultName::TwoSidedLower || line.name == TResultName::TwoSidedUpper;
+                row.value->setText(critical ? CriticalNumber(line.value.value) : Number(line.value.value));
+            }
+            row.value->setCursorPosition(0);
+            row.log_value->setAccessibleName(QStringLiteral("log10 ") + name);
+        }
+        row.log_name->setVisible(log_shown);
+        row.log_value->setVisible(log_shown);
+    }
+    SetStale(false, {});
+    const TPlotPicture picture = plot_->Picture();
+    caption_->setText(picture.shade_label.isEmpty() ? QString()
+                                                    : tr("Shaded: %1").arg(Text(FormatProbability(results_->shaded, separator_).value)));
+    caption_->setAccessibleName(caption_->text());
+    plot_->setAccessibleDescription(caption_->text());
+    emit ResultsShown();
+}
+
+TPlotPicture TExplorerWindow::PictureOf(std::shared_ptr<const TDistributionResults> results) const {
+    TPlotPicture picture;
+    picture.results = results;
+    picture.stale = stale_;
+    picture.separator = separator_;
+    if (!results) return picture;
+    const TDistributionInput& in = results->input;
+    // Six digits on the picture; the fields beside it hold all fifteen.
+    const QString short_p = Text(FormatProbability(results->shaded, separator_, 6).value);
+    auto at = [this](long double v) { return Number(v, 6); };
+    switch (in.question) {
+    case Q::Lower:
+        picture.shade_label = tr("P(χ² < %1) = %2").arg(at(in.x), short_p);
+        picture.marker_labels = {QStringLiteral("x = ") + at(in.x)};
+        break;
+    case Q::Upper:
+        picture.shade_label = tr("P(χ² ≥ %1) = %2").arg(at(in.x), short_p);
+        picture.marker_labels = {QStringLiteral("x = ") + at(in.x)};
+        break;
+    case Q::Between:
+        picture.shade_label = tr("P(%1 < χ² < %2) = %3").arg(at(in.a), at(in.b), short_p);
+        picture.marker_labels = {QStringLiteral("a = ") + at(in.a), QStringLiteral("b = ") + at(in.b)};
+        break;
+    case Q::LowerQuantile:
+        picture.shade_label = tr("P(χ² < %1) = %2").arg(at(results->markers[0]), short_p);
+        picture.marker_labels = {QStringLiteral("x = ") + at(results->markers[0])};
+        break;
+    case Q::UpperQuantile:
+        picture.shade_label = tr("P(χ² ≥ %1) = %2").arg(at(results->markers[0]), short_p);
+        picture.marker_labels = {QStringLiteral("x = ") + at(results->markers[0])};
+        break;
+    case Q::TwoSided:
+        picture.shade_label = tr("α = %1 in both tails").arg(short_p);
+        picture.marker_labels = {QStringLiteral("x₁ = ") + at(results->markers[0]),
+                                 QStringLiteral("x₂ = ") + at(results->markers[1])};
+        break;
+    }
+    return picture;
+}
+
+void TExplorerWindow::OnMarkerMoved(int marker, long double value) {
+    const QString text = Number(value, 12);
+    const Q question = Question();
+    if (ReadsX(question)) x_.edit->setText(text);
+    else if (ReadsInterval(question)) (marker == 0 ? a_ : b_).edit->setText(text);
+}
+
+QString TExplorerWindow::ResultsText() const {
+    QString text;
+    auto line = [&text](const QString& name, const QString& value) {
+        text += name + QLatin1Char('\t') + value + QLatin1Char('\n');
+    };
+    line(QStringLiteral("df"), df_.edit->text().trimmed());
+    const Q question = Question();
+    if (ReadsX(question)) line(QStringLiteral("x"), x_.edit->text().trimmed());
+    if (ReadsInterval(question)) {
+        line(QStringLiteral("a"), a_.edit->text().trimmed());
+        line(QStringLiteral("b"), b_.edit->text().trimmed());
+    }
+    if (ReadsAlpha(question)) line(question == Q::LowerQuantile ? QStringLiteral("p") : QStringLiteral("α"), alpha_.edit->text().trimmed());
+    if (!results_) return text;
+    for (const TRow& row : rows_) {
+        if (row.value->isHidden()) continue;
+        line(row.name->text(), row.value->text());
+        if (!row.log_value->isHidden()) line(QStringLiteral("log10 ") + row.name->text(), row.log_value->text());
+    }
+    return text;
+}
+
+void TExplorerWindow::CopyResults() {
+    QApplication::clipboard()->setText(ResultsText());
+    status_->setText(stale_ ? status_->text() : tr("Results copied."));
+    status_->setVisible(true);
+}
+
+QSize TExplorerWindow::ExportSize() const { return plot_->size().expandedTo(QSize(640, 400)); }
+
+void TExplorerWindow::CopyPicture() {
+    QApplication::clipboard()->setImage(RenderDensityPlot(plot_->Picture(), ExportSize(), devicePixelRatioF(), plot_->font()));
+    if (!stale_) {
+        status_->setText(tr("Picture copied."));
+        status_->setVisible(true);
+    }
+}
+
+void TExplorerWindow::SavePicture() {
+    QString filter;
+    QString path = QFileDialog::getSaveFileName(this, tr("Save picture"), QStringLiteral("chi-square.png"),
+                                                tr("PNG image (*.png);;SVG image (*.svg)"), &filter);
+    if (path.isEmpty()) return;
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")) {
+        suffix = filter.contains(QLatin1String("svg")) ? QStringLiteral("svg") : QStringLiteral("png");
+        path += QLatin1Char('.') + suffix;
+    }
+    QString reason;
+    bool saved;
+    if (suffix == QLatin1String("svg")) {
+        saved = SaveDensityPlotSvg(plot_->Picture(), ExportSize(), plot_->font(), path, windowTitle(), &reason);
+    } else {
+        QImageWriter writer(path, "png");
+        saved = writer.write(RenderDensityPlot(plot_->Picture(), ExportSize(), 2, plot_->font()));
+        if (!saved) reason = writer.errorString();
+    }
+    status_->setText(saved ? tr("Saved %1.").arg(QFileInfo(path).fileName())
+                           : tr("Could not save %1: %2").arg(path, reason));
+    status_->setVisible(true);
+}
+
+bool TExplorerWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+C in a field copies its selection; with nothing selected it copies the results.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (edit && key->matches(QKeySequence::Copy) && !edit->hasSelectedText()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace chi2

@@ -1,0 +1,102 @@
+// The distribution window: df and a question (a tail, an interval, or the x for a probability
+// or significance level α), with every result to 15 digits and the density drawn beneath, all
+// following each edit. Computations run on a worker thread; an input that cannot be computed
+// is marked at its field, and the last results stay, marked stale.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "density_plot.h"
+#include "distribution.h"
+#include "explorer_worker.h"
+
+class QComboBox;
+class QFormLayout;
+class QGridLayout;
+class QPushButton;
+
+namespace chi2 {
+
+// What the window opens with.
+struct TExplorerStart {
+    TDistributionQuestion question = TDistributionQuestion::Upper;
+    QString df = QStringLiteral("1"), x = QStringLiteral("3.84"), alpha = QStringLiteral("0.05");
+};
+
+class TExplorerWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TExplorerWindow(const TExplorerStart& start, QWidget* parent = nullptr);
+    ~TExplorerWindow() override;
+
+    // The results as "name<TAB>value" lines, inputs first, in the locale's number format.
+    QString ResultsText() const;
+
+    // Whether the shown results are those of the current input (for tests and the benchmark).
+    bool UpToDate() const { return requested_ == shown_ && !stale_; }
+
+signals:
+    // New results and picture are shown.
+    void ResultsShown();
+
+public slots:
+    void CopyResults();
+    void CopyPicture();
+    void SavePicture();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TField {
+        QLabel* label = nullptr;
+        QLineEdit* edit = nullptr;
+        QLabel* reason = nullptr;
+    };
+    struct TRow {
+        QLabel* name = nullptr;
+        QLineEdit* value = nullptr;
+        QLabel* log_name = nullptr;
+        QLineEdit* log_value = nullptr;
+    };
+
+    TDistributionQuestion Question() const;
+    TField MakeField(const QString& label, const QString& text);
+    void ShowFieldsOf(TDistributionQuestion question);
+    void MarkField(TField& field, TFieldProblem problem);
+    QString ReasonText(TFieldProblem problem) const;
+    QString NameOf(TResultName name) const;
+    QString Number(long double value, int digits = 15) const;
+    QString CriticalNumber(long double value) const;
+    void Recompute();
+    void Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results, const std::string& error);
+    void SetStale(bool stale, const QString& why);
+    void OnMarkerMoved(int marker, long double value);
+    TPlotPicture PictureOf(std::shared_ptr<const TDistributionResults> results) const;
+    QSize ExportSize() const;
+
+    char separator_;
+    QComboBox* question_ = nullptr;
+    QFormLayout* form_ = nullptr;
+    TField df_, x_, a_, b_, alpha_;
+    QGridLayout* grid_ = nullptr;
+    std::vector<TRow> rows_;
+    QLabel* status_ = nullptr;
+    TDensityPlot* plot_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QPushButton* copy_ = nullptr;
+    QPushButton* copy_picture_ = nullptr;
+    QPushButton* save_ = nullptr;
+    std::shared_ptr<const TDistributionResults> results_;
+    std::uint64_t requested_ = 0, shown_ = 0;
+    bool stale_ = false;
+    std::unique_ptr<TExplorerWorker> worker_;  // last: goes first, before what it reports to
+};
+
+}  // namespace chi2
