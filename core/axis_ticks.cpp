@@ -36,9 +36,9 @@ std::string TickLabel(long double value, long double step, char separator) {
     const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const int step_decade = static_cast<int>(std::floor(std::log10(step)));
     int digits = std::clamp(magnitude - step_decade + 1, 1, 15);
-    // Below a million whole numbers stay positional (1000, not 1E3); above, E notation keeps
-    // the labels short (2.1474E9).
-    if (magnitude < 6) digits = std::max(digits, magnitude + 1);
+    // Below 10^9 whole numbers stay positional (1000, not 1E3); above, E notation keeps the
+    // labels short (2.1474E9).
+    if (magnitude < 9) digits = std::max(digits, magnitude + 1);
     return FormatGeneral(value, digits, separator);
 }
 

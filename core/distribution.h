@@ -44,7 +44,7 @@ enum class TFieldProblem {
 };
 
 struct TDistributionTexts {
-    std::string df, x, a, b, alpha;
+    std::string df{}, x{}, a{}, b{}, alpha{};
 };
 
 struct TDistributionInput {
