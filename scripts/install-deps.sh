@@ -4,8 +4,9 @@
 set -euo pipefail
 
 packages=(
-  # build: the two programs need only these
-  g++ cmake make qt6-base-dev
+  # build: the programs need only these (the distribution window draws SVG with Qt's SVG
+  # module and compiles its English and Japanese texts with Qt Linguist's tools)
+  g++ cmake make qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
   # the window's typeface (the one its layout measures, IPAPGothic as the fallback) and Qt's
   # own texts in Japanese
   fonts-horai-umefont fonts-ipafont-gothic fontconfig qt6-translations-l10n
@@ -13,7 +14,8 @@ packages=(
   # libFuzzer and sanitizer runtimes; /usr/bin/time for peak memory
   libgtest-dev libgmock-dev libboost-dev libbenchmark-dev clang libclang-rt-14-dev time
   # the end-to-end test: X server, window manager, synthetic input, X tools, accessibility bus
-  xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3 python3-pyatspi
+  # and the clipboard read back
+  xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3 python3-pyatspi xclip
   # the package checks
   dpkg-dev lintian appstream desktop-file-utils man-db
 )

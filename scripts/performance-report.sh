@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes docs/performance.md from the benchmark: builds (scripts/build.sh: CHI2_BUILD_DIR,
-# CHI2_BUILD_TYPE), runs chi2bench (some five minutes) and bench/cli_throughput.sh, and turns
-# their output into tables. Run it on a quiet machine; nothing else should take the cores.
+# CHI2_BUILD_TYPE), runs chi2bench (some five minutes), bench/cli_throughput.sh and the
+# distribution window's benchmarks, and turns their output into tables. Run it on a quiet machine; nothing else should take the cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${CHI2_BUILD_DIR:-build}
@@ -12,9 +12,11 @@ trap 'rm -rf "$work"' EXIT
 "$build_dir"/bin/chi2bench --benchmark_out="$work/bench.json" --benchmark_out_format=json \
   >/dev/null
 bash bench/cli_throughput.sh "$build_dir"/bin/chi2calc-cli >"$work/throughput.txt"
+"$build_dir"/bin/chi2bench-explorer 30 >"$work/explorer.txt" 2>/dev/null
+python3 bench/explorer_startup.py "$build_dir"/bin/chi2calc-explorer 10 >"$work/startup.txt"
 model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 machine="${model:-unknown processor}, $(nproc) cores"
 python3 scripts/performance_report.py "$work/bench.json" "$work/throughput.txt" "$machine" \
-  "$build_type" >"$work/performance.md"
+  "$build_type" "$work/explorer.txt" "$work/startup.txt" >"$work/performance.md"
 mv "$work/performance.md" docs/performance.md
 echo "docs/performance.md written"

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Turns a run of the benchmark (Google Benchmark's JSON) and of bench/cli_throughput.sh into
+"""Turns a run of the benchmark (Google Benchmark's JSON), of bench/cli_throughput.sh and of the
+distribution window's benchmarks (bench/bench_explorer.cpp, bench/explorer_startup.py) into
 docs/performance.md on standard output.
 
-    python3 scripts/performance_report.py BENCH.json THROUGHPUT.txt MACHINE BUILD_TYPE
+    python3 scripts/performance_report.py BENCH.json THROUGHPUT.txt MACHINE BUILD_TYPE \
+        [EXPLORER.tsv STARTUP.tsv]
 """
 import json
 import re
@@ -54,6 +56,8 @@ def table(header, rows):
 
 def main():
     bench_path, throughput_path, machine, build_type = sys.argv[1:5]
+    explorer_path = sys.argv[5] if len(sys.argv) > 5 else ""
+    startup_path = sys.argv[6] if len(sys.argv) > 6 else ""
     data = json.load(open(bench_path))
     runs = {base(b["name"]): b for b in data["benchmarks"] if b.get("run_type") == "iteration"}
     out = []
@@ -206,6 +210,26 @@ def main():
     say("```")
     say(open(throughput_path).read().rstrip())
     say("```")
+    say("")
+
+    # ---- the distribution window --------------------------------------------------------------
+    if explorer_path:
+        section("The distribution window",
+                "`chi2bench-explorer` (Qt's offscreen platform): from setting a field's text, as typing "
+                "or dragging the marker sets it, to the window showing the results computed from it "
+                "and its picture painted, through the worker thread; a new value at each edit (x some "
+                "2 standard deviations above the mean, or α from 0.01 up). The goal is 30 ms for "
+                "df up to 10^5.")
+        rows = [line.rstrip("\n").split("\t") for line in open(explorer_path) if line.strip()]
+        say(table(["question", "df", "median", "slowest"],
+                  [[q, f"{int(df):,}", f"{float(med):.1f} ms", f"{float(top):.1f} ms"] for q, df, med, top in rows]))
+        say("")
+    if startup_path:
+        _, med, top = open(startup_path).read().split()
+        section("The distribution window's start-up",
+                "`bench/explorer_startup.py`: from starting `chi2calc-explorer` to its window mapped on "
+                f"Xvfb (no window manager), 10 runs: median {float(med):.0f} ms, slowest {float(top):.0f} ms "
+                "(goal 300 ms).")
     print("\n".join(out))
 
 

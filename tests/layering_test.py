@@ -48,11 +48,11 @@ LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}
 SEARCH = {
     "engine": ["engine"],
     "core": ["core", "engine"],
-    "ui": ["ui", "core", "engine"],
+    "ui": ["ui", "ui/explorer", "core", "engine"],
     "cli": ["cli", "core", "engine"],
-    "app": ["app", "ui", "core", "engine"],
+    "app": ["app", "ui", "ui/explorer", "core", "engine"],
     "bench": ["bench", "engine"],
-    "tests": ["tests", "ui", "core", "engine"],
+    "tests": ["tests", "ui", "ui/explorer", "core", "engine"],
 }
 ALLOWED = {
     "engine": {"engine"},

@@ -44,11 +44,13 @@ done
 [[ $(dpkg-deb -f "$gui" Depends) == *"fonts-horai-umefont | fonts-ipafont-gothic"* ]] &&
   pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL fonts not a dependency"; }
 root=$work/root/usr
-desktop-file-validate "$root/share/applications/org.chi2calc.Calculator.desktop"
-expect "desktop entry valid" $? 0
-appstreamcli validate --no-net "$root/share/metainfo/org.chi2calc.Calculator.metainfo.xml" >"$work/as.log" 2>&1
-expect "metainfo valid" $? 0
-for page in chi2calc chi2calc-cli; do
+for app in Calculator Explorer; do
+  desktop-file-validate "$root/share/applications/org.chi2calc.$app.desktop"
+  expect "$app desktop entry valid" $? 0
+  appstreamcli validate --no-net "$root/share/metainfo/org.chi2calc.$app.metainfo.xml" >"$work/as.log" 2>&1
+  expect "$app metainfo valid" $? 0
+done
+for page in chi2calc chi2calc-cli chi2calc-explorer; do
   out=$(MANWIDTH=80 man -l "$root/share/man/man1/$page.1.gz" 2>&1)
   expect "man page $page opens" "$(printf '%s\n' "$out" | grep -c '^NAME')" 1
 done
@@ -68,6 +70,7 @@ if [ "$mode" = normal ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; 
     expect "installed chi2calc-cli" "$(/usr/bin/chi2calc-cli 3.84 1)" "     P(X2 < 3.84) = 0.94996"
     expect "installed version" "$(/usr/bin/chi2calc-cli --version)" "chi2calc-cli 1.0"
     [ -x /usr/bin/chi2calc ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL no /usr/bin/chi2calc"; }
+    expect "installed chi2calc-explorer" "$(/usr/bin/chi2calc-explorer --version)" "chi2calc-explorer 1.0"
     apt-get purge -y -qq chi2calc chi2calc-cli >/dev/null 2>&1
     expect "packages removed" "$([ -e /usr/bin/chi2calc-cli ] && echo still || echo gone)" gone
     installed=0

@@ -58,6 +58,13 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
     a_ = MakeField(tr("&a"), QStringLiteral("1"));
     b_ = MakeField(tr("&b"), QStringLiteral("3"));
     alpha_ = MakeField(tr("&α"), start.alpha);
+    // Names for the benchmark and tests, which drive the window without its texts.
+    question_->setObjectName(QStringLiteral("question"));
+    df_.edit->setObjectName(QStringLiteral("df"));
+    x_.edit->setObjectName(QStringLiteral("x"));
+    a_.edit->setObjectName(QStringLiteral("a"));
+    b_.edit->setObjectName(QStringLiteral("b"));
+    alpha_.edit->setObjectName(QStringLiteral("alpha"));
 
     auto* results_box = new QGroupBox(tr("Results"), this);
     grid_ = new QGridLayout(results_box);
@@ -90,6 +97,7 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
 
     plot_ = new TDensityPlot(this);
     plot_->setAccessibleName(tr("Density plot"));
+    plot_->setObjectName(QStringLiteral("plot"));
     caption_ = new QLabel(this);
     caption_->setWordWrap(true);
     caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);

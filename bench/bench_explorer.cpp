@@ -1,0 +1,82 @@
+// The distribution window from an edit to its updated results and picture: a field's text is
+// set as typing sets it, and the clock stops once the results of that text are shown and the
+// picture has been painted. Runs on Qt's offscreen platform, without a display.
+//
+//   chi2bench-explorer [EDITS]   prints: question <TAB> df <TAB> median ms <TAB> slowest ms
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "explorer_window.h"
+#include "fpu.h"
+
+namespace {
+
+// Sets a field and waits for the window to show what it computed from it; milliseconds.
+double EditToUpdate(chi2::TExplorerWindow& window, QLineEdit* field, const QString& text) {
+    QElapsedTimer clock;
+    QEventLoop loop;
+    auto connection = QObject::connect(&window, &chi2::TExplorerWindow::ResultsShown, &loop, [&] {
+        if (window.UpToDate()) loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    clock.start();
+    field->setText(text);
+    loop.exec();
+    window.findChild<QWidget*>(QStringLiteral("plot"))->repaint();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    QObject::disconnect(connection);
+    if (!window.UpToDate()) {
+        std::fprintf(stderr, "no results within 10 s for %s\n", qPrintable(text));
+        std::exit(1);
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int edits = argc > 1 ? std::atoi(argv[1]) : 30;
+    chi2::SetExtendedPrecision();
+    QApplication app(argc, argv);
+    chi2::TExplorerWindow window({});
+    window.resize(940, 560);
+    window.show();
+    auto* df = window.findChild<QLineEdit*>(QStringLiteral("df"));
+    auto* x = window.findChild<QLineEdit*>(QStringLiteral("x"));
+    auto* alpha = window.findChild<QLineEdit*>(QStringLiteral("alpha"));
+    auto* question = window.findChild<QComboBox*>(QStringLiteral("question"));
+    struct TLoad {
+        const char* name;
+        int question;  // the chooser's entry
+    } loads[] = {{"upper tail", 0}, {"two-sided critical values", 5}};
+    const char* dfs[] = {"1", "10", "100", "10000", "100000", "1000000", "2147483647"};
+    for (const TLoad& load : loads) {
+        question->setCurrentIndex(load.question);
+        for (const char* d : dfs) {
+            EditToUpdate(window, df, QString::fromLatin1(d));
+            const double n = std::atof(d);
+            std::vector<double> ms;
+            for (int i = 0; i < edits; ++i) {
+                // Each edit a new value, as typing or dragging gives: x about 2 standard
+                // deviations above the mean, α from 0.01 up.
+                if (load.question == 0)
+                    ms.push_back(EditToUpdate(window, x, QString::number(n + 2 * std::sqrt(2 * n) * (1 + i * 1e-3), 'g', 10)));
+                else
+                    ms.push_back(EditToUpdate(window, alpha, QString::number(0.01 + i * 1e-3, 'g', 6)));
+            }
+            std::sort(ms.begin(), ms.end());
+            std::printf("%s\t%s\t%.2f\t%.2f\n", load.name, d, ms[ms.size() / 2], ms.back());
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
