@@ -181,24 +181,22 @@ void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture&
         }
     }
 
-    // The probability, over the shaded stretch (the nearest visible part of it).
-    if (!picture.shade_label.isEmpty() && !r.shades.empty()) {
-        long double from = std::max(r.shades.front().from, frame.from);
-        long double to = std::min(r.shades.back().to, frame.to);
-        if (r.shades.size() == 2) { from = frame.from; to = frame.to; }  // both tails: the middle
-        const qreal cx = frame.X((std::clamp(from, frame.from, frame.to) + std::clamp(to, frame.from, frame.to)) / 2);
-        const qreal w = metrics.horizontalAdvance(picture.shade_label) + 10;
-        const qreal x = std::clamp(cx - w / 2, area.left() + 2, std::max(area.left() + 2, area.right() - w));
-        // Just above the curve over the shaded stretch, where the eye already is.
-        const long double at = frame.from + static_cast<long double>((cx - area.left()) / area.width()) * (frame.to - frame.from);
-        const qreal curve_y = frame.Y(r.shades.size() == 2 ? 0 : CurveAt(curve, at));
-        const qreal y = std::clamp(curve_y - line * 2.2, area.top() + line * 0.4, area.bottom() - line * 1.6);
+    // Each stretch's probability, just above the curve over its visible part (or at the
+    // edge it lies beyond), where the eye already is.
+    for (std::size_t i = 0; i < r.shades.size() && i < static_cast<std::size_t>(picture.shade_labels.size()); ++i) {
+        const QString& label = picture.shade_labels[i];
+        const long double from = std::clamp(r.shades[i].from, frame.from, frame.to);
+        const long double to = std::clamp(r.shades[i].to, frame.from, frame.to);
+        const long double at = (from + to) / 2;
+        const qreal w = metrics.horizontalAdvance(label) + 10;
+        const qreal x = std::clamp(frame.X(at) - w / 2, area.left() + 2, std::max(area.left() + 2, area.right() - w));
+        const qreal y = std::clamp(frame.Y(CurveAt(curve, at)) - line * 2.2, area.top() + line * 0.4, area.bottom() - line * 1.6);
         const QRectF box(x, y, w, line * 1.3);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 220));
         painter.drawRoundedRect(box, 3, 3);
         painter.setPen(kCurve.darker(130));
-        painter.drawText(box, Qt::AlignCenter, picture.shade_label);
+        painter.drawText(box, Qt::AlignCenter, label);
     }
     painter.restore();
 }
@@ -226,7 +224,7 @@ bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& fo
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(title);
-        svg.setDescription(picture.shade_label);
+        svg.setDescription(picture.description);
         QPainter painter(&svg);
         painter.setFont(font);
         PaintDensityPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture);

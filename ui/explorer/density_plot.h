@@ -22,7 +22,8 @@ struct TPlotPicture {
     std::shared_ptr<const TDistributionResults> results;  // none: an empty frame
     bool stale = false;          // the inputs have changed into something not computable
     char separator = '.';
-    QString shade_label;         // written on the shaded area, e.g. "P(χ² ≥ 3.84) = 0.0500435"
+    QStringList shade_labels;    // written on each shaded stretch, e.g. "P(χ² ≥ 3.84) = 0.0500435"
+    QString description;         // the shaded probability in words, for the SVG's description
     QStringList marker_labels;   // one per marker, e.g. "x = 3.84"
     QString x_title = QStringLiteral("x"), y_title = QStringLiteral("f(x)");
 };

@@ -335,9 +335,7 @@ void TExplorerWindow::Show(std::uint64_t id, std::shared_ptr<const TDistribution
         row.log_value->setVisible(log_shown);
     }
     SetStale(false, {});
-    const TPlotPicture picture = plot_->Picture();
-    caption_->setText(picture.shade_label.isEmpty() ? QString()
-                                                    : tr("Shaded: %1").arg(Text(FormatProbability(results_->shaded, separator_).value)));
+    caption_->setText(plot_->Picture().description);
     caption_->setAccessibleName(caption_->text());
     plot_->setAccessibleDescription(caption_->text());
     emit ResultsShown();
@@ -353,29 +351,37 @@ TPlotPicture TExplorerWindow::PictureOf(std::shared_ptr<const TDistributionResul
     // Six digits on the picture; the fields beside it hold all fifteen.
     const QString short_p = Text(FormatProbability(results->shaded, separator_, 6).value);
     auto at = [this](long double v) { return Number(v, 6); };
+    auto tail = [&](TResultName name) {
+        for (const TResultLine& line : results->lines)
+            if (line.name == name) return Text(FormatProbability(line.value, separator_, 6).value);
+        return QString();
+    };
+    picture.description = tr("Shaded: %1").arg(Text(FormatProbability(results->shaded, separator_).value));
     switch (in.question) {
     case Q::Lower:
-        picture.shade_label = tr("P(χ² < %1) = %2").arg(at(in.x), short_p);
+        picture.shade_labels = {tr("P(χ² < %1) = %2").arg(at(in.x), short_p)};
         picture.marker_labels = {QStringLiteral("x = ") + at(in.x)};
         break;
     case Q::Upper:
-        picture.shade_label = tr("P(χ² ≥ %1) = %2").arg(at(in.x), short_p);
+        picture.shade_labels = {tr("P(χ² ≥ %1) = %2").arg(at(in.x), short_p)};
         picture.marker_labels = {QStringLiteral("x = ") + at(in.x)};
         break;
     case Q::Between:
-        picture.shade_label = tr("P(%1 < χ² < %2) = %3").arg(at(in.a), at(in.b), short_p);
+        picture.shade_labels = {tr("P(%1 < χ² < %2) = %3").arg(at(in.a), at(in.b), short_p)};
         picture.marker_labels = {QStringLiteral("a = ") + at(in.a), QStringLiteral("b = ") + at(in.b)};
         break;
     case Q::LowerQuantile:
-        picture.shade_label = tr("P(χ² < %1) = %2").arg(at(results->markers[0]), short_p);
+        picture.shade_labels = {tr("P(χ² < %1) = %2").arg(at(results->markers[0]), short_p)};
         picture.marker_labels = {QStringLiteral("x = ") + at(results->markers[0])};
         break;
     case Q::UpperQuantile:
-        picture.shade_label = tr("P(χ² ≥ %1) = %2").arg(at(results->markers[0]), short_p);
+        picture.shade_labels = {tr("P(χ² ≥ %1) = %2").arg(at(results->markers[0]), short_p)};
         picture.marker_labels = {QStringLiteral("x = ") + at(results->markers[0])};
         break;
     case Q::TwoSided:
-        picture.shade_label = tr("α = %1 in both tails").arg(short_p);
+        // α/2 on each tail.
+        picture.shade_labels = {tr("α/2 = %1").arg(tail(TResultName::LowerOfLower)),
+                                tr("α/2 = %1").arg(tail(TResultName::UpperOfUpper))};
         picture.marker_labels = {QStringLiteral("x₁ = ") + at(results->markers[0]),
                                  QStringLiteral("x₂ = ") + at(results->markers[1])};
         break;

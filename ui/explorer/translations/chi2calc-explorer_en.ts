@@ -212,10 +212,6 @@
         <translation>P(%1 &lt; χ² &lt; %2) = %3</translation>
     </message>
     <message>
-        <source>α = %1 in both tails</source>
-        <translation>α = %1 in both tails</translation>
-    </message>
-    <message>
         <source>Results copied.</source>
         <translation>Results copied.</translation>
     </message>
@@ -238,6 +234,10 @@
     <message>
         <source>Could not save %1: %2</source>
         <translation>Could not save %1: %2</translation>
+    </message>
+    <message>
+        <source>α/2 = %1</source>
+        <translation>α/2 = %1</translation>
     </message>
 </context>
 </TS>
