@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot-start.png, the window under Xvfb and openbox as it starts, and
-# docs/screenshot.png, after computing 3.84 with 1 df.
+# Takes docs/screenshot-start.png, the calculator under Xvfb and openbox as it starts, and
+# docs/screenshot.png, after computing 3.84 with 1 df; then the distribution window: as it
+# starts (docs/screenshot-explorer-start.png), the p-value of 11.07 with 5 df with its shaded
+# tail (docs/screenshot-explorer.png, and at 120 dpi docs/screenshot-explorer-125.png), and
+# the two-sided critical values for α = 0.05 with 12 df (docs/screenshot-explorer-two-sided.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -27,4 +30,31 @@ xdotool key --delay 30 shift+Tab shift+Tab Return
 sleep 1
 import -window root -crop 529x311+192+107 docs/screenshot.png
 kill $app
-echo "docs/screenshot-start.png and docs/screenshot.png written"
+
+# The distribution window, in English.
+explorer() {  # OUT KEYS ARGS...: starts it, presses KEYS (may be empty), takes its client area
+  local out=$1 keys=$2; shift 2
+  LANG=C.UTF-8 build/bin/chi2calc-explorer "$@" &
+  local app=$! wid
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Chi-square distribution$' | head -1)
+  sleep 1
+  xdotool windowactivate --sync "$wid"
+  [ -n "$keys" ] && xdotool key --delay 80 $keys
+  sleep 1
+  import -window "$wid" "$out"
+  kill $app
+  wait $app 2>/dev/null || true
+}
+kill $xvfb
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display2" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display2" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display2")
+openbox >/dev/null 2>&1 &
+sleep 1
+explorer docs/screenshot-explorer-start.png ""
+explorer docs/screenshot-explorer.png "" --df 5 --x 11.07
+explorer docs/screenshot-explorer-two-sided.png "shift+Tab Down Down" --df 12 --alpha 0.05
+echo "Xft.dpi: 120" | xrdb -merge
+explorer docs/screenshot-explorer-125.png "" --df 5 --x 11.07
+echo "docs/screenshot-start.png, docs/screenshot.png and docs/screenshot-explorer*.png written"

@@ -1,10 +1,11 @@
 """Prints what the accessibility bus shows of an application's windows, one object a line:
 
     role <TAB> name <TAB> text <TAB> description <TAB> x <TAB> y <TAB> width <TAB> height
-         <TAB> states <TAB> labels
+         <TAB> states <TAB> labels <TAB> end
 
 x and y on the screen; states among focused, showing, visible; labels: the names of the labels
-that say they label this object (their label-for relation), joined by "|". Every object is
+that say they label this object (their label-for relation), joined by "|"; end: for a text,
+the screen x just right of its last character (-1 where there is none). Every object is
 listed, depth first, except the items of lists and menus (a combo box's popup). Tabs and line
 breaks within a text are written as spaces.
 
@@ -43,9 +44,13 @@ def labels_of(node, labels):
 def walk(node, labels, out):
     role = node.getRoleName()
     if role not in SKIP:
-        text = ""
+        text, end = "", -1
         try:
-            text = node.queryText().getText(0, -1)
+            t = node.queryText()
+            text = t.getText(0, -1)
+            if text:
+                c = t.getCharacterExtents(len(text) - 1, pyatspi.DESKTOP_COORDS)
+                end = c[0] + c[2]
         except NotImplementedError:
             pass
         x = y = w = h = -1
@@ -58,7 +63,7 @@ def walk(node, labels, out):
         flags = [name for name, state in STATES if states.contains(state)]
         out.append("\t".join([role, flat(node.name), flat(text), flat(node.description),
                               str(x), str(y), str(w), str(h), ",".join(flags),
-                              "|".join(labels.get(key(node), []))]))
+                              "|".join(labels.get(key(node), [])), str(end)]))
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
