@@ -354,3 +354,44 @@ TEST(DensityCurve, Stretch) {
 
 }  // namespace
 }  // namespace chi2
+
+namespace chi2 {
+namespace {
+
+// The ends of every field's range are answered, with a stretch to draw: none throws or hangs.
+TEST(DistributionQuestions, EndsOfTheRangesAreAnswered) {
+    const char* dfs[] = {"1e-4900", "0.001", "1", "2", "1e6", "2147483647"};
+    const TDistributionTexts points[] = {
+        {"", "0"}, {"", "-5"}, {"", "1e-4950"}, {"", "1e4000"}, {"", "3.84"}, {"", "2147483647"},
+    };
+    const char* alphas[] = {"1e-4990", "1e-300", "0.05", "0.5", "0.999999999999999"};
+    for (const char* df : dfs) {
+        for (TDistributionTexts texts : points) {
+            texts.df = df;
+            for (Q question : {Q::Lower, Q::Upper}) {
+                SCOPED_TRACE(std::string(df) + " x " + texts.x);
+                const TDistributionResults r = Compute(question, texts, 33);
+                EXPECT_LT(r.curve.from, r.curve.to);
+                EXPECT_TRUE(std::isfinite(r.curve.to));
+                EXPECT_GT(r.curve.top, 0);
+                const long double total = Line(r, N::LowerTail)->value.value + Line(r, N::UpperTail)->value.value;
+                EXPECT_NEAR(static_cast<double>(total), 1, 1e-15);
+            }
+        }
+        for (const char* alpha : alphas) {
+            for (Q question : {Q::UpperQuantile, Q::LowerQuantile, Q::TwoSided}) {
+                SCOPED_TRACE(std::string(df) + " alpha " + alpha);
+                const TDistributionResults r = Compute(question, {df, "", "", "", alpha}, 33);
+                EXPECT_LT(r.curve.from, r.curve.to);
+                EXPECT_TRUE(std::isfinite(r.curve.to));
+                const long double right = Line(r, N::RightCritical)->value.value;
+                const long double left = Line(r, N::LeftCritical)->value.value;
+                EXPECT_GE(right, 0);
+                EXPECT_GE(left, 0);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace chi2
