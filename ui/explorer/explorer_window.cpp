@@ -276,11 +276,16 @@ void TExplorerWindow::Recompute() {
     MarkField(a_, check.a);
     MarkField(b_, check.b);
     MarkField(alpha_, check.alpha);
-    if (!check.input) {
-        SetStale(true, tr("An input is not valid: the results shown are for the last valid one."));
+    input_valid_ = check.input.has_value();
+    if (!input_valid_) {
+        SetStale(true, InvalidText());
         return;
     }
     requested_ = worker_->Request(*check.input);
+}
+
+QString TExplorerWindow::InvalidText() const {
+    return tr("An input is not valid: the results shown are for the last valid one.");
 }
 
 void TExplorerWindow::SetStale(bool stale, const QString& why) {
@@ -334,7 +339,8 @@ void TExplorerWindow::Show(std::uint64_t id, std::shared_ptr<const TDistribution
         row.log_name->setVisible(log_shown);
         row.log_value->setVisible(log_shown);
     }
-    SetStale(false, {});
+    // Results of the last valid input that arrive after an invalid edit stay marked.
+    SetStale(!input_valid_, input_valid_ ? QString() : InvalidText());
     caption_->setText(plot_->Picture().description);
     caption_->setAccessibleName(caption_->text());
     plot_->setAccessibleDescription(caption_->text());

@@ -76,6 +76,7 @@ private:
     QString CriticalNumber(long double value) const;
     void Recompute();
     void Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results, const std::string& error);
+    QString InvalidText() const;
     void SetStale(bool stale, const QString& why);
     void OnMarkerMoved(int marker, long double value);
     TPlotPicture PictureOf(std::shared_ptr<const TDistributionResults> results) const;
@@ -96,6 +97,7 @@ private:
     std::shared_ptr<const TDistributionResults> results_;
     std::uint64_t requested_ = 0, shown_ = 0;
     bool stale_ = false;
+    bool input_valid_ = true;
     std::unique_ptr<TExplorerWorker> worker_;  // last: goes first, before what it reports to
 };
 
