@@ -76,8 +76,7 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
         row.log_name = new QLabel(QStringLiteral("log10"), results_box);
         row.log_value = new QLineEdit(results_box);
         for (QLineEdit* edit : {row.value, row.log_value}) {
-            edit->setReadOnly(true);
-            edit->setFocusPolicy(Qt::ClickFocus);
+            edit->setReadOnly(true);  // reachable by Tab, to select and read a value
             edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0,00000000000000E-0000")) / (edit == row.value ? 1 : 2));
         }
         row.name->setBuddy(row.value);
@@ -123,13 +122,19 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
     top->addLayout(left, 0);
     top->addLayout(right, 1);
 
-    // Tab order: the question, its fields, the picture, the buttons.
+    // Tab order: the question, its fields, the results, the picture, the buttons.
     setTabOrder(question_, df_.edit);
     setTabOrder(df_.edit, x_.edit);
     setTabOrder(x_.edit, a_.edit);
     setTabOrder(a_.edit, b_.edit);
     setTabOrder(b_.edit, alpha_.edit);
-    setTabOrder(alpha_.edit, plot_);
+    QWidget* previous = alpha_.edit;
+    for (const TRow& row : rows_) {
+        setTabOrder(previous, row.value);
+        setTabOrder(row.value, row.log_value);
+        previous = row.log_value;
+    }
+    setTabOrder(previous, plot_);
     setTabOrder(plot_, copy_);
     setTabOrder(copy_, copy_picture_);
     setTabOrder(copy_picture_, save_);
