@@ -17,6 +17,7 @@
 
 #include "explorer_window.h"
 #include "fpu.h"
+#include "platform.h"
 
 #include "icons/chi2calc.xpm"
 
@@ -70,7 +71,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     chi2::SetExtendedPrecision();
-    QApplication app(argc, argv);  // takes Qt's own options out of argv
+    // Takes Qt's own options out of argv; an error escaping an event handler goes to its error
+    // box instead of ending the program.
+    chi2::TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("chi2calc-explorer"));
     app.setApplicationVersion(QStringLiteral(CHI2_VERSION));
     app.setDesktopFileName(QStringLiteral("org.chi2calc.Explorer"));

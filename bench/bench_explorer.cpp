@@ -44,6 +44,7 @@ double EditToUpdate(chi2::TExplorerWindow& window, QLineEdit* field, const QStri
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");  // the values below are written with a point
     const int edits = argc > 1 ? std::atoi(argv[1]) : 30;
     chi2::SetExtendedPrecision();
     QApplication app(argc, argv);

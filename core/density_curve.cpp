@@ -28,9 +28,10 @@ TDensityCurve ComputeDensityCurve(long double df, const std::vector<long double>
                                   int samples, const std::atomic<bool>* cancel) {
     TDensityCurve curve;
     long double from = EdgeQuantile(df, false), to = EdgeQuantile(df, true);
+    // Points below 0 widen nothing: the density is 0 there.
     for (long double p : points) {
         if (!std::isfinite(p)) continue;
-        from = std::min(from, p);
+        from = std::min(from, std::max(p, 0.0L));
         to = std::max(to, p);
     }
     if (from > 0 && from < (to - from) / 4) from = 0;

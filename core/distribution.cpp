@@ -38,7 +38,9 @@ TFieldProblem ReadDf(const std::string& text, char separator, long double& df) {
     const TFieldProblem problem = ReadNumber(text, reader);
     if (problem != TFieldProblem::None) return problem;
     df = reader.Value();
-    if (!(df > 0)) return TFieldProblem::DfNotPositive;
+    long exponent = 0;
+    // A positive df below the range reads as 0 but is too small, not 0.
+    if (!(reader.Mantissa(&exponent) > 0)) return TFieldProblem::DfNotPositive;
     if (df < kMinDf) return TFieldProblem::DfTooSmall;
     if (df > kMaxDf) return TFieldProblem::DfTooLarge;
     return TFieldProblem::None;
@@ -59,9 +61,13 @@ TFieldProblem ReadAlpha(const std::string& text, char separator, TDistributionIn
     if (!reader.Valid()) return TFieldProblem::NotANumber;
     input.alpha_mantissa = reader.Mantissa(&input.alpha_exponent);
     if (!(input.alpha_mantissa > 0) || input.alpha_exponent > 0) return TFieldProblem::NotAProbability;
-    input.alpha = reader.Value();  // within (0, 1) now, perhaps subnormal or 0
-    if (!(input.alpha < 1)) return TFieldProblem::NotAProbability;
-    if (input.alpha > 0.5L) input.alpha_complement = DecimalComplement(text, separator);
+    input.alpha = reader.Value();  // within (0, 1] now, perhaps subnormal or 0
+    // Above 1/2 the digits give 1 − α, which also tells a number a hair below 1 (that rounds
+    // to 1) from 1 itself.
+    if (input.alpha > 0.5L) {
+        input.alpha_complement = DecimalComplement(text, separator);
+        if (!input.alpha_complement || !(*input.alpha_complement > 0)) return TFieldProblem::NotAProbability;
+    }
     return TFieldProblem::None;
 }
 
@@ -75,20 +81,36 @@ TProbability Sum(const TProbability& p, const TProbability& q) {
     return {p.value + q.value, big.log + std::log1p(std::exp(small.log - big.log)), 0};
 }
 
-// The x whose lower (or upper) tail is α·scale (scale 1 or 1/2); ±∞ where it lies beyond the
-// extended range, which the window then shows as such.
-long double Critical(const TDistributionInput& in, bool upper, bool half) {
+// The x whose lower (or upper) tail is α (half: α/2); where it lies beyond the extended range,
+// the bound it lies beyond and the side.
+struct TCritical {
+    long double x;
+    int beyond;  // −1 below the smallest extended number, +1 above the largest, else 0
+};
+TCritical Critical(const TDistributionInput& in, bool upper, bool half) {
     try {
         if (!half && in.alpha_complement) {
             // α above 1/2: the other side's tail 1 − α, from α's digits, is the precise one.
-            return ChiSquareQuantile(*in.alpha_complement, in.df, !upper);
+            return {ChiSquareQuantile(*in.alpha_complement, in.df, !upper), 0};
         }
         const long double mantissa = half ? in.alpha_mantissa / 2 : in.alpha_mantissa;
-        return ChiSquareQuantileOfDecimal(mantissa, in.alpha_exponent, in.df, upper);
-    } catch (const EOutOfRange&) {
-        // Below the range only a lower quantile (df small) can go; beyond it only an upper.
-        return upper ? kInf : 0;
+        return {ChiSquareQuantileOfDecimal(mantissa, in.alpha_exponent, in.df, upper), 0};
+    } catch (const EOutOfRange& out) {
+        // Either side can end beyond: for tiny df even the upper quantile may lie below.
+        return out.Below() ? TCritical{LDBL_TRUE_MIN, -1} : TCritical{LDBL_MAX, 1};
     }
+}
+
+// The tail that was asked for, α or α/2, or its complement, with its logarithm (for a
+// critical value beyond the range, where no tail can be computed at it).
+TProbability Asked(const TDistributionInput& in, bool half, bool complement) {
+    const long double ln10 = std::log(10.0L);
+    const long double m = half ? in.alpha_mantissa / 2 : in.alpha_mantissa;
+    const long double log = std::log(m) + in.alpha_exponent * ln10;
+    const long double value = half ? in.alpha / 2 : in.alpha;
+    if (!complement) return {value, log, 0};
+    if (!half && in.alpha_complement) return {*in.alpha_complement, std::log(*in.alpha_complement), 0};
+    return {1 - value, std::log1p(-value), 0};
 }
 
 }  // namespace
@@ -124,7 +146,6 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
                                          const std::atomic<bool>* cancel, int samples) {
     TDistributionResults r;
     r.input = in;
-    r.point = kNaN;
     const long double df = in.df;
     auto add = [&r](TResultName name, const TProbability& value) {
         r.lines.push_back({name, true, value});
@@ -144,7 +165,6 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         r.shaded = is_lower ? lower : upper;
         r.shades.push_back(is_lower ? TShade{-kInf, in.x} : TShade{in.x, kInf});
         r.markers = {in.x};
-        r.point = in.x;
         break;
     }
     case Q::Between: {
@@ -161,13 +181,14 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     case Q::LowerQuantile:
     case Q::UpperQuantile:
     case Q::TwoSided: {
-        const long double right = Critical(in, true, false), left = Critical(in, false, false);
-        const long double pair_lower = Critical(in, false, true), pair_upper = Critical(in, true, true);
+        const TCritical right = Critical(in, true, false), left = Critical(in, false, false);
+        const TCritical pair_lower = Critical(in, false, true), pair_upper = Critical(in, true, true);
+        auto critical = [](TResultName name, TCritical c) { return TResultLine{name, false, Plain(c.x), c.beyond}; };
         const TResultLine lines[] = {
-            {TResultName::RightCritical, false, Plain(right)},
-            {TResultName::LeftCritical, false, Plain(left)},
-            {TResultName::TwoSidedLower, false, Plain(pair_lower)},
-            {TResultName::TwoSidedUpper, false, Plain(pair_upper)},
+            critical(TResultName::RightCritical, right),
+            critical(TResultName::LeftCritical, left),
+            critical(TResultName::TwoSidedLower, pair_lower),
+            critical(TResultName::TwoSidedUpper, pair_upper),
         };
         // The question's own critical values first, then the others in their usual order.
         const int first = in.question == Q::UpperQuantile ? 0 : in.question == Q::LowerQuantile ? 1 : 2;
@@ -175,24 +196,34 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         for (int i = first; i < first + own; ++i) r.lines.push_back(lines[i]);
         for (int i = 0; i < 4; ++i)
             if (i < first || i >= first + own) r.lines.push_back(lines[i]);
+        // The tails at a critical value are the ones asked for; beyond the range, where none
+        // can be computed at it, they are those.
+        auto lower_at = [&](TCritical c, bool half, bool asked_upper) {
+            return c.beyond ? Asked(in, half, asked_upper) : ChiSquareLowerTail(c.x, df);
+        };
+        auto upper_at = [&](TCritical c, bool half, bool asked_upper) {
+            return c.beyond ? Asked(in, half, !asked_upper) : ChiSquareUpperTail(c.x, df);
+        };
+        auto marker = [](TCritical c) { return c.beyond ? kNaN : c.x; };
         if (in.question == Q::TwoSided) {
-            add(TResultName::LowerOfLower, ChiSquareLowerTail(pair_lower, df));
-            add(TResultName::UpperOfUpper, ChiSquareUpperTail(pair_upper, df));
-            add(TResultName::DensityOfLower, ChiSquarePdf(pair_lower, df));
-            add(TResultName::DensityOfUpper, ChiSquarePdf(pair_upper, df));
-            r.shaded = Sum(r.lines[r.lines.size() - 4].value, r.lines[r.lines.size() - 3].value);
-            r.shades = {{-kInf, pair_lower}, {pair_upper, kInf}};
-            r.markers = {pair_lower, pair_upper};
+            const TProbability lower = lower_at(pair_lower, true, false), upper = upper_at(pair_upper, true, true);
+            add(TResultName::LowerOfLower, lower);
+            add(TResultName::UpperOfUpper, upper);
+            add(TResultName::DensityOfLower, ChiSquarePdf(pair_lower.x, df));
+            add(TResultName::DensityOfUpper, ChiSquarePdf(pair_upper.x, df));
+            r.shaded = Sum(lower, upper);  // the two tails, α in all
+            r.shades = {{-kInf, pair_lower.x}, {pair_upper.x, kInf}};
+            r.markers = {marker(pair_lower), marker(pair_upper)};
         } else {
             const bool upper = in.question == Q::UpperQuantile;
-            const long double x = upper ? right : left;
-            const TProbability lower = ChiSquareLowerTail(x, df), up = ChiSquareUpperTail(x, df);
+            const TCritical c = upper ? right : left;
+            const TProbability lower = lower_at(c, false, upper), up = upper_at(c, false, upper);
             add(upper ? TResultName::UpperTail : TResultName::LowerTail, upper ? up : lower);
             add(upper ? TResultName::LowerTail : TResultName::UpperTail, upper ? lower : up);
-            add(TResultName::Density, ChiSquarePdf(x, df));
+            add(TResultName::Density, ChiSquarePdf(c.x, df));
             r.shaded = upper ? up : lower;
-            r.shades.push_back(upper ? TShade{x, kInf} : TShade{-kInf, x});
-            r.markers = {x};
+            r.shades.push_back(upper ? TShade{c.x, kInf} : TShade{-kInf, c.x});
+            r.markers = {marker(c)};
         }
         break;
     }

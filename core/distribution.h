@@ -96,6 +96,8 @@ struct TResultLine {
     TResultName name;
     bool probability;     // a probability or density (with its logarithm), else a plain number
     TProbability value;   // probability: value and logarithm; else value only
+    int beyond = 0;       // a critical value beyond the extended range: −1 below its smallest
+                          // number, +1 above its largest (value is then that bound)
 };
 
 // A stretch of the axis under the curve that the question's probability covers.
@@ -108,13 +110,13 @@ struct TDistributionResults {
     std::vector<TResultLine> lines;     // the question's answer first
     TProbability shaded;                 // the probability of the shaded stretches
     std::vector<TShade> shades;
-    std::vector<long double> markers;    // x, a and b, or the critical values shown
-    long double point = 0;               // where the x marker stands (Lower, Upper), else NaN
+    std::vector<long double> markers;    // x, a and b, or the critical values shown (NaN
+                                         // for one beyond the extended range)
     TDensityCurve curve;
 };
 
-// Every result of a question. Throws ECancelled when cancel becomes true, and the engine's
-// errors (EOutOfRange for a critical value beyond the extended range).
+// Every result of a question, on samples points of the curve. Throws ECancelled when cancel
+// becomes true; a critical value beyond the extended range is a line of its own (beyond).
 TDistributionResults ComputeDistribution(const TDistributionInput& input,
                                          const std::atomic<bool>* cancel = nullptr,
                                          int samples = 1025);

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "numconv.h"
 #include "scientific.h"
@@ -27,10 +29,25 @@ std::string Scientific(const TScientific& s, int n, char separator) {
 
 }  // namespace
 
+std::string FormatNumber(long double value, char separator, int digits) {
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    if (value == 0 || std::isnan(value) || std::fabs(value) >= LDBL_MIN) return FormatGeneral(value, digits, separator);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*LE", digits - 1, value);  // d.ddd…E-dddd
+    std::string mantissa(text, std::strchr(text, 'E'));
+    const std::string exponent = std::strchr(text, 'E') + 1;
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+    for (char& c : mantissa)
+        if (c == '.') c = separator;
+    return mantissa + "E" + std::to_string(std::stol(exponent));
+}
+
 TProbabilityText FormatProbability(const TProbability& p, char separator, int digits) {
     TProbabilityText text;
     if (std::isinf(p.value)) {
-        text.value = "inf";
+        // A density beyond the range may still have its logarithm.
+        text.value = std::isfinite(p.log) ? Scientific(ScientificOf(p), digits, separator) : "inf";
         return text;
     }
     const bool below_range = p.value < LDBL_MIN && std::isfinite(p.log);

@@ -8,6 +8,7 @@
 
 #include "integrated_quantile.h"
 #include "integrated_tails.h"
+#include "probability_text.h"
 #include "quantile.h"
 #include "tails.h"
 
@@ -53,7 +54,7 @@ TProbability Integrated(long double value) {
     return {value, value > 0 ? std::log(value) : -std::numeric_limits<long double>::infinity(), 0};
 }
 
-// A number in the general format, with the infinities and NaN spelt out.
+// A number in the general format, with the infinities spelt out.
 std::string Number(long double value, char separator) {
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     return FormatGeneral(value, 15, separator);
@@ -61,18 +62,7 @@ std::string Number(long double value, char separator) {
 
 // An operand as the general format would write it, also among the subnormal numbers (which
 // that format writes as 0): there the digits of the value read, in scientific notation.
-std::string Operand(long double value, char separator) {
-    if (value == 0 || std::isinf(value) || std::fabs(value) >= LDBL_MIN) return Number(value, separator);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.14LE", value);  // d.ddddddddddddddE-dddd
-    std::string digits(text, std::strchr(text, 'E'));
-    const std::string exponent = std::strchr(text, 'E') + 1;
-    while (digits.back() == '0') digits.pop_back();
-    if (digits.back() == '.') digits.pop_back();
-    for (char& c : digits)
-        if (c == '.') c = separator;
-    return digits + "E" + std::to_string(std::stol(exponent));
-}
+std::string Operand(long double value, char separator) { return FormatNumber(value, separator); }
 
 }  // namespace
 
@@ -212,7 +202,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
             q = ChiSquareQuantileOfDecimal(input.mantissa, input.exponent, input.df, upper, &answer.method);
         } else if (input.flipped) {
             if (!(input.complement > 0))
-                throw EOutOfRange("1 - P lies below the smallest extended number, 3.6E-4951");
+                throw EOutOfRange("1 - P lies below the smallest extended number, 3.6E-4951", true);
             q = ChiSquareQuantile(input.complement, input.df, !upper, &answer.method);
         } else {
             q = ChiSquareQuantile(x, input.df, upper, &answer.method);

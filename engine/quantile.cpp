@@ -64,9 +64,9 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     // has its answer in range without asking.)
     if (!upper && target.hi < df / 2 * -11283 + 1 &&
         target < detail::TailLogs(2 * kSmallest, df, detail::kNeedLower, stats).lower)
-        throw EOutOfRange("the answer lies below the smallest extended number, 3.6E-4951");
+        throw EOutOfRange("the answer lies below the smallest extended number, 3.6E-4951", true);
     if (upper && target.hi < -LDBL_MAX / 2)
-        throw EOutOfRange("the answer lies above the largest extended number, 1.19E+4932");
+        throw EOutOfRange("the answer lies above the largest extended number, 1.19E+4932", false);
     long double x = Start(target.hi, df, upper);
     if (!(x > kSmallest)) x = kSmallest;
     if (!(x < LDBL_MAX)) x = LDBL_MAX;

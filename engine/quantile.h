@@ -23,7 +23,11 @@ namespace chi2 {
 // above its largest.
 class EOutOfRange : public Exception {
 public:
-    using Exception::Exception;
+    EOutOfRange(const std::string& message, bool below) : Exception(message), below_(below) {}
+    bool Below() const { return below_; }  // below the smallest number, else above the largest
+
+private:
+    bool below_;
 };
 
 // The x with P(X2 < x) = P (upper: P(X2 ≥ x) = P), 0 < P < 1, df > 0.

@@ -4,6 +4,7 @@
 // the picture's stretch and ticks.
 #include <quadmath.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -235,8 +236,22 @@ TEST(DistributionQuestions, ExtremeAlpha) {
     // df 2: P(X2 ≥ x) = e^(−x/2), so the critical value for 10^-4990 is 9980·ln 10.
     const TDistributionResults far = Compute(Q::UpperQuantile, {"2", "", "", "", "1e-4990"});
     EXPECT_NEAR(static_cast<double>(Line(far, N::RightCritical)->value.value / (9980 * std::log(10.0L)) - 1), 0, 1e-17);
-    // and its lower-tail x, 1 − e^(−x/2) = 10^-4990, lies below the extended range: shown as 0.
-    EXPECT_EQ(Line(far, N::LeftCritical)->value.value, 0);
+    // and its lower-tail x, 1 − e^(−x/2) = 10^-4990, lies below the extended range.
+    EXPECT_EQ(Line(far, N::LeftCritical)->beyond, -1);
+    EXPECT_EQ(Line(far, N::RightCritical)->beyond, 0);
+    // For tiny df even the upper critical value lies below the range (the whole distribution
+    // crowds at 0); the tails beside it are the ones asked for, not computed at a bound.
+    const TDistributionResults tiny = Compute(Q::UpperQuantile, {"1e-6", "", "", "", "0.05"});
+    EXPECT_EQ(Line(tiny, N::RightCritical)->beyond, -1);
+    EXPECT_EQ(Line(tiny, N::UpperTail)->value.value, 0.05L);
+    EXPECT_EQ(Line(tiny, N::LowerTail)->value.value, 0.95L);
+    EXPECT_EQ(tiny.shaded.value, 0.05L);
+    EXPECT_TRUE(std::isnan(tiny.markers[0]));
+    const TDistributionResults pair = Compute(Q::TwoSided, {"1e-6", "", "", "", "0.05"});
+    EXPECT_EQ(Line(pair, N::LowerOfLower)->value.value, 0.025L);
+    EXPECT_NEAR(static_cast<double>(pair.shaded.value), 0.05, 1e-17);
+    // α a hair below 1 rounds to 1 but is not 1: its digits say so.
+    EXPECT_TRUE(ReadDistributionInput(Q::LowerQuantile, {"2", "", "", "", "0.99999999999999999999999"}, '.').input);
     // p = 1 − 10^-15 for the left critical value of df 2: x = 2·15·ln 10.
     const TDistributionResults near_one = Compute(Q::LowerQuantile, {"2", "", "", "", "0.999999999999999"});
     EXPECT_NEAR(static_cast<double>(Line(near_one, N::LeftCritical)->value.value / (30 * std::log(10.0L)) - 1), 0, 1e-17);
@@ -273,7 +288,9 @@ TEST(ProbabilityText, Formats) {
         {{0, -10000 * ln10 + std::log(2.0L), 0}, 3, "2E-10000", "-9999.69897000434"},
         {Exactly(-9999 * kLn10 - static_cast<__float128>(1e-22L)), 15, "1E-9999", "-9999"},  // 9.99999999999999999…E-10000
         {{0, -std::numeric_limits<long double>::infinity(), 0}, 15, "0", ""},
-        {{std::numeric_limits<long double>::infinity(), 0, 0}, 15, "inf", ""},
+        {{std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::infinity(), 0}, 15, "inf", ""},
+        // A density above the range, from its logarithm: e^11400.
+        {{std::numeric_limits<long double>::infinity(), 11400, 0}, 15, "9.05928029692312E4950", ""},
     };
     for (const TCase& c : cases) {
         const TProbabilityText text = FormatProbability(c.p, '.', c.digits);
@@ -282,6 +299,11 @@ TEST(ProbabilityText, Formats) {
     }
     // The separator of the locale.
     EXPECT_EQ(FormatProbability({0.25L, std::log(0.25L), 0}, ',').value, "0,25");
+    // Plain numbers, also subnormal ones, which keep the digits they have.
+    EXPECT_EQ(FormatNumber(LDBL_TRUE_MIN, ',', 2), "3,6E-4951");
+    EXPECT_EQ(FormatNumber(2e-4937L, '.'), "2.00000000000002E-4937");  // the subnormal read, exactly
+    EXPECT_EQ(FormatNumber(1.5L, '.'), "1.5");
+    EXPECT_EQ(FormatNumber(-std::numeric_limits<long double>::infinity(), '.'), "-inf");
     // An upper tail far below the range keeps 15 digits: Q(df 2) = e^(−x/2) at x = 30000.
     const TProbabilityText deep = FormatProbability(ChiSquareUpperTail(30000, 2), '.');
     EXPECT_EQ(deep.value, "3.82623333645026E-6515");

@@ -9,6 +9,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "axis_ticks.h"
 
@@ -181,7 +182,7 @@ void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture&
         }
     }
 
-    // Each stretch's probability, just above the curve over its visible part (or at the
+    // Each stretch's probability, just above the curve over what is shown of it (or at the
     // edge it lies beyond), where the eye already is.
     for (std::size_t i = 0; i < r.shades.size() && i < static_cast<std::size_t>(picture.shade_labels.size()); ++i) {
         const QString& label = picture.shade_labels[i];
@@ -245,8 +246,14 @@ TDensityPlot::TDensityPlot(QWidget* parent) : QWidget(parent) {
 
 void TDensityPlot::SetPicture(TPlotPicture picture) {
     picture_ = std::move(picture);
+    pending_.clear();
     if (picture_.results && active_ >= static_cast<int>(picture_.results->markers.size())) active_ = 0;
     update();
+}
+
+long double TDensityPlot::Marker(int marker) const {
+    if (marker < static_cast<int>(pending_.size()) && !std::isnan(pending_[marker])) return pending_[marker];
+    return picture_.results->markers[marker];
 }
 
 void TDensityPlot::paintEvent(QPaintEvent*) {
@@ -272,30 +279,34 @@ long double TDensityPlot::TickStep() const {
 
 long double TDensityPlot::ValueAt(qreal pixel_x) const {
     const TFrame frame = FrameFor(QRectF(rect()), QFontMetricsF(font()), picture_.results->curve, picture_.separator);
+    const long double from = dragging_ >= 0 ? drag_from_ : frame.from, to = dragging_ >= 0 ? drag_to_ : frame.to;
     const qreal t = std::clamp((pixel_x - frame.area.left()) / frame.area.width(), 0.0, 1.0);
-    return frame.from + static_cast<long double>(t) * (frame.to - frame.from);
+    return from + static_cast<long double>(t) * (to - from);
 }
 
 void TDensityPlot::MoveTo(int marker, long double value) {
     const long double grid = TickStep() / 100;
     value = std::round(value / grid) * grid;
     if (value < 0) value = 0;
-    const auto& markers = picture_.results->markers;
+    const std::size_t count = picture_.results->markers.size();
     // a stays below b.
-    if (markers.size() == 2) {
-        if (marker == 0 && value >= markers[1]) return;
-        if (marker == 1 && value <= markers[0]) return;
+    if (count == 2) {
+        if (marker == 0 && value >= Marker(1)) return;
+        if (marker == 1 && value <= Marker(0)) return;
     }
-    if (value == markers[marker]) return;
+    if (value == Marker(marker)) return;
+    pending_.resize(count, std::numeric_limits<long double>::quiet_NaN());
+    pending_[marker] = value;
     emit MarkerMoved(marker, value);
 }
 
 void TDensityPlot::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !Movable()) return QWidget::mousePressEvent(event);
     const long double value = ValueAt(event->position().x());
-    const auto& markers = picture_.results->markers;
     dragging_ = 0;
-    if (markers.size() == 2) dragging_ = std::fabs(value - markers[0]) <= std::fabs(value - markers[1]) ? 0 : 1;
+    if (picture_.results->markers.size() == 2) dragging_ = std::fabs(value - Marker(0)) <= std::fabs(value - Marker(1)) ? 0 : 1;
+    drag_from_ = picture_.results->curve.from;
+    drag_to_ = picture_.results->curve.to;
     active_ = dragging_;
     MoveTo(dragging_, value);
 }
@@ -318,11 +329,13 @@ void TDensityPlot::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: case Qt::Key_Up: step = tick / 10; break;
     case Qt::Key_PageDown: step = -tick; break;
     case Qt::Key_PageUp: step = tick; break;
+    case Qt::Key_Space:
+        if (picture_.results->markers.size() == 2) active_ = 1 - active_;
+        return;
     default: return QWidget::keyPressEvent(event);
     }
     if (event->modifiers() & Qt::ShiftModifier && std::fabs(step) < tick) step /= 10;
-    const auto& markers = picture_.results->markers;
-    const long double now = markers[active_];
+    const long double now = Marker(active_);
     // To the next multiple of the step in that direction: 3.84 goes to 3.9 or 3.8.
     const long double grid = std::fabs(step);
     long double next = step > 0 ? std::floor(now / grid + 1e-9L) * grid + grid

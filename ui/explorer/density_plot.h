@@ -5,13 +5,15 @@
 //
 // The x marker (and a and b) can be dragged with the mouse, or moved with the arrow keys while
 // the picture has the focus: by a tenth of a tick (Shift: a hundredth), Page Up and Page Down
-// by a whole tick.
+// by a whole tick; Space switches between a and b. Moves build on the ones not yet computed,
+// and a drag keeps the axis it started on, so that the marker stays under the pointer.
 #pragma once
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "distribution.h"
 
@@ -65,11 +67,14 @@ private:
     bool Movable() const;
     long double TickStep() const;
     long double ValueAt(qreal pixel_x) const;
+    long double Marker(int marker) const;  // where it is, or is about to be
     void MoveTo(int marker, long double value);
 
     TPlotPicture picture_;
     int dragging_ = -1;
-    int active_ = 0;  // the marker the keys move in an interval
+    long double drag_from_ = 0, drag_to_ = 1;  // the axis the drag started on
+    int active_ = 0;                           // the marker the keys move in an interval
+    std::vector<long double> pending_;         // moves sent but not yet drawn (NaN: none)
 };
 
 }  // namespace chi2

@@ -12,9 +12,9 @@
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cfloat>
 #include <cmath>
 
 #include "numconv.h"
@@ -53,11 +53,15 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
     auto* question_label = new QLabel(tr("&Question"), this);
     question_label->setBuddy(question_);
     form_->addRow(question_label, question_);
-    df_ = MakeField(tr("&df"), start.df);
-    x_ = MakeField(tr("&x"), start.x);
-    a_ = MakeField(tr("&a"), QStringLiteral("1"));
-    b_ = MakeField(tr("&b"), QStringLiteral("3"));
-    alpha_ = MakeField(tr("&α"), start.alpha);
+    // Defaults in the locale's number format.
+    auto or_default = [this](const QString& text, long double value) {
+        return text.isEmpty() ? Number(value) : text;
+    };
+    df_ = MakeField(tr("&df"), or_default(start.df, 1));
+    x_ = MakeField(tr("&x"), or_default(start.x, 3.84L));
+    a_ = MakeField(tr("&a"), Number(1));
+    b_ = MakeField(tr("&b"), Number(3));
+    alpha_ = MakeField(QStringLiteral("α"), or_default(start.alpha, 0.05L));  // no key: α cannot be typed
     // Names for the benchmark and tests, which drive the window without its texts.
     question_->setObjectName(QStringLiteral("question"));
     df_.edit->setObjectName(QStringLiteral("df"));
@@ -77,8 +81,11 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
         row.log_value = new QLineEdit(results_box);
         for (QLineEdit* edit : {row.value, row.log_value}) {
             edit->setReadOnly(true);  // reachable by Tab, to select and read a value
-            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0,00000000000000E-0000")) / (edit == row.value ? 1 : 2));
+            edit->installEventFilter(this);
         }
+        const QFontMetrics metrics = row.value->fontMetrics();
+        row.value->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0,00000000000000E-0000")));
+        row.log_value->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("-0000000,00000000")));
         row.name->setBuddy(row.value);
         row.log_name->setBuddy(row.log_value);
         grid_->addWidget(row.name, i, 0);
@@ -204,7 +211,7 @@ void TExplorerWindow::ShowFieldsOf(TDistributionQuestion question) {
     form_->setRowVisible(a_.edit->parentWidget(), ReadsInterval(question));
     form_->setRowVisible(b_.edit->parentWidget(), ReadsInterval(question));
     form_->setRowVisible(alpha_.edit->parentWidget(), ReadsAlpha(question));
-    alpha_.label->setText(question == Q::LowerQuantile ? tr("&p") : tr("&α"));
+    alpha_.label->setText(question == Q::LowerQuantile ? QStringLiteral("p") : QStringLiteral("α"));
 }
 
 QString TExplorerWindow::ReasonText(TFieldProblem problem) const {
@@ -258,14 +265,21 @@ QString TExplorerWindow::NameOf(TResultName name) const {
 }
 
 QString TExplorerWindow::Number(long double value, int digits) const {
-    return Text(FormatGeneral(value, digits, separator_));
+    return Text(FormatNumber(value, separator_, digits));
 }
 
-// A critical value beyond the extended range is shown as a bound.
-QString TExplorerWindow::CriticalNumber(long double value) const {
-    if (value == 0) return QStringLiteral("< ") + Number(3.6e-4951L, 2);
-    if (std::isinf(value)) return QStringLiteral("> ") + Number(1.18e4932L, 3);
-    return Number(value);
+// A critical value beyond the extended range is shown as the bound it lies beyond.
+QString TExplorerWindow::CriticalNumber(const TResultLine& line, int digits) const {
+    if (line.beyond < 0) return QStringLiteral("< ") + Number(LDBL_TRUE_MIN, 2);
+    if (line.beyond > 0) return QStringLiteral("> ") + Number(LDBL_MAX, 3);
+    return Number(line.value.value, digits);
+}
+
+const TResultLine* TExplorerWindow::LineOf(TResultName name) const {
+    if (!results_) return nullptr;
+    for (const TResultLine& line : results_->lines)
+        if (line.name == name) return &line;
+    return nullptr;
 }
 
 void TExplorerWindow::Recompute() {
@@ -287,6 +301,8 @@ void TExplorerWindow::Recompute() {
         return;
     }
     requested_ = worker_->Request(*check.input);
+    requested_texts_ = {df_.edit->text().trimmed(), x_.edit->text().trimmed(), a_.edit->text().trimmed(),
+                        b_.edit->text().trimmed(), alpha_.edit->text().trimmed()};
 }
 
 QString TExplorerWindow::InvalidText() const {
@@ -312,11 +328,14 @@ void TExplorerWindow::Show(std::uint64_t id, std::shared_ptr<const TDistribution
     if (id != requested_) return;  // a newer input is being computed
     shown_ = id;
     if (!results) {
-        SetStale(true, tr("The computation failed: %1").arg(Text(error)));
+        SetStale(true, error.empty() ? tr("Out of memory: the results shown are for an earlier input.")
+                                     : tr("The computation failed: %1").arg(Text(error)));
         return;
     }
     results_ = std::move(results);
+    shown_texts_ = requested_texts_;
     const auto& lines = results_->lines;
+    Q_ASSERT(lines.size() <= rows_.size());
     for (int i = 0; i < kMaxRows; ++i) {
         TRow& row = rows_[i];
         const bool used = i < static_cast<int>(lines.size());
@@ -334,11 +353,10 @@ void TExplorerWindow::Show(std::uint64_t id, std::shared_ptr<const TDistribution
                 row.log_value->setText(Text(text.log10));
                 log_shown = !text.log10.empty();
             } else {
-                const bool critical = line.name == TResultName::RightCritical || line.name == TResultName::LeftCritical ||
-                                      line.name == TResultName::TwoSidedLower || line.name == TResultName::TwoSidedUpper;
-                row.value->setText(critical ? CriticalNumber(line.value.value) : Number(line.value.value));
+                row.value->setText(CriticalNumber(line));
             }
             row.value->setCursorPosition(0);
+            row.log_value->setCursorPosition(0);
             row.log_value->setAccessibleName(QStringLiteral("log10 ") + name);
         }
         row.log_name->setVisible(log_shown);
@@ -362,11 +380,13 @@ TPlotPicture TExplorerWindow::PictureOf(std::shared_ptr<const TDistributionResul
     // Six digits on the picture; the fields beside it hold all fifteen.
     const QString short_p = Text(FormatProbability(results->shaded, separator_, 6).value);
     auto at = [this](long double v) { return Number(v, 6); };
-    auto tail = [&](TResultName name) {
+    auto line_of = [&](TResultName name) -> const TResultLine& {
         for (const TResultLine& line : results->lines)
-            if (line.name == name) return Text(FormatProbability(line.value, separator_, 6).value);
-        return QString();
+            if (line.name == name) return line;
+        return results->lines.front();  // not reached: every question has its lines
     };
+    auto tail = [&](TResultName name) { return Text(FormatProbability(line_of(name).value, separator_, 6).value); };
+    auto critical = [&](TResultName name) { return CriticalNumber(line_of(name), 6); };
     picture.description = tr("Shaded: %1").arg(Text(FormatProbability(results->shaded, separator_).value));
     switch (in.question) {
     case Q::Lower:
@@ -382,19 +402,19 @@ TPlotPicture TExplorerWindow::PictureOf(std::shared_ptr<const TDistributionResul
         picture.marker_labels = {QStringLiteral("a = ") + at(in.a), QStringLiteral("b = ") + at(in.b)};
         break;
     case Q::LowerQuantile:
-        picture.shade_labels = {tr("P(χ² < %1) = %2").arg(at(results->markers[0]), short_p)};
-        picture.marker_labels = {QStringLiteral("x = ") + at(results->markers[0])};
+        picture.shade_labels = {tr("P(χ² < %1) = %2").arg(critical(TResultName::LeftCritical), short_p)};
+        picture.marker_labels = {QStringLiteral("x = ") + critical(TResultName::LeftCritical)};
         break;
     case Q::UpperQuantile:
-        picture.shade_labels = {tr("P(χ² ≥ %1) = %2").arg(at(results->markers[0]), short_p)};
-        picture.marker_labels = {QStringLiteral("x = ") + at(results->markers[0])};
+        picture.shade_labels = {tr("P(χ² ≥ %1) = %2").arg(critical(TResultName::RightCritical), short_p)};
+        picture.marker_labels = {QStringLiteral("x = ") + critical(TResultName::RightCritical)};
         break;
     case Q::TwoSided:
         // α/2 on each tail.
         picture.shade_labels = {tr("α/2 = %1").arg(tail(TResultName::LowerOfLower)),
                                 tr("α/2 = %1").arg(tail(TResultName::UpperOfUpper))};
-        picture.marker_labels = {QStringLiteral("x₁ = ") + at(results->markers[0]),
-                                 QStringLiteral("x₂ = ") + at(results->markers[1])};
+        picture.marker_labels = {QStringLiteral("x₁ = ") + critical(TResultName::TwoSidedLower),
+                                 QStringLiteral("x₂ = ") + critical(TResultName::TwoSidedUpper)};
         break;
     }
     return picture;
@@ -403,24 +423,27 @@ TPlotPicture TExplorerWindow::PictureOf(std::shared_ptr<const TDistributionResul
 void TExplorerWindow::OnMarkerMoved(int marker, long double value) {
     const QString text = Number(value, 12);
     const Q question = Question();
+    // A move on the picture of another question (chosen during a drag) is not this one's.
+    if (!results_ || results_->input.question != question) return;
     if (ReadsX(question)) x_.edit->setText(text);
     else if (ReadsInterval(question)) (marker == 0 ? a_ : b_).edit->setText(text);
 }
 
 QString TExplorerWindow::ResultsText() const {
     QString text;
+    if (!results_) return text;
     auto line = [&text](const QString& name, const QString& value) {
         text += name + QLatin1Char('\t') + value + QLatin1Char('\n');
     };
-    line(QStringLiteral("df"), df_.edit->text().trimmed());
-    const Q question = Question();
-    if (ReadsX(question)) line(QStringLiteral("x"), x_.edit->text().trimmed());
+    // The inputs of the results shown, which may be older than the fields' texts.
+    const Q question = results_->input.question;
+    line(QStringLiteral("df"), shown_texts_.df);
+    if (ReadsX(question)) line(QStringLiteral("x"), shown_texts_.x);
     if (ReadsInterval(question)) {
-        line(QStringLiteral("a"), a_.edit->text().trimmed());
-        line(QStringLiteral("b"), b_.edit->text().trimmed());
+        line(QStringLiteral("a"), shown_texts_.a);
+        line(QStringLiteral("b"), shown_texts_.b);
     }
-    if (ReadsAlpha(question)) line(question == Q::LowerQuantile ? QStringLiteral("p") : QStringLiteral("α"), alpha_.edit->text().trimmed());
-    if (!results_) return text;
+    if (ReadsAlpha(question)) line(question == Q::LowerQuantile ? QStringLiteral("p") : QStringLiteral("α"), shown_texts_.alpha);
     for (const TRow& row : rows_) {
         if (row.value->isHidden()) continue;
         line(row.name->text(), row.value->text());
@@ -431,7 +454,13 @@ QString TExplorerWindow::ResultsText() const {
 
 void TExplorerWindow::CopyResults() {
     QApplication::clipboard()->setText(ResultsText());
-    status_->setText(stale_ ? status_->text() : tr("Results copied."));
+    Say(tr("Results copied."));
+}
+
+// A note in the status line, unless it says that the results are stale, which stays.
+void TExplorerWindow::Say(const QString& note) {
+    if (stale_) return;
+    status_->setText(note);
     status_->setVisible(true);
 }
 
@@ -439,10 +468,7 @@ QSize TExplorerWindow::ExportSize() const { return plot_->size().expandedTo(QSiz
 
 void TExplorerWindow::CopyPicture() {
     QApplication::clipboard()->setImage(RenderDensityPlot(plot_->Picture(), ExportSize(), devicePixelRatioF(), plot_->font()));
-    if (!stale_) {
-        status_->setText(tr("Picture copied."));
-        status_->setVisible(true);
-    }
+    Say(tr("Picture copied."));
 }
 
 void TExplorerWindow::SavePicture() {
@@ -464,9 +490,12 @@ void TExplorerWindow::SavePicture() {
         saved = writer.write(RenderDensityPlot(plot_->Picture(), ExportSize(), 2, plot_->font()));
         if (!saved) reason = writer.errorString();
     }
-    status_->setText(saved ? tr("Saved %1.").arg(QFileInfo(path).fileName())
-                           : tr("Could not save %1: %2").arg(path, reason));
-    status_->setVisible(true);
+    if (saved) {
+        Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
+    } else {  // a failure is said whatever the state
+        status_->setText(tr("Could not save %1: %2").arg(path, reason));
+        status_->setVisible(true);
+    }
 }
 
 bool TExplorerWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -22,10 +22,11 @@ class QPushButton;
 
 namespace chi2 {
 
-// What the window opens with.
+// What the window opens with; an empty text is the default (df 1, x 3.84, α 0.05, written
+// with the locale's separator).
 struct TExplorerStart {
     TDistributionQuestion question = TDistributionQuestion::Upper;
-    QString df = QStringLiteral("1"), x = QStringLiteral("3.84"), alpha = QStringLiteral("0.05");
+    QString df, x, alpha;
 };
 
 class TExplorerWindow : public QWidget {
@@ -73,11 +74,13 @@ private:
     QString ReasonText(TFieldProblem problem) const;
     QString NameOf(TResultName name) const;
     QString Number(long double value, int digits = 15) const;
-    QString CriticalNumber(long double value) const;
+    QString CriticalNumber(const TResultLine& line, int digits = 15) const;
+    const TResultLine* LineOf(TResultName name) const;
     void Recompute();
     void Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results, const std::string& error);
     QString InvalidText() const;
     void SetStale(bool stale, const QString& why);
+    void Say(const QString& note);
     void OnMarkerMoved(int marker, long double value);
     TPlotPicture PictureOf(std::shared_ptr<const TDistributionResults> results) const;
     QSize ExportSize() const;
@@ -95,6 +98,12 @@ private:
     QPushButton* copy_picture_ = nullptr;
     QPushButton* save_ = nullptr;
     std::shared_ptr<const TDistributionResults> results_;
+    // The field texts sent with the newest request, and those of the results shown, so that a
+    // copy pairs the results with the inputs they came from.
+    struct TInputTexts {
+        QString df, x, a, b, alpha;
+    };
+    TInputTexts requested_texts_, shown_texts_;
     std::uint64_t requested_ = 0, shown_ = 0;
     bool stale_ = false;
     bool input_valid_ = true;

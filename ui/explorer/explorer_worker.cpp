@@ -53,7 +53,7 @@ void TExplorerWorker::Run() {
         } catch (const ECancelled&) {
             // A newer input is on its way.
         } catch (const std::bad_alloc&) {
-            Deliver(id, nullptr, "out of memory");
+            Deliver(id, nullptr, {});  // no text: the window says it in its language
         } catch (const std::exception& error) {
             Deliver(id, nullptr, error.what());
         }

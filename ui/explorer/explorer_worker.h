@@ -22,7 +22,7 @@ namespace chi2 {
 class TExplorerWorker {
 public:
     // What comes back, on the receiver's thread: the results, or the computation's error
-    // message (results null).
+    // message (results null; an empty message for a lack of memory).
     using TDone = std::function<void(std::uint64_t id, std::shared_ptr<const TDistributionResults>,
                                      const std::string& error)>;
 

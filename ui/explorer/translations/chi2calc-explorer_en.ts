@@ -52,10 +52,6 @@
         <translation>&amp;b</translation>
     </message>
     <message>
-        <source>&amp;α</source>
-        <translation>&amp;α</translation>
-    </message>
-    <message>
         <source>Results</source>
         <translation>Results</translation>
     </message>
@@ -74,10 +70,6 @@
     <message>
         <source>&amp;Save picture…</source>
         <translation>&amp;Save picture…</translation>
-    </message>
-    <message>
-        <source>&amp;p</source>
-        <translation>&amp;p</translation>
     </message>
     <message>
         <source>Enter a number</source>
@@ -238,6 +230,10 @@
     <message>
         <source>α/2 = %1</source>
         <translation>α/2 = %1</translation>
+    </message>
+    <message>
+        <source>Out of memory: the results shown are for an earlier input.</source>
+        <translation>Out of memory: the results shown are for an earlier input.</translation>
     </message>
 </context>
 </TS>
