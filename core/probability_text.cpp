@@ -13,6 +13,9 @@ namespace chi2 {
 namespace {
 
 constexpr long double kSmall = 1e-300L;
+// Beyond 10^-(10^15) the logarithm's pairs no longer hold 15 digits of the mantissa (nor, from
+// 2^63, the exponent in a long): there only the log10 is written, and the value as 0.
+constexpr long double kDeepest = 1e15L;
 
 // m·10^e to n significant digits, as the general format writes E notation.
 std::string Scientific(const TScientific& s, int n, char separator) {
@@ -47,12 +50,14 @@ TProbabilityText FormatProbability(const TProbability& p, char separator, int di
     TProbabilityText text;
     if (std::isinf(p.value)) {
         // A density beyond the range may still have its logarithm.
-        text.value = std::isfinite(p.log) ? Scientific(ScientificOf(p), digits, separator) : "inf";
+        const TScientific s = ScientificOf(p);
+        text.value = s.mantissa > 0 && s.log10 < kDeepest ? Scientific(s, digits, separator) : "inf";
         return text;
     }
     const bool below_range = p.value < LDBL_MIN && std::isfinite(p.log);
     const TScientific s = below_range || p.value < kSmall ? ScientificOf(p) : TScientific{};
-    text.value = below_range ? Scientific(s, digits, separator) : FormatGeneral(p.value, digits, separator);
+    const bool deepest = below_range && !(s.log10 > -kDeepest);
+    text.value = below_range && !deepest ? Scientific(s, digits, separator) : FormatGeneral(p.value, digits, separator);
     if (p.value < kSmall && std::isfinite(s.log10)) text.log10 = FormatGeneral(s.log10, 15, separator);
     return text;
 }

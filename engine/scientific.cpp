@@ -17,6 +17,8 @@ TScientific ScientificOf(const TProbability& p) {
     }
     const TPair ln = detail::TwoSum(p.log, p.log_lo);
     const TPair log10 = ln / detail::kLn10;
+    s.log10 = log10.hi + log10.lo;
+    if (!(std::fabs(s.log10) < 0x1p62L)) return s;  // beyond a long's exponents: log10 only
     long double e = std::floor(log10.hi);
     if (log10.hi == e && log10.lo < 0) e -= 1;
     const TPair rest = ln - detail::kLn10 * e;
@@ -26,7 +28,6 @@ TScientific ScientificOf(const TProbability& p) {
     if (m < 1) { m *= 10; e -= 1; }
     s.mantissa = m;
     s.exponent = static_cast<long>(e);
-    s.log10 = log10.hi + log10.lo;
     return s;
 }
 

@@ -16,6 +16,8 @@ struct TScientific {
     long double log10 = 0;     // log10 P, −∞ for 0
 };
 
+// The mantissa is good to 15 digits for |log10 P| below 10^15; from 2^62 on, where the
+// exponent would leave a long, only log10 is given (mantissa 0).
 TScientific ScientificOf(const TProbability& p);
 
 }  // namespace chi2

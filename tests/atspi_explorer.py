@@ -3,11 +3,12 @@
     role <TAB> name <TAB> text <TAB> description <TAB> x <TAB> y <TAB> width <TAB> height
          <TAB> states <TAB> labels <TAB> end
 
-x and y on the screen; states among focused, showing, visible; labels: the names of the labels
-that say they label this object (their label-for relation), joined by "|"; end: for a text,
-the screen x just right of its last character (-1 where there is none). Every object is
-listed, depth first, except the items of lists and menus (a combo box's popup). Tabs and line
-breaks within a text are written as spaces.
+Only objects shown on the screen (state showing) are listed, depth first, without the items
+of lists, menus and tables (a combo box's popup, the file dialog's files). x and y on the
+screen; states among focused, showing, visible; labels: the names of the labels that say
+they label this object (their label-for relation), joined by "|"; end: for a text, the screen
+x just right of its last character (-1 where there is none). Tabs and line breaks within a
+text are written as spaces.
 
 usage: atspi_explorer.py APPLICATION_NAME
 """
@@ -15,7 +16,7 @@ import sys
 
 import pyatspi
 
-SKIP = {"list item", "menu item", "table cell"}
+SKIP = {"list item", "menu item", "table cell", "tree item"}
 STATES = (("focused", pyatspi.STATE_FOCUSED), ("showing", pyatspi.STATE_SHOWING),
           ("visible", pyatspi.STATE_VISIBLE))
 
@@ -24,46 +25,37 @@ def flat(text):
     return (text or "").replace("\t", " ").replace("\n", " ")
 
 
-def key(node):
-    return node.path
-
-
-def labels_of(node, labels):
-    """Collects, for each object some label is a label for, the names of those labels."""
-    if node.getRoleName() == "label":
+def walk(node, labels, out):
+    states = node.getState()
+    if not states.contains(pyatspi.STATE_SHOWING):
+        return
+    role = node.getRoleName()
+    if role in SKIP:
+        return
+    text, end = "", -1
+    try:
+        t = node.queryText()
+        text = t.getText(0, -1)
+        if text:
+            c = t.getCharacterExtents(len(text) - 1, pyatspi.DESKTOP_COORDS)
+            end = c[0] + c[2]
+    except NotImplementedError:
+        pass
+    x = y = w = h = -1
+    try:
+        e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y, w, h = e.x, e.y, e.width, e.height
+    except NotImplementedError:
+        pass
+    name = flat(node.name)
+    if role == "label":
         for rel in node.getRelationSet():
             if rel.getRelationType() == pyatspi.RELATION_LABEL_FOR:
                 for i in range(rel.getNTargets()):
-                    labels.setdefault(key(rel.getTarget(i)), []).append(flat(node.name))
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            labels_of(child, labels)
-
-
-def walk(node, labels, out):
-    role = node.getRoleName()
-    if role not in SKIP:
-        text, end = "", -1
-        try:
-            t = node.queryText()
-            text = t.getText(0, -1)
-            if text:
-                c = t.getCharacterExtents(len(text) - 1, pyatspi.DESKTOP_COORDS)
-                end = c[0] + c[2]
-        except NotImplementedError:
-            pass
-        x = y = w = h = -1
-        try:
-            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            x, y, w, h = e.x, e.y, e.width, e.height
-        except NotImplementedError:
-            pass
-        states = node.getState()
-        flags = [name for name, state in STATES if states.contains(state)]
-        out.append("\t".join([role, flat(node.name), flat(text), flat(node.description),
-                              str(x), str(y), str(w), str(h), ",".join(flags),
-                              "|".join(labels.get(key(node), [])), str(end)]))
+                    labels.setdefault(rel.getTarget(i).path, []).append(name)
+    flags = [n for n, state in STATES if states.contains(state)]
+    out.append((node.path, [role, name, flat(text), flat(node.description),
+                            str(x), str(y), str(w), str(h), ",".join(flags)], str(end)))
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
@@ -73,7 +65,11 @@ def walk(node, labels, out):
 lines = []
 for app in pyatspi.Registry.getDesktop(0):
     if app is not None and app.name == sys.argv[1]:
-        labels = {}
-        labels_of(app, labels)
-        walk(app, labels, lines)
+        labels, found = {}, []
+        for i in range(app.childCount):
+            window = app.getChildAtIndex(i)
+            if window is not None:
+                walk(window, labels, found)
+        lines += ["\t".join(fields + ["|".join(labels.get(path, [])), end])
+                  for path, fields, end in found]
 print("\n".join(lines))

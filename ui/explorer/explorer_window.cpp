@@ -187,6 +187,9 @@ TExplorerWindow::TField TExplorerWindow::MakeField(const QString& label, const Q
     field.edit = new QLineEdit(text, this);
     field.reason = new QLabel(this);
     field.label->setBuddy(field.edit);
+    // The label is not the field's sibling (the field shares a box with its reason), so Qt
+    // does not find it: the name is given here.
+    field.edit->setAccessibleName(QString(label).remove(QLatin1Char('&')));
     QPalette palette = field.reason->palette();
     palette.setColor(QPalette::WindowText, QColor(0xb0, 0x1c, 0x1c));
     field.reason->setPalette(palette);
@@ -212,6 +215,7 @@ void TExplorerWindow::ShowFieldsOf(TDistributionQuestion question) {
     form_->setRowVisible(b_.edit->parentWidget(), ReadsInterval(question));
     form_->setRowVisible(alpha_.edit->parentWidget(), ReadsAlpha(question));
     alpha_.label->setText(question == Q::LowerQuantile ? QStringLiteral("p") : QStringLiteral("α"));
+    alpha_.edit->setAccessibleName(alpha_.label->text());
 }
 
 QString TExplorerWindow::ReasonText(TFieldProblem problem) const {
