@@ -73,7 +73,8 @@ def main():
     say("")
     say("Written by `bash scripts/performance-report.sh` from one run of the benchmark program "
         "`build/bin/chi2bench` (`bench/bench_chisquare.cpp`, `bench/bench_closed_forms.cpp`) "
-        "and of `bench/cli_throughput.sh`; "
+        "and of `bench/cli_throughput.sh`, and of the distribution window's `build/bin/chi2bench-explorer` "
+        "and `bench/explorer_startup.py`; "
         "not edited by hand. Times are wall-clock, the mean over the benchmark's iterations, "
         "on a quiet machine.")
     say("")
