@@ -11,9 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,35 +20,11 @@
 #include "integrated_tails.h"
 #include "numconv.h"
 #include "quantile.h"
+#include "reference_file.h"
 #include "tails.h"
 
 namespace chi2 {
 namespace {
-
-struct TRow {
-    std::string mode, op[3], value, log10;
-    int line = 0;
-};
-
-std::vector<TRow> ReadReference() {
-    std::ifstream in(CHI2_REFERENCE_FILE);
-    std::vector<TRow> rows;
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        if (text.empty() || text[0] == '#') continue;
-        std::istringstream fields(text);
-        TRow row;
-        std::getline(fields, row.mode, '\t');
-        for (std::string& op : row.op) std::getline(fields, op, '\t');
-        std::getline(fields, row.value, '\t');
-        std::getline(fields, row.log10, '\t');
-        row.line = number;
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 long double Read(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
 

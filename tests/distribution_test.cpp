@@ -7,8 +7,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "errors.h"
 #include "numconv.h"
 #include "probability_text.h"
+#include "reference_file.h"
 #include "tails.h"
 
 namespace chi2 {
@@ -51,29 +50,6 @@ long double RelativeDifference(const std::string& shown, const std::string& refe
     const long shift = a.exponent - b.exponent;
     if (std::labs(shift) > 1) return 1;
     return std::fabs(a.mantissa * std::pow(10.0L, shift) - b.mantissa) / std::fabs(b.mantissa);
-}
-
-struct TRow {
-    std::string mode, op[3], value, log10;
-    int line = 0;
-};
-
-std::vector<TRow> ReadReference() {
-    std::ifstream in(CHI2_REFERENCE_FILE);
-    std::vector<TRow> rows;
-    std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
-        if (text.empty() || text[0] == '#') continue;
-        std::istringstream fields(text);
-        TRow row;
-        std::getline(fields, row.mode, '\t');
-        for (std::string& op : row.op) std::getline(fields, op, '\t');
-        std::getline(fields, row.value, '\t');
-        std::getline(fields, row.log10, '\t');
-        row.line = number;
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 const TResultLine* Line(const TDistributionResults& r, TResultName name) {
@@ -289,6 +265,10 @@ TEST(ProbabilityText, Formats) {
         {Exactly(-9999 * kLn10 - static_cast<__float128>(1e-22L)), 15, "1E-9999", "-9999"},  // 9.99999999999999999…E-10000
         {{0, -std::numeric_limits<long double>::infinity(), 0}, 15, "0", ""},
         {{std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::infinity(), 0}, 15, "inf", ""},
+        // Beyond 10^-(10^15) only the log10: x = 10^20 with 1 df (mpmath: log10 Q =
+        // −21714724095162591393.4); and x = 10^500, far beyond a long's exponents.
+        {ChiSquareUpperTail(1e20L, 1), 15, "0", "-2.17147240951626E19"},
+        {ChiSquareUpperTail(1e500L, 1), 15, "0", "-2.17147240951626E499"},
         // A density above the range, from its logarithm: e^11400.
         {{std::numeric_limits<long double>::infinity(), 11400, 0}, 15, "9.05928029692312E4950", ""},
     };

@@ -61,16 +61,8 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
   exit 77
 fi
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(cat "$work/display"); export DISPLAY
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  echo "FAIL openbox did not start"; cat "$work/openbox.log"; echo "0 passed, 1 failed"; exit 1
-fi
+source "$here/x11_desktop.sh"
+start_desktop || exit 1
 
 inner() {
   set -u
