@@ -629,19 +629,20 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
     expect "file dialog closed ($typed)" "$(await gone eval 'xdotool search --onlyvisible --name "^Save picture\$" >/dev/null && echo up || echo gone')" gone
     case $kind in
       png)
+        # The status first: the window says "Saved" once the file is written and closed (a
+        # slow build may still be writing it before that).
+        expect "status after saving $file" "$(await 1 now labels_named "Saved ${file##*/}.")" 1
         # At twice the picture's size, for sharp print.
-        expect "saved $file" "$(await "png $size" png_info "$file")" "png $size"
-        expect "saved $file drawn" "$(png_drawn "$file")" drawn
-        expect "status after saving $file" "$(await 1 now labels_named "Saved ${file##*/}.")" 1 ;;
+        expect "saved $file" "$(png_info "$file")" "png $size"
+        expect "saved $file drawn" "$(png_drawn "$file")" drawn ;;
       svg)
-        for _ in $(seq 30); do [ -s "$file" ] && break; sleep 0.1; done
+        expect "status after saving $file" "$(await 1 now labels_named "Saved ${file##*/}.")" 1
         expect "saved $file as SVG" "$(/usr/bin/python3 -c '
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 ns = "{http://www.w3.org/2000/svg}"
 print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|", len(list(root.iter())) > 20)' "$file" 2>&1)" \
-          "{http://www.w3.org/2000/svg}svg Chi-square distribution | Shaded: 0.0500435212487051 | True"
-        expect "status after saving $file" "$(await 1 now labels_named "Saved ${file##*/}.")" 1 ;;
+          "{http://www.w3.org/2000/svg}svg Chi-square distribution | Shaded: 0.0500435212487051 | True" ;;
       none)
         sleep 0.3
         expect "Esc saves nothing" "$(find "$work" -name 'none*' | wc -l)" 0 ;;

@@ -489,10 +489,11 @@ void TExplorerWindow::SavePicture() {
     bool saved;
     if (suffix == QLatin1String("svg")) {
         saved = SaveDensityPlotSvg(plot_->Picture(), ExportSize(), plot_->font(), path, windowTitle(), &reason);
-    } else {
+    } else {  // the writer closes the file before the window says it is saved
         QImageWriter writer(path, "png");
         saved = writer.write(RenderDensityPlot(plot_->Picture(), ExportSize(), 2, plot_->font()));
         if (!saved) reason = writer.errorString();
+        writer.device()->close();
     }
     if (saved) {
         Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
