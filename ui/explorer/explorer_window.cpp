@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -493,7 +494,14 @@ void TExplorerWindow::SavePicture() {
         QImageWriter writer(path, "png");
         saved = writer.write(RenderDensityPlot(plot_->Picture(), ExportSize(), 2, plot_->font()));
         if (!saved) reason = writer.errorString();
-        writer.device()->close();
+        // The last of the data reaches the disk only as the file closes: a full disk shows then.
+        if (auto* file = qobject_cast<QFile*>(writer.device())) {
+            file->close();
+            if (saved && file->error() != QFileDevice::NoError) {
+                saved = false;
+                reason = file->errorString();
+            }
+        }
     }
     if (saved) {
         Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
