@@ -21,15 +21,14 @@
 // Error: ln T to some 2^-110·|ln T| absolute; the value within a unit in the last place and
 // correctly rounded but within some 2^-40 of a unit of a midpoint. Measured against mpmath at
 // 45 digits: within 4·10^-19·max(1, |ln P|) everywhere, over df 10^-3 to 10^7 and tails down to
-// 10^-4900 and beyond. Cost: some microseconds; the integral near the mean keeps large df to
-// 20 µs (docs/method.md, "Closed-form tails").
+// 10^-4900 and beyond (docs/method.md, "Closed-form tails"; timings in docs/performance.md).
 #pragma once
 
 #include "probability.h"
 
 namespace chi2 {
 
-// df > 0 finite (at most some 2^31 for answers within milliseconds). x may be anything but
+// df > 0 finite (up to some 2^31: docs/performance.md has the timings). x may be anything but
 // NaN: x ≤ 0 gives lower 0 and upper 1, x = ∞ the other way round.
 TProbability ChiSquareLowerTail(long double x, long double df, TClosedFormStats* stats = nullptr);
 TProbability ChiSquareUpperTail(long double x, long double df, TClosedFormStats* stats = nullptr);
