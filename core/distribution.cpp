@@ -7,24 +7,28 @@
 #include "errors.h"
 #include "numconv.h"
 #include "quantile.h"
+#include "question.h"
 #include "tails.h"
 
 namespace chi2 {
 
 namespace {
 
-constexpr long double kMaxDf = 2147483647;
-constexpr long double kMinDf = 1e-4900L;
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
 bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-// A decimal field: its reader, or what is wrong with it.
-TFieldProblem ReadNumber(const std::string& text, TDecimalReader& reader) {
+// A field read: empty, not a number, or a number's text (in the reader).
+TFieldProblem ReadText(const std::string& text, TDecimalReader& reader) {
     if (Blank(text)) return TFieldProblem::Empty;
     reader.TakeAll(text);
-    if (!reader.Valid()) return TFieldProblem::NotANumber;
+    return reader.Valid() ? TFieldProblem::None : TFieldProblem::NotANumber;
+}
+
+// A decimal field: its reader, or what is wrong with it, also a value beyond the range.
+TFieldProblem ReadNumber(const std::string& text, TDecimalReader& reader) {
+    if (const TFieldProblem problem = ReadText(text, reader); problem != TFieldProblem::None) return problem;
     try {
         reader.Value();
     } catch (const EConvertError&) {
@@ -41,8 +45,8 @@ TFieldProblem ReadDf(const std::string& text, char separator, long double& df) {
     long exponent = 0;
     // A positive df below the range reads as 0 but is too small, not 0.
     if (!(reader.Mantissa(&exponent) > 0)) return TFieldProblem::DfNotPositive;
-    if (df < kMinDf) return TFieldProblem::DfTooSmall;
-    if (df > kMaxDf) return TFieldProblem::DfTooLarge;
+    if (df < kSmallestDf) return TFieldProblem::DfTooSmall;
+    if (df > kLargestDf) return TFieldProblem::DfTooLarge;
     return TFieldProblem::None;
 }
 
@@ -56,9 +60,7 @@ TFieldProblem ReadPoint(const std::string& text, char separator, long double& x)
 // p or α: 0 < it < 1, kept as mantissa·10^exponent, and 1 − it from its digits above 1/2.
 TFieldProblem ReadAlpha(const std::string& text, char separator, TDistributionInput& input) {
     TDecimalReader reader(separator);
-    if (Blank(text)) return TFieldProblem::Empty;
-    reader.TakeAll(text);
-    if (!reader.Valid()) return TFieldProblem::NotANumber;
+    if (const TFieldProblem problem = ReadText(text, reader); problem != TFieldProblem::None) return problem;
     input.alpha_mantissa = reader.Mantissa(&input.alpha_exponent);
     if (!(input.alpha_mantissa > 0) || input.alpha_exponent > 0) return TFieldProblem::NotAProbability;
     input.alpha = reader.Value();  // within (0, 1] now, perhaps subnormal or 0
@@ -114,6 +116,12 @@ TProbability Asked(const TDistributionInput& in, bool half, bool complement) {
 }
 
 }  // namespace
+
+const TResultLine* LineOf(const TDistributionResults& results, TResultName name) {
+    for (const TResultLine& line : results.lines)
+        if (line.name == name) return &line;
+    return nullptr;
+}
 
 bool ReadsX(TDistributionQuestion q) {
     return q == TDistributionQuestion::Lower || q == TDistributionQuestion::Upper;
@@ -191,11 +199,9 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
             critical(TResultName::TwoSidedUpper, pair_upper),
         };
         // The question's own critical values first, then the others in their usual order.
-        const int first = in.question == Q::UpperQuantile ? 0 : in.question == Q::LowerQuantile ? 1 : 2;
-        const int own = in.question == Q::TwoSided ? 2 : 1;
-        for (int i = first; i < first + own; ++i) r.lines.push_back(lines[i]);
-        for (int i = 0; i < 4; ++i)
-            if (i < first || i >= first + own) r.lines.push_back(lines[i]);
+        static constexpr int kOrder[][4] = {{0, 1, 2, 3}, {1, 0, 2, 3}, {2, 3, 0, 1}};
+        const int order = in.question == Q::UpperQuantile ? 0 : in.question == Q::LowerQuantile ? 1 : 2;
+        for (int i : kOrder[order]) r.lines.push_back(lines[i]);
         // The tails at a critical value are the ones asked for; beyond the range, where none
         // can be computed at it, they are those.
         auto lower_at = [&](TCritical c, bool half, bool asked_upper) {

@@ -115,6 +115,9 @@ struct TDistributionResults {
     TDensityCurve curve;
 };
 
+// The line of that name, or none.
+const TResultLine* LineOf(const TDistributionResults& results, TResultName name);
+
 // Every result of a question, on samples points of the curve. Throws ECancelled when cancel
 // becomes true; a critical value beyond the extended range is a line of its own (beyond).
 TDistributionResults ComputeDistribution(const TDistributionInput& input,

@@ -2,8 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "integrated_quantile.h"
@@ -16,7 +14,6 @@ namespace chi2 {
 
 namespace {
 
-constexpr long double kMaxDf = 2147483647;
 constexpr std::size_t kKeptText = 4096;
 constexpr long double kLn10 = 2.302585092994045684017991454684364208L;
 
@@ -59,10 +56,6 @@ std::string Number(long double value, char separator) {
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     return FormatGeneral(value, 15, separator);
 }
-
-// An operand as the general format would write it, also among the subnormal numbers (which
-// that format writes as 0): there the digits of the value read, in scientific notation.
-std::string Operand(long double value, char separator) { return FormatNumber(value, separator); }
 
 }  // namespace
 
@@ -141,9 +134,8 @@ TChecked TOperandReader::Check() const {
     if (std::string why = read(numbers_[values], "df", &input.df); !why.empty())
         return {std::nullopt, why};
     if (!(input.df > 0)) return {std::nullopt, "df must be greater than 0"};
-    // Half the smallest numbers rounds to 0: no distribution has its shape there.
-    if (input.df < 1e-4900L) return {std::nullopt, "df must be at least 1E-4900"};
-    if (input.df > kMaxDf) return {std::nullopt, "df must be at most 2147483647"};
+    if (input.df < kSmallestDf) return {std::nullopt, "df must be at least 1E-4900"};
+    if (input.df > kLargestDf) return {std::nullopt, "df must be at most 2147483647"};
     if (request_.integrate) {
         if (input.df != std::floor(input.df) || input.df < 1)
             return {std::nullopt, "df must be a whole number from 1 with --integrate"};
@@ -186,7 +178,8 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
                        TIntegrationStats* integration, TIntegrationControl* control) {
     TAnswer answer;
     const long double x = input.value[0];
-    const std::string sx = Operand(x, separator);
+    // Operands also among the subnormal numbers, with the digits of the value read.
+    const std::string sx = FormatNumber(x, separator);
     if (request.question == TQuestion::LowerTail && !request.integrate) {
         answer.line = ComputeResultLine(input.Calc(), separator, integration, control);
         return answer;
@@ -229,7 +222,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         break;
     }
     case TQuestion::Between:
-        name = "P(" + sx + " < X2 < " + Operand(input.value[1], separator) + ")";
+        name = "P(" + sx + " < X2 < " + FormatNumber(input.value[1], separator) + ")";
         p = ChiSquareBetween(x, input.value[1], input.df, &answer.method);
         break;
     case TQuestion::Density:

@@ -39,6 +39,11 @@ enum class TQuestion {
 
 enum class TScale { Plain, Log10, Ln };
 
+// The df taken beyond the calculator's own question: from 1E-4900 (below it half the smallest
+// numbers round to 0, no distribution has its shape there) to the calculator's largest df.
+inline constexpr long double kSmallestDf = 1e-4900L;
+inline constexpr long double kLargestDf = 2147483647;
+
 // A question and how it is to be answered.
 struct TRequest {
     TQuestion question = TQuestion::LowerTail;

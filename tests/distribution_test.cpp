@@ -52,12 +52,6 @@ long double RelativeDifference(const std::string& shown, const std::string& refe
     return std::fabs(a.mantissa * std::pow(10.0L, shift) - b.mantissa) / std::fabs(b.mantissa);
 }
 
-const TResultLine* Line(const TDistributionResults& r, TResultName name) {
-    for (const TResultLine& line : r.lines)
-        if (line.name == name) return &line;
-    return nullptr;
-}
-
 TDistributionResults Compute(Q question, TDistributionTexts texts, int samples = 2) {
     const TDistributionCheck check = ReadDistributionInput(question, texts, '.');
     if (!check.input) throw std::runtime_error("input refused");
@@ -89,7 +83,7 @@ TEST(DistributionReference, ShownValuesMatchMpmath) {
         }
         SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.mode + " " + row.op[0] + " " + row.op[1]);
         const TDistributionResults r = Compute(question, texts);
-        const TResultLine* line = Line(r, name);
+        const TResultLine* line = LineOf(r, name);
         ASSERT_NE(line, nullptr);
         if (line->probability) {
             const TProbabilityText text = FormatProbability(line->value, '.');
@@ -121,8 +115,8 @@ TEST(DistributionQuestions, TwoSidedPairIsHalfAlphaInEachTail) {
     const TDistributionResults pair = Compute(Q::TwoSided, {"7", "", "", "", "0.05"});
     const TDistributionResults left = Compute(Q::LowerQuantile, {"7", "", "", "", "0.025"});
     const TDistributionResults right = Compute(Q::UpperQuantile, {"7", "", "", "", "0.025"});
-    EXPECT_EQ(Line(pair, N::TwoSidedLower)->value.value, Line(left, N::LeftCritical)->value.value);
-    EXPECT_EQ(Line(pair, N::TwoSidedUpper)->value.value, Line(right, N::RightCritical)->value.value);
+    EXPECT_EQ(LineOf(pair, N::TwoSidedLower)->value.value, LineOf(left, N::LeftCritical)->value.value);
+    EXPECT_EQ(LineOf(pair, N::TwoSidedUpper)->value.value, LineOf(right, N::RightCritical)->value.value);
     EXPECT_NEAR(static_cast<double>(pair.shaded.value), 0.05, 1e-17);
     ASSERT_EQ(pair.shades.size(), 2u);
     EXPECT_EQ(pair.shades[0].to, pair.markers[0]);
@@ -158,9 +152,9 @@ TEST(DistributionQuestions, LinesInOrder) {
     }
     // Mean, variance and mode of df 3 and of df 1.5 (the mode at 0 below 2 df).
     const TDistributionResults three = Compute(Q::Upper, {"3", "2"});
-    EXPECT_EQ(Line(three, N::Variance)->value.value, 6);
-    EXPECT_EQ(Line(three, N::Mode)->value.value, 1);
-    EXPECT_EQ(Line(Compute(Q::Upper, {"1.5", "2"}), N::Mode)->value.value, 0);
+    EXPECT_EQ(LineOf(three, N::Variance)->value.value, 6);
+    EXPECT_EQ(LineOf(three, N::Mode)->value.value, 1);
+    EXPECT_EQ(LineOf(Compute(Q::Upper, {"1.5", "2"}), N::Mode)->value.value, 0);
 }
 
 // What each field refuses, and what it takes.
@@ -211,26 +205,26 @@ TEST(DistributionInput, FieldProblems) {
 TEST(DistributionQuestions, ExtremeAlpha) {
     // df 2: P(X2 ≥ x) = e^(−x/2), so the critical value for 10^-4990 is 9980·ln 10.
     const TDistributionResults far = Compute(Q::UpperQuantile, {"2", "", "", "", "1e-4990"});
-    EXPECT_NEAR(static_cast<double>(Line(far, N::RightCritical)->value.value / (9980 * std::log(10.0L)) - 1), 0, 1e-17);
+    EXPECT_NEAR(static_cast<double>(LineOf(far, N::RightCritical)->value.value / (9980 * std::log(10.0L)) - 1), 0, 1e-17);
     // and its lower-tail x, 1 − e^(−x/2) = 10^-4990, lies below the extended range.
-    EXPECT_EQ(Line(far, N::LeftCritical)->beyond, -1);
-    EXPECT_EQ(Line(far, N::RightCritical)->beyond, 0);
+    EXPECT_EQ(LineOf(far, N::LeftCritical)->beyond, -1);
+    EXPECT_EQ(LineOf(far, N::RightCritical)->beyond, 0);
     // For tiny df even the upper critical value lies below the range (the whole distribution
     // crowds at 0); the tails beside it are the ones asked for, not computed at a bound.
     const TDistributionResults tiny = Compute(Q::UpperQuantile, {"1e-6", "", "", "", "0.05"});
-    EXPECT_EQ(Line(tiny, N::RightCritical)->beyond, -1);
-    EXPECT_EQ(Line(tiny, N::UpperTail)->value.value, 0.05L);
-    EXPECT_EQ(Line(tiny, N::LowerTail)->value.value, 0.95L);
+    EXPECT_EQ(LineOf(tiny, N::RightCritical)->beyond, -1);
+    EXPECT_EQ(LineOf(tiny, N::UpperTail)->value.value, 0.05L);
+    EXPECT_EQ(LineOf(tiny, N::LowerTail)->value.value, 0.95L);
     EXPECT_EQ(tiny.shaded.value, 0.05L);
     EXPECT_TRUE(std::isnan(tiny.markers[0]));
     const TDistributionResults pair = Compute(Q::TwoSided, {"1e-6", "", "", "", "0.05"});
-    EXPECT_EQ(Line(pair, N::LowerOfLower)->value.value, 0.025L);
+    EXPECT_EQ(LineOf(pair, N::LowerOfLower)->value.value, 0.025L);
     EXPECT_NEAR(static_cast<double>(pair.shaded.value), 0.05, 1e-17);
     // α a hair below 1 rounds to 1 but is not 1: its digits say so.
     EXPECT_TRUE(ReadDistributionInput(Q::LowerQuantile, {"2", "", "", "", "0.99999999999999999999999"}, '.').input);
     // p = 1 − 10^-15 for the left critical value of df 2: x = 2·15·ln 10.
     const TDistributionResults near_one = Compute(Q::LowerQuantile, {"2", "", "", "", "0.999999999999999"});
-    EXPECT_NEAR(static_cast<double>(Line(near_one, N::LeftCritical)->value.value / (30 * std::log(10.0L)) - 1), 0, 1e-17);
+    EXPECT_NEAR(static_cast<double>(LineOf(near_one, N::LeftCritical)->value.value / (30 * std::log(10.0L)) - 1), 0, 1e-17);
 }
 
 TEST(DistributionQuestions, CancelStopsTheComputation) {
@@ -376,7 +370,7 @@ TEST(DistributionQuestions, EndsOfTheRangesAreAnswered) {
                 EXPECT_LT(r.curve.from, r.curve.to);
                 EXPECT_TRUE(std::isfinite(r.curve.to));
                 EXPECT_GT(r.curve.top, 0);
-                const long double total = Line(r, N::LowerTail)->value.value + Line(r, N::UpperTail)->value.value;
+                const long double total = LineOf(r, N::LowerTail)->value.value + LineOf(r, N::UpperTail)->value.value;
                 EXPECT_NEAR(static_cast<double>(total), 1, 1e-15);
             }
         }
@@ -386,8 +380,8 @@ TEST(DistributionQuestions, EndsOfTheRangesAreAnswered) {
                 const TDistributionResults r = Compute(question, {df, "", "", "", alpha}, 33);
                 EXPECT_LT(r.curve.from, r.curve.to);
                 EXPECT_TRUE(std::isfinite(r.curve.to));
-                const long double right = Line(r, N::RightCritical)->value.value;
-                const long double left = Line(r, N::LeftCritical)->value.value;
+                const long double right = LineOf(r, N::RightCritical)->value.value;
+                const long double left = LineOf(r, N::LeftCritical)->value.value;
                 EXPECT_GE(right, 0);
                 EXPECT_GE(left, 0);
             }

@@ -22,13 +22,8 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
 trap cleanup EXIT
 
-if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIP: Xvfb, openbox or xdotool is not installed"
-  [ "${CI:-}" = true ] && { echo "CI must not skip the end-to-end test"; exit 1; }
-  exit 77
-fi
-
 source "$here/x11_desktop.sh"
+require_tools Xvfb openbox xdotool
 start_desktop || exit 1
 
 inner() {

@@ -48,20 +48,9 @@ usage_out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$app" --help 2>&1); st=$?
 if [ $st -eq 0 ] && grep -q '^usage: chi2calc-explorer \[--df N\] \[--x X\] \[--alpha A\]$' <<<"$usage_out"; then
   pre_pass=1; else echo "FAIL --help: status $st, output:"; echo "$usage_out"; pre_fail=1; fi
 
-for tool in Xvfb openbox xdotool xclip xrdb; do
-  if ! command -v $tool >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    [ "${CI:-}" = true ] && { echo "CI must not skip the end-to-end test"; exit 1; }
-    exit 77
-  fi
-done
-if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-  echo "SKIP: python3-pyatspi is not installed"
-  [ "${CI:-}" = true ] && { echo "CI must not skip the end-to-end test"; exit 1; }
-  exit 77
-fi
-
 source "$here/x11_desktop.sh"
+require_tools Xvfb openbox xdotool xclip xrdb
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip_test python3-pyatspi
 start_desktop || exit 1
 
 inner() {

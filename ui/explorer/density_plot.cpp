@@ -9,6 +9,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "axis_ticks.h"
@@ -212,14 +213,31 @@ QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ra
     return image;
 }
 
+namespace {
+
+// Writes a file by write(file), then closes it: false with the reason where it cannot be
+// opened, written, or (the last of the data reaching the disk only then: a full disk) closed.
+bool WriteFile(const QString& path, QString* reason, const std::function<bool(QFile&)>& write) {
+    QFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && write(file) && file.flush();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError) return true;
+    *reason = file.errorString();
+    return false;
+}
+
+}  // namespace
+
+bool SaveDensityPlotPng(const TPlotPicture& picture, QSize size, const QFont& font,
+                        const QString& path, QString* reason) {
+    return WriteFile(path, reason, [&](QFile& file) {
+        return RenderDensityPlot(picture, size, 2, font).save(&file, "PNG");
+    });
+}
+
 bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, const QString& title, QString* reason) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = file.errorString();
-        return false;
-    }
-    {
+    return WriteFile(path, reason, [&](QFile& file) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setSize(size);
@@ -229,13 +247,8 @@ bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& fo
         QPainter painter(&svg);
         painter.setFont(font);
         PaintDensityPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture);
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        *reason = file.errorString();
-        return false;
-    }
-    file.close();
-    return true;
+        return painter.end();  // writes the document's end
+    });
 }
 
 TDensityPlot::TDensityPlot(QWidget* parent) : QWidget(parent) {
@@ -271,21 +284,20 @@ bool TDensityPlot::Movable() const {
     return picture_.results && !picture_.stale && !ReadsAlpha(picture_.results->input.question);
 }
 
-long double TDensityPlot::TickStep() const {
-    if (!picture_.results) return 1;
+TDensityPlot::TAxis TDensityPlot::Axis() const {
     const TFrame frame = FrameFor(QRectF(rect()), QFontMetricsF(font()), picture_.results->curve, picture_.separator);
-    return frame.x_ticks.step > 0 ? frame.x_ticks.step : (frame.to - frame.from) / 10;
+    const long double step = frame.x_ticks.step > 0 ? frame.x_ticks.step : (frame.to - frame.from) / 10;
+    return {frame.from, frame.to, step, frame.area.left(), frame.area.width()};
 }
 
-long double TDensityPlot::ValueAt(qreal pixel_x) const {
-    const TFrame frame = FrameFor(QRectF(rect()), QFontMetricsF(font()), picture_.results->curve, picture_.separator);
-    const long double from = dragging_ >= 0 ? drag_from_ : frame.from, to = dragging_ >= 0 ? drag_to_ : frame.to;
-    const qreal t = std::clamp((pixel_x - frame.area.left()) / frame.area.width(), 0.0, 1.0);
+long double TDensityPlot::ValueAt(const TAxis& axis, qreal pixel_x) const {
+    const long double from = dragging_ >= 0 ? drag_from_ : axis.from, to = dragging_ >= 0 ? drag_to_ : axis.to;
+    const qreal t = std::clamp((pixel_x - axis.left) / axis.width, 0.0, 1.0);
     return from + static_cast<long double>(t) * (to - from);
 }
 
-void TDensityPlot::MoveTo(int marker, long double value) {
-    const long double grid = TickStep() / 100;
+void TDensityPlot::MoveTo(const TAxis& axis, int marker, long double value) {
+    const long double grid = axis.step / 100;
     value = std::round(value / grid) * grid;
     if (value < 0) value = 0;
     const std::size_t count = picture_.results->markers.size();
@@ -302,18 +314,20 @@ void TDensityPlot::MoveTo(int marker, long double value) {
 
 void TDensityPlot::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !Movable()) return QWidget::mousePressEvent(event);
-    const long double value = ValueAt(event->position().x());
+    const TAxis axis = Axis();
+    const long double value = ValueAt(axis, event->position().x());
     dragging_ = 0;
     if (picture_.results->markers.size() == 2) dragging_ = std::fabs(value - Marker(0)) <= std::fabs(value - Marker(1)) ? 0 : 1;
     drag_from_ = picture_.results->curve.from;
     drag_to_ = picture_.results->curve.to;
     active_ = dragging_;
-    MoveTo(dragging_, value);
+    MoveTo(axis, dragging_, value);
 }
 
 void TDensityPlot::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_ < 0 || !Movable()) return;
-    MoveTo(dragging_, ValueAt(event->position().x()));
+    const TAxis axis = Axis();
+    MoveTo(axis, dragging_, ValueAt(axis, event->position().x()));
 }
 
 void TDensityPlot::mouseReleaseEvent(QMouseEvent* event) {
@@ -322,7 +336,8 @@ void TDensityPlot::mouseReleaseEvent(QMouseEvent* event) {
 
 void TDensityPlot::keyPressEvent(QKeyEvent* event) {
     if (!Movable()) return QWidget::keyPressEvent(event);
-    const long double tick = TickStep();
+    const TAxis axis = Axis();
+    const long double tick = axis.step;
     long double step = 0;
     switch (event->key()) {
     case Qt::Key_Left: case Qt::Key_Down: step = -tick / 10; break;
@@ -341,7 +356,7 @@ void TDensityPlot::keyPressEvent(QKeyEvent* event) {
     long double next = step > 0 ? std::floor(now / grid + 1e-9L) * grid + grid
                                 : std::ceil(now / grid - 1e-9L) * grid - grid;
     next = std::round(next / (grid / 10)) * (grid / 10);
-    MoveTo(active_, next);
+    MoveTo(axis, active_, next);
 }
 
 }  // namespace chi2

@@ -36,7 +36,12 @@ void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture&
 // The picture as an image of the given size in device-independent pixels at a pixel ratio.
 QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio, const QFont& font);
 
-// Writes an SVG file; false with a reason where it cannot be written.
+// Writes a PNG file at twice the size, for sharp print; false with a reason where it cannot
+// be written to the end.
+bool SaveDensityPlotPng(const TPlotPicture& picture, QSize size, const QFont& font,
+                        const QString& path, QString* reason);
+
+// Writes an SVG file; false with a reason where it cannot be written to the end.
 bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, const QString& title, QString* reason);
 
@@ -64,11 +69,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The x axis as drawn at the widget's size: its values, its pixels, its tick step.
+    struct TAxis {
+        long double from, to, step;
+        qreal left, width;
+    };
+    TAxis Axis() const;
     bool Movable() const;
-    long double TickStep() const;
-    long double ValueAt(qreal pixel_x) const;
+    long double ValueAt(const TAxis& axis, qreal pixel_x) const;
     long double Marker(int marker) const;  // where it is, or is about to be
-    void MoveTo(int marker, long double value);
+    void MoveTo(const TAxis& axis, int marker, long double value);
 
     TPlotPicture picture_;
     int dragging_ = -1;

@@ -4,14 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +18,7 @@
 
 #include "numconv.h"
 #include "probability_text.h"
+#include "question.h"
 
 namespace chi2 {
 
@@ -32,6 +31,11 @@ constexpr Q kQuestions[] = {Q::Upper, Q::Lower, Q::Between, Q::UpperQuantile, Q:
 constexpr int kMaxRows = 12;
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+// The name of the probability field: p for a lower-tail probability, else α.
+QString AlphaName(TDistributionQuestion question) {
+    return question == Q::LowerQuantile ? QStringLiteral("p") : QStringLiteral("α");
+}
 
 }  // namespace
 
@@ -72,8 +76,8 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
     alpha_.edit->setObjectName(QStringLiteral("alpha"));
 
     auto* results_box = new QGroupBox(tr("Results"), this);
-    grid_ = new QGridLayout(results_box);
-    grid_->setColumnStretch(1, 1);
+    auto* grid = new QGridLayout(results_box);
+    grid->setColumnStretch(1, 1);
     for (int i = 0; i < kMaxRows; ++i) {
         TRow row;
         row.name = new QLabel(results_box);
@@ -89,10 +93,10 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
         row.log_value->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("-0000000,00000000")));
         row.name->setBuddy(row.value);
         row.log_name->setBuddy(row.log_value);
-        grid_->addWidget(row.name, i, 0);
-        grid_->addWidget(row.value, i, 1);
-        grid_->addWidget(row.log_name, i, 2);
-        grid_->addWidget(row.log_value, i, 3);
+        grid->addWidget(row.name, i, 0);
+        grid->addWidget(row.value, i, 1);
+        grid->addWidget(row.log_name, i, 2);
+        grid->addWidget(row.log_value, i, 3);
         for (QWidget* w : {static_cast<QWidget*>(row.name), static_cast<QWidget*>(row.value),
                            static_cast<QWidget*>(row.log_name), static_cast<QWidget*>(row.log_value)})
             w->hide();
@@ -215,7 +219,7 @@ void TExplorerWindow::ShowFieldsOf(TDistributionQuestion question) {
     form_->setRowVisible(a_.edit->parentWidget(), ReadsInterval(question));
     form_->setRowVisible(b_.edit->parentWidget(), ReadsInterval(question));
     form_->setRowVisible(alpha_.edit->parentWidget(), ReadsAlpha(question));
-    alpha_.label->setText(question == Q::LowerQuantile ? QStringLiteral("p") : QStringLiteral("α"));
+    alpha_.label->setText(AlphaName(question));
     alpha_.edit->setAccessibleName(alpha_.label->text());
 }
 
@@ -226,7 +230,7 @@ QString TExplorerWindow::ReasonText(TFieldProblem problem) const {
     case TFieldProblem::NotANumber: return tr("Not a number");
     case TFieldProblem::TooLarge: return tr("Too large");
     case TFieldProblem::DfNotPositive: return tr("df must be above 0");
-    case TFieldProblem::DfTooSmall: return tr("df must be at least %1").arg(Text(FormatGeneral(1e-4900L, 15, separator_)));
+    case TFieldProblem::DfTooSmall: return tr("df must be at least %1").arg(Number(kSmallestDf));
     case TFieldProblem::DfTooLarge: return tr("df must be at most 2147483647");
     case TFieldProblem::NotAProbability: return tr("Must lie between 0 and 1");
     case TFieldProblem::NotAboveA: return tr("b must be above a");
@@ -280,13 +284,6 @@ QString TExplorerWindow::CriticalNumber(const TResultLine& line, int digits) con
     return Number(line.value.value, digits);
 }
 
-const TResultLine* TExplorerWindow::LineOf(TResultName name) const {
-    if (!results_) return nullptr;
-    for (const TResultLine& line : results_->lines)
-        if (line.name == name) return &line;
-    return nullptr;
-}
-
 void TExplorerWindow::Recompute() {
     TDistributionTexts texts;
     texts.df = df_.edit->text().toStdString();
@@ -306,8 +303,7 @@ void TExplorerWindow::Recompute() {
         return;
     }
     requested_ = worker_->Request(*check.input);
-    requested_texts_ = {df_.edit->text().trimmed(), x_.edit->text().trimmed(), a_.edit->text().trimmed(),
-                        b_.edit->text().trimmed(), alpha_.edit->text().trimmed()};
+    requested_texts_ = texts;
 }
 
 QString TExplorerWindow::InvalidText() const {
@@ -385,13 +381,9 @@ TPlotPicture TExplorerWindow::PictureOf(std::shared_ptr<const TDistributionResul
     // Six digits on the picture; the fields beside it hold all fifteen.
     const QString short_p = Text(FormatProbability(results->shaded, separator_, 6).value);
     auto at = [this](long double v) { return Number(v, 6); };
-    auto line_of = [&](TResultName name) -> const TResultLine& {
-        for (const TResultLine& line : results->lines)
-            if (line.name == name) return line;
-        return results->lines.front();  // not reached: every question has its lines
-    };
-    auto tail = [&](TResultName name) { return Text(FormatProbability(line_of(name).value, separator_, 6).value); };
-    auto critical = [&](TResultName name) { return CriticalNumber(line_of(name), 6); };
+    // Every question has the lines it names here.
+    auto tail = [&](TResultName name) { return Text(FormatProbability(LineOf(*results, name)->value, separator_, 6).value); };
+    auto critical = [&](TResultName name) { return CriticalNumber(*LineOf(*results, name), 6); };
     picture.description = tr("Shaded: %1").arg(Text(FormatProbability(results->shaded, separator_).value));
     switch (in.question) {
     case Q::Lower:
@@ -440,15 +432,16 @@ QString TExplorerWindow::ResultsText() const {
     auto line = [&text](const QString& name, const QString& value) {
         text += name + QLatin1Char('\t') + value + QLatin1Char('\n');
     };
+    auto input = [&line](const QString& name, const std::string& typed) { line(name, Text(typed).trimmed()); };
     // The inputs of the results shown, which may be older than the fields' texts.
     const Q question = results_->input.question;
-    line(QStringLiteral("df"), shown_texts_.df);
-    if (ReadsX(question)) line(QStringLiteral("x"), shown_texts_.x);
+    input(QStringLiteral("df"), shown_texts_.df);
+    if (ReadsX(question)) input(QStringLiteral("x"), shown_texts_.x);
     if (ReadsInterval(question)) {
-        line(QStringLiteral("a"), shown_texts_.a);
-        line(QStringLiteral("b"), shown_texts_.b);
+        input(QStringLiteral("a"), shown_texts_.a);
+        input(QStringLiteral("b"), shown_texts_.b);
     }
-    if (ReadsAlpha(question)) line(question == Q::LowerQuantile ? QStringLiteral("p") : QStringLiteral("α"), shown_texts_.alpha);
+    if (ReadsAlpha(question)) input(AlphaName(question), shown_texts_.alpha);
     for (const TRow& row : rows_) {
         if (row.value->isHidden()) continue;
         line(row.name->text(), row.value->text());
@@ -487,22 +480,10 @@ void TExplorerWindow::SavePicture() {
         path += QLatin1Char('.') + suffix;
     }
     QString reason;
-    bool saved;
-    if (suffix == QLatin1String("svg")) {
-        saved = SaveDensityPlotSvg(plot_->Picture(), ExportSize(), plot_->font(), path, windowTitle(), &reason);
-    } else {  // the writer closes the file before the window says it is saved
-        QImageWriter writer(path, "png");
-        saved = writer.write(RenderDensityPlot(plot_->Picture(), ExportSize(), 2, plot_->font()));
-        if (!saved) reason = writer.errorString();
-        // The last of the data reaches the disk only as the file closes: a full disk shows then.
-        if (auto* file = qobject_cast<QFile*>(writer.device())) {
-            file->close();
-            if (saved && file->error() != QFileDevice::NoError) {
-                saved = false;
-                reason = file->errorString();
-            }
-        }
-    }
+    const bool saved =
+        suffix == QLatin1String("svg")
+            ? SaveDensityPlotSvg(plot_->Picture(), ExportSize(), plot_->font(), path, windowTitle(), &reason)
+            : SaveDensityPlotPng(plot_->Picture(), ExportSize(), plot_->font(), path, &reason);
     if (saved) {
         Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
     } else {  // a failure is said whatever the state

@@ -75,7 +75,6 @@ private:
     QString NameOf(TResultName name) const;
     QString Number(long double value, int digits = 15) const;
     QString CriticalNumber(const TResultLine& line, int digits = 15) const;
-    const TResultLine* LineOf(TResultName name) const;
     void Recompute();
     void Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results, const std::string& error);
     QString InvalidText() const;
@@ -89,7 +88,6 @@ private:
     QComboBox* question_ = nullptr;
     QFormLayout* form_ = nullptr;
     TField df_, x_, a_, b_, alpha_;
-    QGridLayout* grid_ = nullptr;
     std::vector<TRow> rows_;
     QLabel* status_ = nullptr;
     TDensityPlot* plot_ = nullptr;
@@ -100,10 +98,7 @@ private:
     std::shared_ptr<const TDistributionResults> results_;
     // The field texts sent with the newest request, and those of the results shown, so that a
     // copy pairs the results with the inputs they came from.
-    struct TInputTexts {
-        QString df, x, a, b, alpha;
-    };
-    TInputTexts requested_texts_, shown_texts_;
+    TDistributionTexts requested_texts_, shown_texts_;
     std::uint64_t requested_ = 0, shown_ = 0;
     bool stale_ = false;
     bool input_valid_ = true;
