@@ -25,6 +25,7 @@
 #include "numconv.h"
 #include "outcome.h"
 #include "output.h"
+#include "test_mode.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ constexpr const char* kUsage =
     "       chi2calc-cli [options] --between [--] A B DF\n"
     "       chi2calc-cli [options] --quantile [--lower|--upper] [--] P DF\n"
     "       chi2calc-cli [options] [mode] --batch < lines of operands\n"
+    "       chi2calc-cli --test [test options] [FILE]\n"
     "\n"
     "Without a mode, prints the lower-tail probability P(X2 < X) of the chi-square distribution\n"
     "with DF degrees of freedom as the calculator's result line.\n"
@@ -58,6 +60,23 @@ constexpr const char* kUsage =
     "               that logarithm (below 0)\n"
     "  --integrate  --lower, --upper and --quantile by integrating the density, as the\n"
     "               calculator does (whole DF), instead of the closed forms\n"
+    "  --test       a chi-square test from a table of counts in FILE (or on standard input):\n"
+    "               rows of counts separated by tabs, semicolons, commas (unless the comma is\n"
+    "               the decimal separator) or blanks; a header row and a first column of labels\n"
+    "               are recognised, blank lines and # comments ignored. Two or more rows and\n"
+    "               columns: the test of independence, df = (rows - 1)(columns - 1); one row or\n"
+    "               column: goodness of fit, df = categories - 1\n"
+    "test options:\n"
+    "  --expected P1,P2,...\n"
+    "               goodness of fit against these proportions (or counts: divided by their sum)\n"
+    "               instead of equal ones; also --expected=P1,P2,...\n"
+    "  --likelihood-ratio\n"
+    "               the G statistic 2*sum O*ln(O/E) instead of Pearson's (never corrected)\n"
+    "  --no-correction\n"
+    "               no Yates' continuity correction for a 2x2 table (which it gets by default)\n"
+    "  --fisher     Fisher's exact test for a 2x2 table of whole counts (two-sided)\n"
+    "  --verbose    also the expected counts and the standardized residuals, as tables\n"
+    "  --json       the report as one JSON object (numbers to 17 digits, \".\" as separator)\n"
     "options:\n"
     "  --batch      read lines of operands from standard input (fields separated by tabs or\n"
     "               blanks), write one line for each, in order; lines are computed on all cores\n"
@@ -79,7 +98,7 @@ constexpr const char* kUsage =
     "Numbers use the decimal separator of the locale (LC_ALL, LC_NUMERIC).\n"
     "Ctrl-C cancels: the program ends by SIGINT (shells report status 130); with --batch the\n"
     "lines computed until then are written first, a line not yet ended is not computed.\n"
-    "exit status: 0 result, 1 input refused, 2 computation error, 64 wrong usage,\n"
+    "exit status: 0 result (a test computed), 1 input refused (a table that cannot be tested), 2 computation error, 64 wrong usage,\n"
     "             71 out of memory, 74 read or write error; with --batch the worst of its\n"
     "             lines (0 all results, 1 some refused, 2 some computation error), 71 or 74\n";
 
@@ -90,6 +109,9 @@ struct TOptions {
     bool plain_order = false;
     bool lower = false, upper = false, between = false, density = false, quantile = false;
     bool log10 = false, ln = false, integrate = false;
+    bool test = false;
+    chi2::cli::TTestModeOptions table;  // --test's own options
+    bool test_options = false;          // any of them given
     std::vector<std::string> operands;
 
     chi2::TRequest Request() const {
@@ -108,6 +130,13 @@ struct TOptions {
     // What is wrong with the combination of options, if anything.
     std::string Conflict() const {
         const int tails = lower + upper;
+        if (test && (batch || stats || threads || plain_order || tails || between || density || quantile ||
+                     log10 || ln || integrate))
+            return "--test takes only the test options (see --help)";
+        if (test_options && !test) return "--expected, --likelihood-ratio, --no-correction, --fisher, "
+                                          "--verbose and --json go with --test";
+        if (table.test.method == chi2::TTestMethod::Fisher && table.has_expected)
+            return "--fisher takes no --expected";
         if (quantile && (between || density)) return "--quantile takes no --between or --density";
         if (!quantile && tails + between + density > 1)
             return "choose one of --lower, --upper, --between and --density";
@@ -285,6 +314,32 @@ static int Main(int argc, char** argv) {
             options.ln = true;
         } else if (arg == "--integrate") {
             options.integrate = true;
+        } else if (arg == "--test") {
+            options.test = true;
+        } else if (arg == "--likelihood-ratio" || arg == "--fisher") {
+            const auto method = arg == "--fisher" ? chi2::TTestMethod::Fisher : chi2::TTestMethod::LikelihoodRatio;
+            if (options.table.test.method != chi2::TTestMethod::Pearson && options.table.test.method != method)
+                return Usage("choose one of --likelihood-ratio and --fisher");
+            options.table.test.method = method;
+            options.test_options = true;
+        } else if (arg == "--no-correction") {
+            options.table.test.correction = false;
+            options.test_options = true;
+        } else if (arg == "--verbose") {
+            options.table.verbose = true;
+            options.test_options = true;
+        } else if (arg == "--json") {
+            options.table.json = true;
+            options.test_options = true;
+        } else if (arg == "--expected" || arg.rfind("--expected=", 0) == 0) {
+            if (arg == "--expected") {
+                if (i + 1 >= argc) return Usage("--expected takes a list of proportions");
+                options.table.expected_text = argv[++i];
+            } else {
+                options.table.expected_text = arg.substr(11);
+            }
+            options.table.has_expected = true;
+            options.test_options = true;
         } else if (arg == "--plain-order") {
             options.plain_order = true;
         } else if (arg == "--threads" || arg.rfind("--threads=", 0) == 0) {
@@ -302,6 +357,11 @@ static int Main(int argc, char** argv) {
     }
 
     if (const std::string conflict = options.Conflict(); !conflict.empty()) return Usage(conflict);
+    if (options.test) {
+        if (options.operands.size() > 1) return Usage("--test takes one FILE at most");
+        if (!options.operands.empty() && options.operands.front() != "-") options.table.file = options.operands.front();
+        return chi2::cli::RunTestMode(options.table, separator, interrupts);
+    }
     if (options.batch) {
         if (!options.operands.empty()) return Usage("--batch takes no operands");
         chi2::cli::TBatchOptions batch;

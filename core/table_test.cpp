@@ -1,0 +1,161 @@
+#include "table_test.h"
+
+#include <cmath>
+#include <string>
+
+#include "fisher.h"
+#include "probability_text.h"
+#include "tails.h"
+
+namespace chi2 {
+
+namespace {
+
+// (1 + u)·ln(1 + u) − u for u ≥ −1, without the cancellation of its two terms near u = 0:
+// there as Σ_{k≥2} (−u)^k/(k(k − 1)), to terms below 2^-70 of the sum.
+long double XLogXMinus(long double u) {
+    if (u == -1) return 1;
+    if (std::fabs(u) >= 0.1L) return (1 + u) * std::log1p(u) - u;
+    long double power = u * u, sum = 0;
+    for (int k = 2; k < 100; ++k) {
+        const long double term = power / (static_cast<long double>(k) * (k - 1));
+        sum += (k % 2 == 0) ? term : -term;
+        if (std::fabs(term) < std::ldexp(std::fabs(sum), -70)) break;
+        power *= u;
+    }
+    return sum;
+}
+
+// Only whole counts for Fisher's test: the first that is not, by its place.
+void RequireWholeCounts(const TCountTable& table) {
+    for (int r = 0; r < table.rows; ++r)
+        for (int c = 0; c < table.columns; ++c)
+            if (table.At(r, c) != std::floor(table.At(r, c)))
+                throw ETableError(table.lines[r], table.first_column + c,
+                                  "Fisher's exact test needs whole counts, not " +
+                                      FormatNumber(table.At(r, c), '.'));
+}
+
+void CheckFinite(long double value, const char* what) {
+    if (!std::isfinite(value)) throw ETableError(0, 0, std::string(what) + " beyond the extended range");
+}
+
+}  // namespace
+
+TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) {
+    TTestResult result;
+    result.method = options.method;
+    result.rows = table.rows;
+    result.columns = table.columns;
+    const std::size_t cells = table.counts.size();
+    if (cells == 1) throw ETableError(table.lines.front(), table.first_column, "a single cell: there is nothing to compare it with");
+    long double n = 0;
+    for (long double count : table.counts) n += count;
+    CheckFinite(n, "the counts add up");
+    if (n == 0) throw ETableError(0, 0, "no observations: every count is 0");
+    result.n = n;
+    result.expected.resize(cells);
+    result.residuals.resize(cells);
+
+    long double pearson = 0, corrected = 0, g = 0;
+    const bool one_way = table.rows == 1 || table.columns == 1;
+    if (one_way) {
+        result.kind = TTestKind::GoodnessOfFit;
+        const std::size_t k = cells;
+        std::vector<long double> p = options.expected;
+        if (p.empty()) p.assign(k, 1);
+        if (p.size() != k)
+            throw ETableError(0, 0, std::to_string(p.size()) + " expected proportions for " +
+                                        std::to_string(k) + " categories");
+        long double sum = 0;
+        for (long double value : p) sum += value;
+        CheckFinite(sum, "the expected proportions add up");
+        for (std::size_t i = 0; i < k; ++i) {
+            if (!(p[i] > 0))
+                throw ETableError(0, static_cast<int>(i) + 1, "an expected proportion of 0: its expected count is 0");
+            p[i] /= sum;
+        }
+        for (std::size_t i = 0; i < k; ++i) {
+            const long double e = n * p[i], o = table.counts[i], diff = o - e;
+            result.expected[i] = e;
+            result.residuals[i] = diff / std::sqrt(n * p[i] * (1 - p[i]));
+            pearson += diff * (diff / e);
+            g += e * XLogXMinus(diff / e);
+        }
+        result.df = static_cast<long double>(k - 1);
+    } else {
+        if (!options.expected.empty())
+            throw ETableError(0, 0, "expected proportions are for a table of one row or one column");
+        result.kind = TTestKind::Independence;
+        std::vector<long double> row(table.rows, 0), column(table.columns, 0);
+        for (int r = 0; r < table.rows; ++r)
+            for (int c = 0; c < table.columns; ++c) {
+                row[r] += table.At(r, c);
+                column[c] += table.At(r, c);
+            }
+        for (int r = 0; r < table.rows; ++r)
+            if (row[r] == 0)
+                throw ETableError(table.lines[r], 0, "a row of zeros: its expected counts are 0");
+        for (int c = 0; c < table.columns; ++c)
+            if (column[c] == 0)
+                throw ETableError(0, table.first_column + c, "a column of zeros: its expected counts are 0");
+        const bool yates = table.rows == 2 && table.columns == 2 && options.correction &&
+                           options.method == TTestMethod::Pearson;
+        // A 2×2 table's four differences are ±(ad − bc)/n: formed so, they are equal in size,
+        // and the corrected statistic is exactly 0 where they are all within 1/2.
+        const bool two_by_two = table.rows == 2 && table.columns == 2;
+        const long double cross =
+            two_by_two ? (table.At(0, 0) * table.At(1, 1) - table.At(0, 1) * table.At(1, 0)) / n : 0;
+        auto difference = [&](int r, int c, long double e) {
+            if (!two_by_two) return table.At(r, c) - e;
+            return r == c ? cross : -cross;
+        };
+        long double half = 0.5L;  // the correction: min(1/2, |O − E|)
+        for (int r = 0; r < table.rows; ++r)
+            for (int c = 0; c < table.columns; ++c) {
+                const long double e = row[r] * (column[c] / n);
+                result.expected[r * table.columns + c] = e;
+                half = std::fmin(half, std::fabs(difference(r, c, e)));
+            }
+        for (int r = 0; r < table.rows; ++r)
+            for (int c = 0; c < table.columns; ++c) {
+                const std::size_t i = static_cast<std::size_t>(r) * table.columns + c;
+                const long double e = result.expected[i], diff = difference(r, c, e);
+                const long double shrunk = std::fabs(diff) - half;
+                result.residuals[i] = diff / std::sqrt(e * (1 - row[r] / n) * (1 - column[c] / n));
+                pearson += diff * (diff / e);
+                corrected += shrunk * (shrunk / e);
+                g += e * XLogXMinus(diff / e);
+            }
+        result.df = static_cast<long double>(table.rows - 1) * (table.columns - 1);
+        result.corrected = yates;
+        if (!yates) corrected = pearson;
+        result.cramers_v = std::sqrt(pearson / (n * (std::fmin(table.rows, table.columns) - 1)));
+        result.fisher_possible = table.rows == 2 && table.columns == 2;
+        for (long double count : table.counts) result.fisher_possible &= count == std::floor(count);
+    }
+
+    if (options.method == TTestMethod::Fisher) {
+        if (table.rows != 2 || table.columns != 2)
+            throw ETableError(0, 0, "Fisher's exact test is for a table of 2 rows and 2 columns");
+        RequireWholeCounts(table);
+        if (n > 1e12L)
+            throw ETableError(0, 0, "Fisher's exact test is computed for up to 10^12 observations; "
+                                    "the chi-square test is accurate for such tables");
+        result.p = FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
+        return result;
+    }
+    result.statistic = options.method == TTestMethod::LikelihoodRatio ? 2 * g
+                       : result.kind == TTestKind::Independence   ? corrected
+                                                                  : pearson;
+    CheckFinite(result.statistic, "the statistic lies");
+    result.p = ChiSquareUpperTail(result.statistic, result.df);
+    result.small.cells = static_cast<int>(cells);
+    for (long double e : result.expected) {
+        result.small.below5 += e < 5;
+        result.small.below1 += e < 1;
+    }
+    return result;
+}
+
+}  // namespace chi2

@@ -1,0 +1,66 @@
+// Chi-square tests from a table of counts: independence (homogeneity) of an r×c table, goodness
+// of fit of one row or column, and Fisher's exact test of a 2×2 table.
+//
+//   independence   E_ij = R_i·C_j/n, df = (r − 1)(c − 1)
+//   goodness of fit E_i = n·p_i (p given, divided by its sum; or all equal), df = k − 1
+//   Pearson        X² = Σ (O − E)²/E; a 2×2 table with Yates' correction
+//                  X² = Σ (|O − E| − h)²/E, h = min(1/2, |O − E|) (as R's chisq.test)
+//   likelihood ratio G = 2·Σ O·ln(O/E), summed as 2·Σ E·((1 + u)·ln(1 + u) − u), u = O/E − 1,
+//                  whose terms are all ≥ 0 (Σ(O − E) = 0), by a series where |u| < 1/10
+//   p-value        P(X2 ≥ statistic) for df, in closed form (tails.h), also far below 10^-4950
+//   Fisher         two-sided: the sum of the hypergeometric probabilities of the tables with the
+//                  margins observed that are at most 1 + 10^-7 times as probable as it (as R's
+//                  fisher.test)
+//   Cramér's V     √(X²/(n·(min(r, c) − 1))) from Pearson's uncorrected statistic, whatever the
+//                  method (as SciPy's association())
+//   residuals      standardized: (O − E)/√(E·(1 − R_i/n)·(1 − C_j/n)), or (O − E)/√(n·p·(1 − p))
+//                  for goodness of fit (R's stdres)
+//
+// All sums in extended precision; counts need not be whole, except for Fisher's test.
+#pragma once
+
+#include <vector>
+
+#include "count_table.h"
+#include "probability.h"
+
+namespace chi2 {
+
+enum class TTestMethod { Pearson, LikelihoodRatio, Fisher };
+enum class TTestKind { Independence, GoodnessOfFit };
+
+struct TTestOptions {
+    TTestMethod method = TTestMethod::Pearson;
+    bool correction = true;             // Yates' for a 2×2 table with Pearson's statistic
+    std::vector<long double> expected;  // goodness of fit: proportions or counts; empty: equal
+};
+
+// Where the chi-square approximation is doubtful: expected counts below 5 in more than 20 % of
+// the cells, or below 1 in any.
+struct TSmallExpected {
+    int below5 = 0, below1 = 0, cells = 0;
+    bool Doubtful() const { return below1 > 0 || below5 * 5 > cells; }
+};
+
+struct TTestResult {
+    TTestKind kind = TTestKind::Independence;
+    TTestMethod method = TTestMethod::Pearson;
+    bool corrected = false;        // Yates' correction applied
+    long double statistic = 0;     // not for Fisher's test
+    long double df = 0;            // not for Fisher's test
+    TProbability p;                // the p-value
+    long double n = 0;             // the observations
+    long double cramers_v = 0;     // independence only
+    TSmallExpected small;          // for the chi-square methods; none for Fisher's test
+    bool fisher_possible = false;  // a 2×2 table of whole counts: Fisher's test could be had
+    int rows = 0, columns = 0;     // the table's shape, which the two below share
+    std::vector<long double> expected, residuals;  // row by row
+};
+
+// The test for the table. ETableError for a table it cannot be done on: a single cell, a row
+// or column of zeros (an expected count of 0), no observations, proportions of the wrong
+// length or with an expected count of 0, Fisher's test on anything but a 2×2 table of whole
+// counts or on more than 10^12 observations, sums beyond the extended range.
+TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options);
+
+}  // namespace chi2

@@ -1,0 +1,93 @@
+#include "fisher.h"
+
+#include <cmath>
+
+#include "detail/extended_pair.h"
+#include "detail/gamma_ratio.h"
+
+namespace chi2 {
+
+namespace {
+
+using detail::TPair;
+
+// Every so many neighbours a tail's term is formed afresh from its logarithm, so that the
+// rounding of the ratios does not pile up along a long tail.
+constexpr long double kAnchor = 256;
+
+// ln Γ(v + 1) = ln v! for whole v ≥ 0.
+TPair LogFactorial(long double v) {
+    if (v < 2) return {0, 0};
+    const long double w = v + 1;  // exact: v < 2^64
+    const TPair log_w = detail::LogPair(w);
+    return (log_w * (w - 0.5L) - w) + detail::kHalfLn2Pi + detail::LogGammaStar(w);
+}
+
+TPair LogChoose(long double n, long double k) {
+    return LogFactorial(n) - LogFactorial(k) - LogFactorial(n - k);
+}
+
+// ln(e^a + e^b) for a ≥ b; the correction ln(1 + e^(b − a)) is small beside a's low part's
+// reach only where it is itself tiny, so it is added as one extended number.
+TPair LogSum(const TPair& a, const TPair& b) {
+    return a + std::log1p(std::exp((b.hi - a.hi) + (b.lo - a.lo)));
+}
+
+}  // namespace
+
+TProbability FisherExactTwoSided(long double a, long double b, long double c, long double d) {
+    const long double m = a + b, n = c + d, k = a + c, total = m + n;
+    const long double lo = std::fmax(0, k - n), hi = std::fmin(k, m);
+    const TPair base = LogChoose(total, k);
+    auto log_d_pair = [&](long double x) { return LogChoose(m, x) + LogChoose(n, k - x) - base; };
+    auto log_d = [&](long double x) {
+        const TPair v = log_d_pair(x);
+        return v.hi + v.lo;
+    };
+    const long double mode = std::fmin(hi, std::fmax(lo, std::floor((k + 1) * (m + 1) / (total + 2))));
+    const long double limit = log_d(a) + std::log1p(1e-7L);
+
+    TPair tails[2];
+    int count = 0;
+    if (log_d(lo) <= limit) {  // the left tail: from the last x ≤ mode with d(x) ≤ the limit
+        long double left = lo, right = mode;
+        while (left < right) {
+            const long double mid = std::floor((left + right + 1) / 2);
+            if (log_d(mid) <= limit) left = mid;
+            else right = mid - 1;
+        }
+        const long double log_left = log_d(left);
+        long double term = 1, sum = 1;
+        for (long double x = left; x > lo; --x) {
+            term *= x * (n - k + x) / ((m - x + 1) * (k - x + 1));
+            if (std::fmod(left - x, kAnchor) == kAnchor - 1) term = std::exp(log_d(x - 1) - log_left);
+            sum += term;
+            if (term < std::ldexp(sum, -70)) break;
+        }
+        tails[count++] = log_d_pair(left) + detail::LogPair(sum);
+    }
+    if (mode < hi && log_d(hi) <= limit) {  // the right tail: from the first x > mode likewise
+        long double left = mode + 1, right = hi;
+        while (left < right) {
+            const long double mid = std::floor((left + right) / 2);
+            if (log_d(mid) <= limit) right = mid;
+            else left = mid + 1;
+        }
+        const long double log_right = log_d(left);
+        long double term = 1, sum = 1;
+        for (long double x = left; x < hi; ++x) {
+            term *= (m - x) * (k - x) / ((x + 1) * (n - k + x + 1));
+            if (std::fmod(x - left, kAnchor) == kAnchor - 1) term = std::exp(log_d(x + 1) - log_right);
+            sum += term;
+            if (term < std::ldexp(sum, -70)) break;
+        }
+        tails[count++] = log_d_pair(left) + detail::LogPair(sum);
+    }
+    // The observed table is in one of the tails: there is at least one.
+    TPair log_p = tails[0];
+    if (count == 2) log_p = tails[1] < tails[0] ? LogSum(tails[0], tails[1]) : LogSum(tails[1], tails[0]);
+    if (log_p.hi + log_p.lo >= 0) return {1, 0, 0};  // all the tables, rounding aside
+    return {detail::ScaledToExtended(detail::ExpPair(log_p)), log_p.hi, log_p.lo};
+}
+
+}  // namespace chi2

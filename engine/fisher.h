@@ -1,0 +1,30 @@
+// Fisher's exact test of a 2×2 table, two-sided.
+//
+//   a b     With the margins fixed (rows m = a + b, n = c + d; first column k = a + c), the
+//   c d     table with x in the corner has the hypergeometric probability
+//
+//     d(x) = C(m, x)·C(n, k − x)/C(m + n, k),   max(0, k − n) ≤ x ≤ min(k, m),
+//
+// unimodal in x. The two-sided p-value sums d(x) over the tables at most 1 + 10^-7 times as
+// probable as the observed one (R's fisher.test rule, which keeps ties that rounding splits).
+//
+// Method: ln d(x) from ln Γ in pairs of extended numbers, ln Γ(v) = (v − ½)·ln v − v + ½·ln 2π
+// + ln Γ*(v) (Stirling's remainder), so that its large terms cancel without loss. Those tables
+// form two tails; the inner end of each is found by bisection on its side of the mode, and the
+// tail summed outwards from there by the ratios of neighbours, d(x − 1)/d(x) =
+// x·(n − k + x)/((m − x + 1)·(k − x + 1)), to terms below 2^-70 of the sum. The result keeps its
+// logarithm, also far below the extended range.
+//
+// Error: a few units of 10^-18 of the p-value for tables up to 10^12 observations (the work is
+// about the tails' widths, some √n at most).
+#pragma once
+
+#include "probability.h"
+
+namespace chi2 {
+
+// Whole counts ≥ 0 with a positive total and no margin 0 that would leave a single table
+// possible (which gives 1). Up to 10^12 observations.
+TProbability FisherExactTwoSided(long double a, long double b, long double c, long double d);
+
+}  // namespace chi2

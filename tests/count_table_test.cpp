@@ -1,0 +1,125 @@
+// The table reader's shapes (headers, labels, separators, quotes) and Fisher's exact test
+// against direct summation over every 2×2 table of up to 20 observations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "count_table.h"
+#include "fisher.h"
+#include "table_test.h"
+
+namespace {
+
+using chi2::ReadCountTable;
+using chi2::TCountTable;
+
+struct TShapeCase {
+    const char* text;
+    char separator;
+    int rows, columns;
+    std::vector<long double> counts;
+    std::vector<std::string> row_labels, column_labels;
+};
+
+TEST(CountTable, Shapes) {
+    const std::vector<TShapeCase> cases = {
+        {"1 2\n3 4\n", '.', 2, 2, {1, 2, 3, 4}, {}, {}},
+        {"  1\t2  \r\n3;4\n", '.', 2, 2, {1, 2, 3, 4}, {}, {}},                // CRLF, mixed
+        {"1,2,\n3,4,\n", '.', 2, 2, {1, 2, 3, 4}, {}, {}},                     // trailing commas
+        {"# counts\n\n1 2 # first\n\n3 4\n", '.', 2, 2, {1, 2, 3, 4}, {}, {}},  // comments, blanks
+        {"Yes No\n1 2\n3 4\n", '.', 2, 2, {1, 2, 3, 4}, {}, {"Yes", "No"}},
+        {"\tYes\tNo\nA\t1\t2\nB\t3\t4\n", '.', 2, 2, {1, 2, 3, 4}, {"A", "B"}, {"Yes", "No"}},
+        {"Yes No\nA 1 2\nB 3 4\n", '.', 2, 2, {1, 2, 3, 4}, {"A", "B"}, {"Yes", "No"}},  // no corner
+        {"\"\",\"Not improved\",\"Improved, a lot\"\n\"Group \"\"A\"\"\",1,2\n", '.', 1, 2, {1, 2},
+         {"Group \"A\""}, {"Not improved", "Improved, a lot"}},
+        {"Face;Count\nA;10\nB;12\nC;15\n", '.', 3, 1, {10, 12, 15}, {"A", "B", "C"}, {"Count"}},
+        {"10 12 15\n", '.', 1, 3, {10, 12, 15}, {}, {}},
+        {"1,5;2\n3;4,25\n", ',', 2, 2, {1.5L, 2, 3, 4.25L}, {}, {}},           // decimal commas
+        {"1.5e1 0.25\n1E2 +3\n", '.', 2, 2, {15, 0.25L, 100, 3}, {}, {}},
+        {"Face Count\n1 10\n2 12\n", '.', 2, 2, {1, 10, 2, 12}, {}, {"Face", "Count"}},  // numbers count
+    };
+    for (const TShapeCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TCountTable table = ReadCountTable(c.text, c.separator);
+        EXPECT_EQ(table.rows, c.rows);
+        EXPECT_EQ(table.columns, c.columns);
+        EXPECT_EQ(table.counts, c.counts);
+        EXPECT_EQ(table.row_labels, c.row_labels);
+        EXPECT_EQ(table.column_labels, c.column_labels);
+    }
+}
+
+TEST(CountTable, ErrorsNameTheirPlace) {
+    const struct {
+        const char* text;
+        int line, column;
+    } cases[] = {
+        {"1 2\n3 -4\n", 2, 2},        {"\n\n1 2\n3 x\n", 4, 2},  {"1 2\n3\n", 2, 2},
+        {"A,1,,2\n", 1, 3},           {"1 \"2\n", 1, 2},         {"\"a\"b 1\n", 1, 1},
+        {"a b\nc d\n", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ReadCountTable(c.text, '.');
+            ADD_FAILURE() << "no error";
+        } catch (const chi2::ETableError& error) {
+            EXPECT_EQ(error.Line(), c.line);
+            EXPECT_EQ(error.Column(), c.column);
+            EXPECT_EQ(error.Message().rfind("line " + std::to_string(c.line) + ", column " +
+                                                std::to_string(c.column) + ": ", 0),
+                      0u)
+                << error.Message();
+        }
+    }
+}
+
+// d(x) for every table with the margins, by lgamma in extended precision: exact enough at
+// these sizes (some 10^-18) to check the search for the tails, ties and the mode.
+long double DirectFisher(int a, int b, int c, int d) {
+    const int m = a + b, n = c + d, k = a + c;
+    auto log_choose = [](int top, int bottom) {
+        return std::lgamma(top + 1.0L) - std::lgamma(bottom + 1.0L) - std::lgamma(top - bottom + 1.0L);
+    };
+    auto prob = [&](int x) { return std::exp(log_choose(m, x) + log_choose(n, k - x) - log_choose(m + n, k)); };
+    const long double observed = prob(a) * (1 + 1e-7L);
+    long double p = 0;
+    for (int x = std::max(0, k - n); x <= std::min(k, m); ++x)
+        if (prob(x) <= observed) p += prob(x);
+    return std::min(p, 1.0L);
+}
+
+TEST(Fisher, EveryTableUpTo20AgreesWithDirectSummation) {
+    int tables = 0;
+    for (int total = 1; total <= 20; ++total)
+        for (int a = 0; a <= total; ++a)
+            for (int b = 0; a + b <= total; ++b)
+                for (int c = 0; a + b + c <= total; ++c) {
+                    const int d = total - a - b - c;
+                    const long double p = chi2::FisherExactTwoSided(a, b, c, d).value;
+                    const long double want = DirectFisher(a, b, c, d);
+                    ASSERT_LE(std::fabs(p - want), 1e-16L * want) << a << ' ' << b << ' ' << c << ' ' << d;
+                    // the same tables, rows or columns swapped or transposed
+                    ASSERT_LE(std::fabs(chi2::FisherExactTwoSided(c, d, a, b).value - p), 1e-17L * p);
+                    ASSERT_LE(std::fabs(chi2::FisherExactTwoSided(a, c, b, d).value - p), 1e-17L * p);
+                    ++tables;
+                }
+    EXPECT_GT(tables, 10000);
+}
+
+TEST(TableTest, LikelihoodRatioKeepsItsDigitsWhereObservedIsNearExpected) {
+    // G = 2·Σ O·ln(O/E) cancels almost entirely here; summed as terms ≥ 0 it does not.
+    // 2·Σ O·ln(O/E) for O = (10^6 + 1, 10^6 − 1), E = 10^6: 2·(ln(1 − 10^-12)·… ) ≈ 2·10^-6.
+    chi2::TCountTable table = ReadCountTable("1000001 999999\n", '.');
+    chi2::TTestOptions options;
+    options.method = chi2::TTestMethod::LikelihoodRatio;
+    const chi2::TTestResult result = chi2::RunTableTest(table, options);
+    // 2·[(N+1)·ln(1 + 1/N) + (N−1)·ln(1 − 1/N)] = 2·Σ_{j≥1} 1/(j(2j−1)·N^(2j−1))·… : the series
+    // 2/N·(1 + 1/(6N²) + …) with N = 10^6, here to 20 digits.
+    const long double want = 2e-6L * (1 + 1.0L / 6e12L);
+    EXPECT_NEAR(result.statistic, want, want * 1e-17L);
+}
+
+}  // namespace

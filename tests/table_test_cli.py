@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""chi2calc-cli --test through real pipes, files and signals.
+
+    table_test_cli.py CHI2CALC_CLI REFERENCE_TSV
+
+- Every row of the reference file (tests/data/table_test_reference.tsv: R's chisq.test and
+  fisher.test on published tables, and 50-digit values also where the p-value lies far below
+  the double range) as a table on standard input, read back from --json: statistic and p-value
+  within 1e-13 of R's and 1e-15 of the high-precision value.
+- The report's exact text, --verbose tables, the JSON keys, the warnings.
+- Each bad table with its message and exit status 1; usage errors (64); unreadable files and a
+  full disk (74); Ctrl-C while the table is still coming (death by SIGINT).
+- Tables in a decimal-comma locale (compiled into a temporary folder when the system has none).
+"""
+import decimal
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+decimal.getcontext().prec = 60
+D = decimal.Decimal
+CLI = REFERENCE = None
+FLAGS = {"pearson": [], "uncorrected": ["--no-correction"], "g": ["--likelihood-ratio"],
+         "fisher": ["--fisher"]}
+
+
+def run(args, text="", env=None, stdin=None):
+    return subprocess.run([CLI] + args, input=None if stdin else text.encode(), stdin=stdin,
+                          capture_output=True, env=env, timeout=60)
+
+
+def reference_rows():
+    with open(REFERENCE, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            cells = line.rstrip("\n").split("\t")
+            yield dict(zip(["name", "method", "table", "expected", "df", "r_stat", "r_p",
+                            "hp_stat", "hp_p", "source"], cells))
+
+
+def relative(got, want):
+    got, want = D(str(got)), D(want)
+    return abs(got - want) / abs(want) if want != 0 else abs(got)
+
+
+class Reference(unittest.TestCase):
+    def test_reference_tables(self):
+        rows = list(reference_rows())
+        self.assertGreater(len(rows), 20)
+        for row in rows:
+            with self.subTest(row["name"]):
+                table = "\n".join("\t".join(r.split()) for r in row["table"].split("/")) + "\n"
+                args = ["--test", "--json"] + FLAGS[row["method"]]
+                if row["expected"] != "-":
+                    args += ["--expected", ",".join(row["expected"].split())]
+                out = run(args, table)
+                self.assertEqual(out.returncode, 0, out.stderr)
+                report = json.loads(out.stdout, parse_float=D)
+                if row["method"] == "fisher":
+                    self.assertIsNone(report["statistic"])
+                    self.assertEqual(report["method"], "fisher")
+                else:
+                    self.assertEqual(report["df"], int(row["df"]))
+                    self.assertLess(relative(report["statistic"], row["hp_stat"]), D("1e-15"))
+                    if row["r_stat"] != "-":
+                        self.assertLess(relative(report["statistic"], row["r_stat"]), D("1e-13"))
+                self.assertLess(relative(report["p_value"], row["hp_p"]), D("1e-15"))
+                if row["r_p"] != "-":
+                    self.assertLess(relative(report["p_value"], row["r_p"]), D("1e-13"))
+                self.assertLess(abs(report["log10_p_value"] - D(row["hp_p"]).log10()), D("1e-13"))
+
+
+class Report(unittest.TestCase):
+    def test_text(self):
+        out = run(["--test"], ",Improved,Not improved\nTreated,45,15\nPlacebo;30;30\n")
+        self.assertEqual(out.returncode, 0)
+        self.assertEqual(out.stdout.decode(),
+                         "test: independence\n"
+                         "method: Pearson's chi-square with Yates' continuity correction\n"
+                         "statistic: 6.96888888888889\n"
+                         "df: 1\n"
+                         "p-value: 0.00829389807916013\n"
+                         "n: 120\n"
+                         "Cramér's V: 0.258198889747161\n")
+        self.assertEqual(out.stderr, b"")
+
+    def test_verbose_tables(self):
+        out = run(["--test", "--verbose", "--no-correction"], "\tYes\tNo\nA\t10\t30\nB\t30\t10\n")
+        self.assertEqual(out.stdout.decode().split("\n\n", 1)[1],
+                         "expected counts:\n"
+                         "   Yes  No\n"
+                         "A   20  20\n"
+                         "B   20  20\n"
+                         "\n"
+                         "standardized residuals:\n"
+                         "                 Yes                 No\n"
+                         "A  -4.47213595499958   4.47213595499958\n"
+                         "B   4.47213595499958  -4.47213595499958\n")
+
+    def test_goodness_of_fit_and_deep_p(self):
+        out = run(["--test"], "5000 100 100  # far from equal\n")
+        self.assertEqual(out.stdout.decode(),
+                         "test: goodness of fit\n"
+                         "method: Pearson's chi-square\n"
+                         "statistic: 9234.61538461538\n"
+                         "df: 2\n"
+                         "p-value: 5.35485827892807E-2006\n"
+                         "log10 p-value: -2005.27125201867\n"
+                         "n: 5200\n")
+
+    def test_json_keys(self):
+        for args, table, test, method, correction in [
+                ([], "1 2\n3 4\n", "independence", "pearson", True),
+                (["--no-correction"], "1 2\n3 4\n", "independence", "pearson", False),
+                (["--likelihood-ratio"], "1 2\n3 4\n", "independence", "likelihood-ratio", False),
+                (["--fisher"], "1 2\n3 4\n", "independence", "fisher", False),
+                (["--expected=1,2"], "10 20\n", "goodness-of-fit", "pearson", False)]:
+            with self.subTest(args=args):
+                report = json.loads(run(["--test", "--json"] + args, table).stdout)
+                for key in ["test", "method", "correction", "statistic", "df", "p_value",
+                            "log10_p_value", "n", "cramers_v", "warnings", "expected", "residuals"]:
+                    self.assertIn(key, report)
+                self.assertEqual((report["test"], report["method"], report["correction"]),
+                                 (test, method, correction))
+                self.assertEqual(report["cramers_v"] is None, test == "goodness-of-fit")
+        report = json.loads(run(["--test", "--json"], '"","a ""b""","c"\n"x\\\\y",1,2\nz,3,4\n').stdout)
+        self.assertEqual(report["column_labels"], ['a "b"', "c"])
+        self.assertEqual(report["row_labels"], ["x\\\\y", "z"])
+        report = json.loads(run(["--test", "--json"], "\xff 1 2\nb 3 4\n".encode("latin-1").decode("latin-1")).stdout)
+        self.assertEqual(len(report["row_labels"]), 2)
+
+    def test_warnings(self):
+        for table, args, warning in [
+                ("1 10\n2 12\n", [], "the chi-square approximation may be inaccurate: 2 of 4 expected "
+                                     "counts below 5; --fisher gives Fisher's exact test"),
+                ("1 10 3\n2 12 30\n", [], "the chi-square approximation may be inaccurate: 2 of 6 "
+                                          "expected counts below 5, 1 below 1"),
+                ("3 1 1 1 1\n", [], "the chi-square approximation may be inaccurate: 5 of 5 "
+                                     "expected counts below 5"),
+                ("10 10 10 10 4\n", [], None),  # 1 of 5 below 5 is 20 %: not more
+                ("1 10\n2 12\n", ["--fisher"], None)]:
+            with self.subTest(table=table, args=args):
+                out = run(["--test"] + args, table)
+                lines = [l for l in out.stdout.decode().splitlines() if l.startswith("warning: ")]
+                self.assertEqual(lines, [] if warning is None else ["warning: " + warning])
+                self.assertEqual(out.returncode, 0)
+
+
+class BadTables(unittest.TestCase):
+    def test_each_bad_table(self):
+        for table, args, message in [
+                ("1 2\n3 -4\n", [], "line 2, column 2: a negative count: '-4'"),
+                ("a 1 2\nb 3 x\n", [], "line 2, column 3: not a number: 'x'"),
+                ("1 2\n\n# note\n3\n", [], "line 4, column 2: ragged rows: 1 cell where line 1 has 2"),
+                ("1 2 3\n3 4\n", [], "line 2, column 3: ragged rows: 2 cells where line 1 has 3"),
+                ("1 2\n4 5 6\n", [], "line 2, column 3: ragged rows: 3 cells where line 1 has 2"),
+                ("1\t\t2\n3\t4\t5\n", [], "line 1, column 2: an empty cell"),
+                ("1 0 2\n3 0 4\n", [], "column 2: a column of zeros: its expected counts are 0"),
+                ("x,y\na,1,2\nb,0,0\n", [], "line 3: a row of zeros: its expected counts are 0"),
+                ("7\n", [], "line 1, column 1: a single cell: there is nothing to compare it with"),
+                ("", [], "no counts: the table is empty"),
+                ("# only a comment\n\n", [], "no counts: the table is empty"),
+                ("0 0 0\n", [], "no observations: every count is 0"),
+                ("Yes No\n", [], "line 1, column 2: not a number: 'No'"),
+                ("a 1 2\n3 4 5\n", [], "line 1, column 1: not a number: 'a'"),
+                ('"a,1\n', [], "line 1, column 1: a quotation mark that is not closed"),
+                ("5 6 7\n", ["--expected", "1,2"], "2 expected proportions for 3 categories"),
+                ("5 6 7\n", ["--expected", "1,-2,3"], "--expected: expected proportion 2: negative: '-2'"),
+                ("5 6 7\n", ["--expected", "1,0,3"], "column 2: an expected proportion of 0: its expected count is 0"),
+                ("5 6 7\n", ["--expected", "1,x,3"], "--expected: expected proportion 2: not a number: 'x'"),
+                ("1 2\n3 4\n", ["--expected", "1,2"], "expected proportions are for a table of one row or one column"),
+                ("1 2 3\n3 4 5\n", ["--fisher"], "Fisher's exact test is for a table of 2 rows and 2 columns"),
+                ("1 2.5\n3 4\n", ["--fisher"], "line 1, column 2: Fisher's exact test needs whole counts, not 2.5"),
+                ("1e4932 1e4932\n1 1\n", [], "the counts add up beyond the extended range"),
+                ("1e5000 1\n1 1\n", [], "line 1, column 1: not a number: '1e5000'")]:
+            with self.subTest(table=table, args=args):
+                out = run(["--test"] + args, table)
+                self.assertEqual((out.returncode, out.stdout), (1, b""))
+                self.assertEqual(out.stderr.decode(), "chi2calc-cli: " + message + "\n")
+
+    def test_file_names_the_file(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".csv") as f:
+            f.write("a,b\n1,2\n3,-1\n")
+            f.flush()
+            out = run(["--test", f.name])
+            self.assertEqual(out.returncode, 1)
+            self.assertEqual(out.stderr.decode(), f"chi2calc-cli: {f.name}: line 3, column 2: a negative count: '-1'\n")
+
+
+class Streams(unittest.TestCase):
+    def test_file_and_standard_input_agree(self):
+        table = "Group,Yes,No\nA,12,5\nB,7,9\n"
+        with tempfile.NamedTemporaryFile("w", suffix=".csv") as f:
+            f.write(table)
+            f.flush()
+            from_file = run(["--fisher", "--test", f.name])
+            with open(f.name, "rb") as stdin:
+                from_stdin = run(["--test", "--fisher"], stdin=stdin)
+            from_dash = run(["--test", "--fisher", "--", "-"], table)
+        self.assertEqual(from_file.returncode, 0)
+        self.assertIn(b"p-value: 0.166320065773565\n", from_file.stdout)
+        self.assertEqual(from_file.stdout, from_stdin.stdout)
+        self.assertEqual(from_file.stdout, from_dash.stdout)
+
+    def test_usage_errors(self):
+        for args, message in [
+                (["--test", "a", "b"], "--test takes one FILE at most"),
+                (["--test", "--upper"], "--test takes only the test options (see --help)"),
+                (["--test", "--batch"], "--test takes only the test options (see --help)"),
+                (["--fisher", "1", "2"], "--expected, --likelihood-ratio, --no-correction, --fisher, "
+                                         "--verbose and --json go with --test"),
+                (["--test", "--fisher", "--likelihood-ratio"], "choose one of --likelihood-ratio and --fisher"),
+                (["--test", "--fisher", "--expected=1,2"], "--fisher takes no --expected"),
+                (["--test", "--expected"], "--expected takes a list of proportions")]:
+            with self.subTest(args=args):
+                out = run(args, "1 2\n3 4\n")
+                self.assertEqual(out.returncode, 64)
+                self.assertTrue(out.stderr.decode().startswith("chi2calc-cli: " + message + "\n"), out.stderr)
+
+    def test_read_and_write_errors(self):
+        out = run(["--test", "/nonexistent/table.csv"])
+        self.assertEqual((out.returncode, out.stderr.decode()),
+                         (74, "chi2calc-cli: /nonexistent/table.csv: No such file or directory\n"))
+        out = run(["--test", "/"])
+        self.assertEqual((out.returncode, out.stderr.decode()), (74, "chi2calc-cli: /: Is a directory\n"))
+        with open("/dev/full", "w") as full:
+            out = subprocess.run([CLI, "--test"], input=b"1 2\n3 4\n", stdout=full, stderr=subprocess.PIPE)
+        self.assertEqual(out.returncode, 74)
+        self.assertIn(b"write error: No space left on device", out.stderr)
+
+    def test_ctrl_c_while_the_table_is_coming(self):
+        child = subprocess.Popen([CLI, "--test"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+        child.stdin.write(b"1 2\n")
+        child.stdin.flush()
+        time.sleep(0.3)
+        started = time.monotonic()
+        child.send_signal(signal.SIGINT)
+        self.assertEqual(child.wait(timeout=5), -signal.SIGINT)
+        self.assertLess(time.monotonic() - started, 1)
+        self.assertEqual(child.stdout.read(), b"")
+        child.stdin.close()
+
+
+class DecimalComma(unittest.TestCase):
+    def test_comma_locale(self):
+        env = dict(os.environ)
+        with tempfile.TemporaryDirectory() as locales:
+            made = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8",
+                                   os.path.join(locales, "de_DE.UTF-8")], capture_output=True)
+            if made.returncode not in (0, 1) or not os.path.isdir(os.path.join(locales, "de_DE.UTF-8")):
+                self.skipTest("no German locale can be compiled here")
+            env.update(LOCPATH=locales, LC_ALL="de_DE.UTF-8")
+            # commas are decimal separators there: cells split by semicolons, tabs and blanks
+            out = run(["--test", "--expected", "1;2,5"], "Seite;Anzahl\nA;10,5\nB;20\n", env=env)
+            self.assertEqual(out.returncode, 0, out.stderr)
+            self.assertIn("n: 30,5\n", out.stdout.decode())
+            self.assertEqual(json.loads(run(["--test", "--json", "--expected", "1 2,5"],
+                                            "10,5 20\n", env=env).stdout)["n"], 30.5)
+            out = run(["--test"], "1,5,2\n", env=env)
+            self.assertEqual(out.stderr.decode(), "chi2calc-cli: line 1, column 1: not a number: '1,5,2'\n")
+
+
+if __name__ == "__main__":
+    CLI, REFERENCE = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1], verbosity=1)
