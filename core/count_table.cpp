@@ -52,7 +52,7 @@ std::vector<TCell> SplitLine(std::string_view line, int number, char separator) 
         if (line[i] == '"') {
             ++i;
             while (true) {
-                if (i == n) throw ETableError(number, cell.column, "a quotation mark that is not closed");
+                if (i == n) throw ETableError(TTableProblem::Unquoted, number, cell.column, "a quotation mark that is not closed");
                 if (line[i] == '"') {
                     if (i + 1 < n && line[i + 1] == '"') {
                         cell.text += '"';
@@ -66,7 +66,7 @@ std::vector<TCell> SplitLine(std::string_view line, int number, char separator) 
             }
             while (i < n && blank(line[i])) ++i;
             if (i < n && !ends(line[i]))
-                throw ETableError(number, cell.column, "text after a closing quotation mark");
+                throw ETableError(TTableProblem::Unquoted, number, cell.column, "text after a closing quotation mark");
         } else {
             while (i < n && !ends(line[i])) cell.text += line[i++];
             while (!cell.text.empty() && blank(cell.text.back())) cell.text.pop_back();
@@ -104,21 +104,24 @@ std::string Quoted(const std::string& text) {
 }
 
 long double Count(const TCell& cell, int line, char separator) {
-    if (cell.text.empty()) throw ETableError(line, cell.column, "an empty cell");
+    if (cell.text.empty()) throw ETableError(TTableProblem::EmptyCell, line, cell.column, "an empty cell");
     const TNumber number = Number(cell.text, separator);
-    if (!number.number) throw ETableError(line, cell.column, "not a number: " + Quoted(cell.text));
+    if (!number.number) throw ETableError(TTableProblem::NotANumber, line, cell.column, "not a number: " + Quoted(cell.text));
     const std::optional<long double> value = number.value;
-    if (!value) throw ETableError(line, cell.column, "beyond the extended range: " + Quoted(cell.text));
+    if (!value) throw ETableError(TTableProblem::OutOfRange, line, cell.column, "beyond the extended range: " + Quoted(cell.text));
     if (std::isnan(*value) || *value < 0 || std::signbit(*value))
-        throw ETableError(line, cell.column, "a negative count: " + Quoted(cell.text));
+        throw ETableError(TTableProblem::Negative, line, cell.column, "a negative count: " + Quoted(cell.text));
     return *value;
 }
 
 }  // namespace
 
-ETableError::ETableError(int line, int column, const std::string& what)
-    : Exception(Place(line, column).empty() ? what : Place(line, column) + ": " + what),
-      line_(line), column_(column) {}
+ETableError::ETableError(TTableProblem problem, int line, int column, const std::string& what)
+    : Exception(problem == TTableProblem::BadProportion || problem == TTableProblem::ZeroProportion
+                    ? "expected proportion " + std::to_string(column) + ": " + what
+                : Place(line, column).empty() ? what
+                                              : Place(line, column) + ": " + what),
+      problem_(problem), line_(line), column_(column) {}
 
 TCountTable ReadCountTable(std::string_view text, char separator) {
     struct TRow {
@@ -135,7 +138,7 @@ TCountTable ReadCountTable(std::string_view text, char separator) {
         if (!cells.empty()) rows.push_back({number, std::move(cells)});
         start = end + 1;
     }
-    if (rows.empty()) throw ETableError(0, 0, "no counts: the table is empty");
+    if (rows.empty()) throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
 
     auto converts = [separator](const TCell& cell) { return Number(cell.text, separator).number; };
     // A header: no cell after the first is a number (the first may be a corner over the labels).
@@ -149,17 +152,17 @@ TCountTable ReadCountTable(std::string_view text, char separator) {
     for (std::size_t r = data; r < rows.size(); ++r) labels = labels && !converts(rows[r].cells.front());
     if (header && (data == 0 || (!labels && converts(first.front())))) header = false;
     const std::size_t begin = header ? 1 : 0;
-    if (begin == rows.size()) throw ETableError(rows.front().line, 0, "a header without counts");
+    if (begin == rows.size()) throw ETableError(TTableProblem::NoCounts, rows.front().line, 0, "a header without counts");
 
     TCountTable table;
     table.first_column = labels ? 2 : 1;
     table.columns = static_cast<int>(rows[begin].cells.size()) - (labels ? 1 : 0);
     if (table.columns < 1)
-        throw ETableError(rows[begin].line, 2, "a label without counts");
+        throw ETableError(TTableProblem::NoCounts, rows[begin].line, 2, "a label without counts");
     if (header) {
         const int cells = static_cast<int>(first.size());
         if (cells != table.columns && cells != table.columns + (labels ? 1 : 0))
-            throw ETableError(rows.front().line, 0,
+            throw ETableError(TTableProblem::HeaderLength, rows.front().line, 0,
                               "the header has " + std::to_string(cells) + " cells for " +
                                   std::to_string(table.columns) + " columns of counts");
         for (int c = cells - table.columns; c < cells; ++c) table.column_labels.push_back(first[c].text);
@@ -169,7 +172,7 @@ TCountTable ReadCountTable(std::string_view text, char separator) {
         const int cells = static_cast<int>(row.cells.size());
         const int wanted = table.columns + (labels ? 1 : 0);
         if (cells != wanted)
-            throw ETableError(row.line, cells < wanted ? cells + 1 : wanted + 1,
+            throw ETableError(TTableProblem::Ragged, row.line, cells < wanted ? cells + 1 : wanted + 1,
                               "ragged rows: " + std::to_string(cells) + (cells == 1 ? " cell" : " cells") +
                                   " where line " + std::to_string(rows[begin].line) + " has " +
                                   std::to_string(wanted));
@@ -181,20 +184,33 @@ TCountTable ReadCountTable(std::string_view text, char separator) {
     return table;
 }
 
+TCountTable CountTableFromCells(const std::vector<std::vector<std::string>>& cells, char separator) {
+    TCountTable table;
+    for (const std::vector<std::string>& row : cells) {
+        ++table.rows;
+        table.lines.push_back(table.rows);
+        int column = 0;
+        for (const std::string& text : row) table.counts.push_back(Count({text, ++column}, table.rows, separator));
+    }
+    table.columns = cells.empty() ? 0 : static_cast<int>(cells.front().size());
+    if (table.counts.empty()) throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
+    return table;
+}
+
 std::vector<long double> ReadProportions(std::string_view text, char separator) {
     std::vector<long double> values;
     for (const TCell& cell : SplitLine(text, 0, separator)) {
-        const std::string place = "expected proportion " + std::to_string(cell.column) + ": ";
+        const int position = cell.column;
         const TNumber number = Number(cell.text, separator);
         const std::optional<long double> value = number.value;
-        if (cell.text.empty()) throw ETableError(0, 0, place + "empty");
-        if (!number.number) throw ETableError(0, 0, place + "not a number: " + Quoted(cell.text));
-        if (!value) throw ETableError(0, 0, place + "beyond the extended range: " + Quoted(cell.text));
+        if (cell.text.empty()) throw ETableError(TTableProblem::BadProportion, 0, position, "empty");
+        if (!number.number) throw ETableError(TTableProblem::BadProportion, 0, position, "not a number: " + Quoted(cell.text));
+        if (!value) throw ETableError(TTableProblem::BadProportion, 0, position, "beyond the extended range: " + Quoted(cell.text));
         if (std::isnan(*value) || *value < 0 || std::signbit(*value))
-            throw ETableError(0, 0, place + "negative: " + Quoted(cell.text));
+            throw ETableError(TTableProblem::BadProportion, 0, position, "negative: " + Quoted(cell.text));
         values.push_back(*value);
     }
-    if (values.empty()) throw ETableError(0, 0, "no expected proportions given");
+    if (values.empty()) throw ETableError(TTableProblem::NoProportions, 0, 0, "no expected proportions given");
     return values;
 }
 

@@ -20,15 +20,44 @@
 
 namespace chi2 {
 
+// What is wrong with a table, for a window to say in its own words.
+enum class TTableProblem {
+    Unquoted,          // a quotation mark not closed, or text after the closing one
+    EmptyCell,
+    NotANumber,
+    OutOfRange,        // a number beyond the extended range
+    Negative,
+    NoCounts,          // nothing but blank lines, comments, a header or labels
+    HeaderLength,      // a header with more or fewer cells than the columns of counts
+    Ragged,
+    SingleCell,
+    NoObservations,    // every count 0
+    Overflow,          // sums beyond the extended range
+    ZeroRow,
+    ZeroColumn,
+    BadProportion,     // an expected proportion that is empty, not a number or negative
+    NoProportions,
+    ProportionCount,   // as many proportions as categories needed
+    ZeroProportion,
+    ProportionsForTable,  // proportions given for a table of more rows and columns
+    FisherShape,       // Fisher's test on anything but 2×2
+    NotWhole,          // Fisher's test on a count that is not whole
+    FisherTooLarge,
+};
+
 // A table that cannot be tested; line and column from 1, 0 where the fault has no such place
-// (a column of zeros has no line, a list of proportions no line either).
+// (a column of zeros has no line). For a proportion, column is its place in the list.
+// The message names the place: "line 3, column 2: not a number: 'x'", "expected proportion 2:
+// negative: '-1'".
 class ETableError : public Exception {
 public:
-    ETableError(int line, int column, const std::string& what);
+    ETableError(TTableProblem problem, int line, int column, const std::string& what);
+    TTableProblem Problem() const { return problem_; }
     int Line() const { return line_; }
     int Column() const { return column_; }
 
 private:
+    TTableProblem problem_;
     int line_, column_;
 };
 
@@ -47,9 +76,11 @@ struct TCountTable {
 // test that needs more).
 TCountTable ReadCountTable(std::string_view text, char separator);
 
+// The table from a grid's cells (every row as long), without labels; its lines are the rows.
+TCountTable CountTableFromCells(const std::vector<std::vector<std::string>>& cells, char separator);
+
 // A list of expected proportions or counts, "1,2,3" or "1;2;3" or "1 2 3" (commas not where
-// they are the decimal separator): each a number ≥ 0. ETableError without a line or column:
-// "expected proportion 3: negative: '-1'".
+// they are the decimal separator): each a number ≥ 0.
 std::vector<long double> ReadProportions(std::string_view text, char separator);
 
 }  // namespace chi2

@@ -31,13 +31,13 @@ void RequireWholeCounts(const TCountTable& table) {
     for (int r = 0; r < table.rows; ++r)
         for (int c = 0; c < table.columns; ++c)
             if (table.At(r, c) != std::floor(table.At(r, c)))
-                throw ETableError(table.lines[r], table.first_column + c,
+                throw ETableError(TTableProblem::NotWhole, table.lines[r], table.first_column + c,
                                   "Fisher's exact test needs whole counts, not " +
                                       FormatNumber(table.At(r, c), '.'));
 }
 
 void CheckFinite(long double value, const char* what) {
-    if (!std::isfinite(value)) throw ETableError(0, 0, std::string(what) + " beyond the extended range");
+    if (!std::isfinite(value)) throw ETableError(TTableProblem::Overflow, 0, 0, std::string(what) + " beyond the extended range");
 }
 
 }  // namespace
@@ -48,11 +48,11 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
     result.rows = table.rows;
     result.columns = table.columns;
     const std::size_t cells = table.counts.size();
-    if (cells == 1) throw ETableError(table.lines.front(), table.first_column, "a single cell: there is nothing to compare it with");
+    if (cells == 1) throw ETableError(TTableProblem::SingleCell, table.lines.front(), table.first_column, "a single cell: there is nothing to compare it with");
     long double n = 0;
     for (long double count : table.counts) n += count;
     CheckFinite(n, "the counts add up");
-    if (n == 0) throw ETableError(0, 0, "no observations: every count is 0");
+    if (n == 0) throw ETableError(TTableProblem::NoObservations, 0, 0, "no observations: every count is 0");
     result.n = n;
     result.expected.resize(cells);
     result.residuals.resize(cells);
@@ -65,14 +65,14 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         std::vector<long double> p = options.expected;
         if (p.empty()) p.assign(k, 1);
         if (p.size() != k)
-            throw ETableError(0, 0, std::to_string(p.size()) + " expected proportions for " +
+            throw ETableError(TTableProblem::ProportionCount, 0, 0, std::to_string(p.size()) + " expected proportions for " +
                                         std::to_string(k) + " categories");
         long double sum = 0;
         for (long double value : p) sum += value;
         CheckFinite(sum, "the expected proportions add up");
         for (std::size_t i = 0; i < k; ++i) {
             if (!(p[i] > 0))
-                throw ETableError(0, static_cast<int>(i) + 1, "an expected proportion of 0: its expected count is 0");
+                throw ETableError(TTableProblem::ZeroProportion, 0, static_cast<int>(i) + 1, "0 gives an expected count of 0");
             p[i] /= sum;
         }
         for (std::size_t i = 0; i < k; ++i) {
@@ -85,7 +85,7 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         result.df = static_cast<long double>(k - 1);
     } else {
         if (!options.expected.empty())
-            throw ETableError(0, 0, "expected proportions are for a table of one row or one column");
+            throw ETableError(TTableProblem::ProportionsForTable, 0, 0, "expected proportions are for a table of one row or one column");
         result.kind = TTestKind::Independence;
         std::vector<long double> row(table.rows, 0), column(table.columns, 0);
         for (int r = 0; r < table.rows; ++r)
@@ -95,10 +95,10 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             }
         for (int r = 0; r < table.rows; ++r)
             if (row[r] == 0)
-                throw ETableError(table.lines[r], 0, "a row of zeros: its expected counts are 0");
+                throw ETableError(TTableProblem::ZeroRow, table.lines[r], 0, "a row of zeros: its expected counts are 0");
         for (int c = 0; c < table.columns; ++c)
             if (column[c] == 0)
-                throw ETableError(0, table.first_column + c, "a column of zeros: its expected counts are 0");
+                throw ETableError(TTableProblem::ZeroColumn, 0, table.first_column + c, "a column of zeros: its expected counts are 0");
         const bool yates = table.rows == 2 && table.columns == 2 && options.correction &&
                            options.method == TTestMethod::Pearson;
         // A 2×2 table's four differences are ±(ad − bc)/n: formed so, they are equal in size,
@@ -137,10 +137,10 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
 
     if (options.method == TTestMethod::Fisher) {
         if (table.rows != 2 || table.columns != 2)
-            throw ETableError(0, 0, "Fisher's exact test is for a table of 2 rows and 2 columns");
+            throw ETableError(TTableProblem::FisherShape, 0, 0, "Fisher's exact test is for a table of 2 rows and 2 columns");
         RequireWholeCounts(table);
         if (n > 1e12L)
-            throw ETableError(0, 0, "Fisher's exact test is computed for up to 10^12 observations; "
+            throw ETableError(TTableProblem::FisherTooLarge, 0, 0, "Fisher's exact test is computed for up to 10^12 observations; "
                                     "the chi-square test is accurate for such tables");
         result.p = FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
         return result;

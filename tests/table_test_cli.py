@@ -172,7 +172,7 @@ class BadTables(unittest.TestCase):
                 ('"a,1\n', [], "line 1, column 1: a quotation mark that is not closed"),
                 ("5 6 7\n", ["--expected", "1,2"], "2 expected proportions for 3 categories"),
                 ("5 6 7\n", ["--expected", "1,-2,3"], "--expected: expected proportion 2: negative: '-2'"),
-                ("5 6 7\n", ["--expected", "1,0,3"], "column 2: an expected proportion of 0: its expected count is 0"),
+                ("5 6 7\n", ["--expected", "1,0,3"], "expected proportion 2: 0 gives an expected count of 0"),
                 ("5 6 7\n", ["--expected", "1,x,3"], "--expected: expected proportion 2: not a number: 'x'"),
                 ("1 2\n3 4\n", ["--expected", "1,2"], "expected proportions are for a table of one row or one column"),
                 ("1 2 3\n3 4 5\n", ["--fisher"], "Fisher's exact test is for a table of 2 rows and 2 columns"),

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <cfloat>
 #include <cmath>
@@ -130,9 +132,18 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
     right->addWidget(plot_, 1);
     right->addWidget(caption_);
     right->addLayout(buttons);
-    auto* top = new QHBoxLayout(this);
+    auto* distribution = new QWidget(this);
+    auto* top = new QHBoxLayout(distribution);
     top->addLayout(left, 0);
     top->addLayout(right, 1);
+    tests_ = new TTablePage(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("pages"));
+    tabs_->addTab(distribution, tr("Distri&bution"));
+    tabs_->addTab(tests_, tr("&Test"));
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(QMargins());
+    whole->addWidget(tabs_);
 
     // Tab order: the question, its fields, the results, the picture, the buttons.
     setTabOrder(question_, df_.edit);
@@ -150,15 +161,29 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
     setTabOrder(plot_, copy_);
     setTabOrder(copy_, copy_picture_);
     setTabOrder(copy_picture_, save_);
+    setTabOrder(save_, tabs_->tabBar());
 
     auto* copy_action = new QAction(this);
     copy_action->setShortcut(QKeySequence::Copy);
-    connect(copy_action, &QAction::triggered, this, &TExplorerWindow::CopyResults);
+    connect(copy_action, &QAction::triggered, this, [this] {
+        if (tabs_->currentWidget() == tests_) tests_->CopyResults();
+        else CopyResults();
+    });
     addAction(copy_action);
     auto* save_action = new QAction(this);
     save_action->setShortcut(QKeySequence::Save);
-    connect(save_action, &QAction::triggered, this, &TExplorerWindow::SavePicture);
+    connect(save_action, &QAction::triggered, this, [this] {
+        if (tabs_->currentWidget() != tests_) SavePicture();
+    });
     addAction(save_action);
+    auto* open_action = new QAction(this);
+    open_action->setShortcut(QKeySequence::Open);
+    connect(open_action, &QAction::triggered, this, [this] {
+        tabs_->setCurrentWidget(tests_);
+        tests_->OpenCsv();
+    });
+    addAction(open_action);
+    connect(tests_, &TTablePage::ShowInDistribution, this, &TExplorerWindow::ShowStatistic);
     auto* close_action = new QAction(this);
     close_action->setShortcuts({QKeySequence::Quit, QKeySequence::Close});
     connect(close_action, &QAction::triggered, this, &QWidget::close);
@@ -448,6 +473,13 @@ QString TExplorerWindow::ResultsText() const {
         if (!row.log_value->isHidden()) line(QStringLiteral("log10 ") + row.name->text(), row.log_value->text());
     }
     return text;
+}
+
+void TExplorerWindow::ShowStatistic(long double df, long double statistic) {
+    question_->setCurrentIndex(0);  // the upper tail: the p-value shaded
+    df_.edit->setText(Number(df));
+    x_.edit->setText(Number(statistic));
+    tabs_->setCurrentIndex(0);
 }
 
 void TExplorerWindow::CopyResults() {

@@ -1,7 +1,9 @@
-// The distribution window: df and a question (a tail, an interval, or the x for a probability
+// The distribution window, in two pages. The first: df and a question (a tail, an interval, or the x for a probability
 // or significance level α), with every result to 15 digits and the density drawn beneath, all
 // following each edit. Computations run on a worker thread; an input that cannot be computed
-// is marked at its field, and the last results stay, marked stale.
+// is marked at its field, and the last results stay, marked stale. The second, "Test", a
+// chi-square test from a table of counts (table_page.h), whose statistic it can hand to the
+// first.
 #pragma once
 
 #include <QLabel>
@@ -14,11 +16,13 @@
 #include "density_plot.h"
 #include "distribution.h"
 #include "explorer_worker.h"
+#include "table_page.h"
 
 class QComboBox;
 class QFormLayout;
 class QGridLayout;
 class QPushButton;
+class QTabWidget;
 
 namespace chi2 {
 
@@ -50,6 +54,8 @@ public slots:
     void CopyResults();
     void CopyPicture();
     void SavePicture();
+    // The upper tail at the statistic on the first page, shown: where a test's statistic falls.
+    void ShowStatistic(long double df, long double statistic);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +101,8 @@ private:
     QPushButton* copy_ = nullptr;
     QPushButton* copy_picture_ = nullptr;
     QPushButton* save_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    TTablePage* tests_ = nullptr;
     std::shared_ptr<const TDistributionResults> results_;
     // The field texts sent with the newest request, and those of the results shown, so that a
     // copy pairs the results with the inputs they came from.

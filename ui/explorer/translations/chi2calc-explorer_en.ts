@@ -235,5 +235,308 @@
         <source>Out of memory: the results shown are for an earlier input.</source>
         <translation>Out of memory: the results shown are for an earlier input.</translation>
     </message>
+    <message>
+        <source>Distri&amp;bution</source>
+        <translation>Distri&amp;bution</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;Test</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TTablePage</name>
+    <message>
+        <source>Counts</source>
+        <translation>Counts</translation>
+    </message>
+    <message>
+        <source>Cou&amp;nts (rows and columns of a table, or one row or column)</source>
+        <translation>Cou&amp;nts (rows and columns of a table, or one row or column)</translation>
+    </message>
+    <message>
+        <source>Add &amp;row</source>
+        <translation>Add &amp;row</translation>
+    </message>
+    <message>
+        <source>Remo&amp;ve row</source>
+        <translation>Remo&amp;ve row</translation>
+    </message>
+    <message>
+        <source>Add co&amp;lumn</source>
+        <translation>Add co&amp;lumn</translation>
+    </message>
+    <message>
+        <source>Remove colum&amp;n</source>
+        <translation>Remove colum&amp;n</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Paste</translation>
+    </message>
+    <message>
+        <source>&amp;Open CSV…</source>
+        <translation>&amp;Open CSV…</translation>
+    </message>
+    <message>
+        <source>Cle&amp;ar</source>
+        <translation>Cle&amp;ar</translation>
+    </message>
+    <message>
+        <source>Pearson&apos;s chi-square</source>
+        <translation>Pearson&apos;s chi-square</translation>
+    </message>
+    <message>
+        <source>Likelihood ratio (G)</source>
+        <translation>Likelihood ratio (G)</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (2×2)</source>
+        <translation>Fisher&apos;s exact test (2×2)</translation>
+    </message>
+    <message>
+        <source>Yates&apos; &amp;correction (2×2)</source>
+        <translation>Yates&apos; &amp;correction (2×2)</translation>
+    </message>
+    <message>
+        <source>equal</source>
+        <translation>equal</translation>
+    </message>
+    <message>
+        <source>Expected proportions</source>
+        <translation>Expected proportions</translation>
+    </message>
+    <message>
+        <source>Show e&amp;xpected counts</source>
+        <translation>Show e&amp;xpected counts</translation>
+    </message>
+    <message>
+        <source>&amp;Method</source>
+        <translation>&amp;Method</translation>
+    </message>
+    <message>
+        <source>&amp;Expected proportions</source>
+        <translation>&amp;Expected proportions</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Statistic</source>
+        <translation>Statistic</translation>
+    </message>
+    <message>
+        <source>df</source>
+        <translation>df</translation>
+    </message>
+    <message>
+        <source>p-value</source>
+        <translation>p-value</translation>
+    </message>
+    <message>
+        <source>log10 p-value</source>
+        <translation>log10 p-value</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>Cramér&apos;s V</source>
+        <translation>Cramér&apos;s V</translation>
+    </message>
+    <message>
+        <source>Expected counts</source>
+        <translation>Expected counts</translation>
+    </message>
+    <message>
+        <source>Show in &amp;distribution</source>
+        <translation>Show in &amp;distribution</translation>
+    </message>
+    <message>
+        <source>Cop&amp;y results</source>
+        <translation>Cop&amp;y results</translation>
+    </message>
+    <message>
+        <source>%1 has %2 cells; this window takes up to %3 (chi2calc-cli --test takes any).</source>
+        <translation>%1 has %2 cells; this window takes up to %3 (chi2calc-cli --test takes any).</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>The table would have more than %1 cells, which this window does not take.</source>
+        <translation>The table would have more than %1 cells, which this window does not take.</translation>
+    </message>
+    <message>
+        <source>Open a table of counts</source>
+        <translation>Open a table of counts</translation>
+    </message>
+    <message>
+        <source>Tables (*.csv *.tsv *.txt);;All files (*)</source>
+        <translation>Tables (*.csv *.tsv *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>Could not open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large for this window; chi2calc-cli --test reads it.</source>
+        <translation>%1 is too large for this window; chi2calc-cli --test reads it.</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation>Could not read %1: %2</translation>
+    </message>
+    <message>
+        <source>Opened %1.</source>
+        <translation>Opened %1.</translation>
+    </message>
+    <message>
+        <source>Results copied.</source>
+        <translation>Results copied.</translation>
+    </message>
+    <message>
+        <source>Type or paste the counts, or open a CSV file.</source>
+        <translation>Type or paste the counts, or open a CSV file.</translation>
+    </message>
+    <message>
+        <source>a quotation mark is not closed, or text follows it</source>
+        <translation>a quotation mark is not closed, or text follows it</translation>
+    </message>
+    <message>
+        <source>the cell is empty</source>
+        <translation>the cell is empty</translation>
+    </message>
+    <message>
+        <source>not a number</source>
+        <translation>not a number</translation>
+    </message>
+    <message>
+        <source>the number is beyond the extended range</source>
+        <translation>the number is beyond the extended range</translation>
+    </message>
+    <message>
+        <source>a count cannot be negative</source>
+        <translation>a count cannot be negative</translation>
+    </message>
+    <message>
+        <source>there are no counts</source>
+        <translation>there are no counts</translation>
+    </message>
+    <message>
+        <source>the header has more or fewer cells than there are columns</source>
+        <translation>the header has more or fewer cells than there are columns</translation>
+    </message>
+    <message>
+        <source>the rows are not all as long</source>
+        <translation>the rows are not all as long</translation>
+    </message>
+    <message>
+        <source>a single count: there is nothing to compare it with</source>
+        <translation>a single count: there is nothing to compare it with</translation>
+    </message>
+    <message>
+        <source>every count is 0</source>
+        <translation>every count is 0</translation>
+    </message>
+    <message>
+        <source>the counts add up beyond the extended range</source>
+        <translation>the counts add up beyond the extended range</translation>
+    </message>
+    <message>
+        <source>a row of zeros: its expected counts are 0</source>
+        <translation>a row of zeros: its expected counts are 0</translation>
+    </message>
+    <message>
+        <source>a column of zeros: its expected counts are 0</source>
+        <translation>a column of zeros: its expected counts are 0</translation>
+    </message>
+    <message>
+        <source>expected proportion %1 is empty, negative or not a number</source>
+        <translation>expected proportion %1 is empty, negative or not a number</translation>
+    </message>
+    <message>
+        <source>no expected proportions</source>
+        <translation>no expected proportions</translation>
+    </message>
+    <message>
+        <source>as many expected proportions as counts are needed</source>
+        <translation>as many expected proportions as counts are needed</translation>
+    </message>
+    <message>
+        <source>expected proportion %1 is 0, which makes its expected count 0</source>
+        <translation>expected proportion %1 is 0, which makes its expected count 0</translation>
+    </message>
+    <message>
+        <source>expected proportions are for one row or one column</source>
+        <translation>expected proportions are for one row or one column</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test is for a table of 2 rows and 2 columns</source>
+        <translation>Fisher&apos;s exact test is for a table of 2 rows and 2 columns</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test needs whole counts</source>
+        <translation>Fisher&apos;s exact test needs whole counts</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test is computed for up to 10^12 observations</source>
+        <translation>Fisher&apos;s exact test is computed for up to 10^12 observations</translation>
+    </message>
+    <message>
+        <source>Column %1: %2</source>
+        <translation>Column %1: %2</translation>
+    </message>
+    <message>
+        <source>Row %1: %2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>Row %1, column %2: %3</source>
+        <translation>Row %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>independence</source>
+        <translation>independence</translation>
+    </message>
+    <message>
+        <source>goodness of fit</source>
+        <translation>goodness of fit</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (two-sided)</source>
+        <translation>Fisher&apos;s exact test (two-sided)</translation>
+    </message>
+    <message>
+        <source>likelihood ratio (G)</source>
+        <translation>likelihood ratio (G)</translation>
+    </message>
+    <message>
+        <source>Pearson&apos;s chi-square with Yates&apos; correction</source>
+        <translation>Pearson&apos;s chi-square with Yates&apos; correction</translation>
+    </message>
+    <message>
+        <source>The chi-square approximation may be inaccurate: %1 of %2 expected counts are below 5</source>
+        <translation>The chi-square approximation may be inaccurate: %1 of %2 expected counts are below 5</translation>
+    </message>
+    <message>
+        <source>, %1 below 1</source>
+        <translation>, %1 below 1</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (Method) does not rely on it.</source>
+        <translation>Fisher&apos;s exact test (Method) does not rely on it.</translation>
+    </message>
 </context>
 </TS>

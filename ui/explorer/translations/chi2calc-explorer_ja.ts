@@ -235,5 +235,308 @@
         <source>Out of memory: the results shown are for an earlier input.</source>
         <translation>メモリが足りません。表示中の結果は以前の入力のものです。</translation>
     </message>
+    <message>
+        <source>Distri&amp;bution</source>
+        <translation>分布(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>検定(&amp;T)</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TTablePage</name>
+    <message>
+        <source>Counts</source>
+        <translation>度数</translation>
+    </message>
+    <message>
+        <source>Cou&amp;nts (rows and columns of a table, or one row or column)</source>
+        <translation>度数(&amp;N)（分割表の行と列、または 1 行か 1 列）</translation>
+    </message>
+    <message>
+        <source>Add &amp;row</source>
+        <translation>行を追加(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Remo&amp;ve row</source>
+        <translation>行を削除(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Add co&amp;lumn</source>
+        <translation>列を追加(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Remove colum&amp;n</source>
+        <translation>列を削除(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>貼り付け(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Open CSV…</source>
+        <translation>CSV を開く(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>Cle&amp;ar</source>
+        <translation>クリア(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Pearson&apos;s chi-square</source>
+        <translation>ピアソンのカイ二乗</translation>
+    </message>
+    <message>
+        <source>Likelihood ratio (G)</source>
+        <translation>尤度比 (G)</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (2×2)</source>
+        <translation>フィッシャーの正確検定 (2×2)</translation>
+    </message>
+    <message>
+        <source>Yates&apos; &amp;correction (2×2)</source>
+        <translation>イェーツの補正(&amp;C) (2×2)</translation>
+    </message>
+    <message>
+        <source>equal</source>
+        <translation>等しい</translation>
+    </message>
+    <message>
+        <source>Expected proportions</source>
+        <translation>期待比率</translation>
+    </message>
+    <message>
+        <source>Show e&amp;xpected counts</source>
+        <translation>期待度数を表示(&amp;X)</translation>
+    </message>
+    <message>
+        <source>&amp;Method</source>
+        <translation>方法(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;Expected proportions</source>
+        <translation>期待比率(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>検定</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Statistic</source>
+        <translation>統計量</translation>
+    </message>
+    <message>
+        <source>df</source>
+        <translation>自由度</translation>
+    </message>
+    <message>
+        <source>p-value</source>
+        <translation>p 値</translation>
+    </message>
+    <message>
+        <source>log10 p-value</source>
+        <translation>log10 p 値</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>Cramér&apos;s V</source>
+        <translation>クラメールの V</translation>
+    </message>
+    <message>
+        <source>Expected counts</source>
+        <translation>期待度数</translation>
+    </message>
+    <message>
+        <source>Show in &amp;distribution</source>
+        <translation>分布で表示(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Cop&amp;y results</source>
+        <translation>結果をコピー(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>%1 has %2 cells; this window takes up to %3 (chi2calc-cli --test takes any).</source>
+        <translation>%1 には %2 個のセルがあります。このウィンドウは %3 個までです（chi2calc-cli --test は制限なし）。</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>The table would have more than %1 cells, which this window does not take.</source>
+        <translation>表のセルが %1 個を超えるため、このウィンドウでは扱えません。</translation>
+    </message>
+    <message>
+        <source>Open a table of counts</source>
+        <translation>度数の表を開く</translation>
+    </message>
+    <message>
+        <source>Tables (*.csv *.tsv *.txt);;All files (*)</source>
+        <translation>表 (*.csv *.tsv *.txt);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>%1 を開けませんでした: %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large for this window; chi2calc-cli --test reads it.</source>
+        <translation>%1 はこのウィンドウには大きすぎます。chi2calc-cli --test で読めます。</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2</source>
+        <translation>%1 を読めませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Opened %1.</source>
+        <translation>%1 を開きました。</translation>
+    </message>
+    <message>
+        <source>Results copied.</source>
+        <translation>結果をコピーしました。</translation>
+    </message>
+    <message>
+        <source>Type or paste the counts, or open a CSV file.</source>
+        <translation>度数を入力または貼り付けるか、CSV ファイルを開いてください。</translation>
+    </message>
+    <message>
+        <source>a quotation mark is not closed, or text follows it</source>
+        <translation>引用符が閉じていないか、その後に文字があります</translation>
+    </message>
+    <message>
+        <source>the cell is empty</source>
+        <translation>セルが空です</translation>
+    </message>
+    <message>
+        <source>not a number</source>
+        <translation>数値ではありません</translation>
+    </message>
+    <message>
+        <source>the number is beyond the extended range</source>
+        <translation>数値が拡張精度の範囲外です</translation>
+    </message>
+    <message>
+        <source>a count cannot be negative</source>
+        <translation>度数は負にできません</translation>
+    </message>
+    <message>
+        <source>there are no counts</source>
+        <translation>度数がありません</translation>
+    </message>
+    <message>
+        <source>the header has more or fewer cells than there are columns</source>
+        <translation>見出しのセル数が列数と合いません</translation>
+    </message>
+    <message>
+        <source>the rows are not all as long</source>
+        <translation>行の長さがそろっていません</translation>
+    </message>
+    <message>
+        <source>a single count: there is nothing to compare it with</source>
+        <translation>度数が 1 つだけで、比較する相手がありません</translation>
+    </message>
+    <message>
+        <source>every count is 0</source>
+        <translation>すべての度数が 0 です</translation>
+    </message>
+    <message>
+        <source>the counts add up beyond the extended range</source>
+        <translation>度数の合計が拡張精度の範囲を超えます</translation>
+    </message>
+    <message>
+        <source>a row of zeros: its expected counts are 0</source>
+        <translation>すべて 0 の行があり、その期待度数が 0 になります</translation>
+    </message>
+    <message>
+        <source>a column of zeros: its expected counts are 0</source>
+        <translation>すべて 0 の列があり、その期待度数が 0 になります</translation>
+    </message>
+    <message>
+        <source>expected proportion %1 is empty, negative or not a number</source>
+        <translation>期待比率 %1 が空、負、または数値ではありません</translation>
+    </message>
+    <message>
+        <source>no expected proportions</source>
+        <translation>期待比率がありません</translation>
+    </message>
+    <message>
+        <source>as many expected proportions as counts are needed</source>
+        <translation>期待比率は度数と同じ個数が必要です</translation>
+    </message>
+    <message>
+        <source>expected proportion %1 is 0, which makes its expected count 0</source>
+        <translation>期待比率 %1 が 0 のため、その期待度数が 0 になります</translation>
+    </message>
+    <message>
+        <source>expected proportions are for one row or one column</source>
+        <translation>期待比率は 1 行または 1 列の表に使います</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test is for a table of 2 rows and 2 columns</source>
+        <translation>フィッシャーの正確検定は 2 行 2 列の表に使います</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test needs whole counts</source>
+        <translation>フィッシャーの正確検定には整数の度数が必要です</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test is computed for up to 10^12 observations</source>
+        <translation>フィッシャーの正確検定は観測数 10^12 までです</translation>
+    </message>
+    <message>
+        <source>Column %1: %2</source>
+        <translation>%1 列: %2</translation>
+    </message>
+    <message>
+        <source>Row %1: %2</source>
+        <translation>%1 行: %2</translation>
+    </message>
+    <message>
+        <source>Row %1, column %2: %3</source>
+        <translation>%1 行 %2 列: %3</translation>
+    </message>
+    <message>
+        <source>independence</source>
+        <translation>独立性</translation>
+    </message>
+    <message>
+        <source>goodness of fit</source>
+        <translation>適合度</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (two-sided)</source>
+        <translation>フィッシャーの正確検定（両側）</translation>
+    </message>
+    <message>
+        <source>likelihood ratio (G)</source>
+        <translation>尤度比 (G)</translation>
+    </message>
+    <message>
+        <source>Pearson&apos;s chi-square with Yates&apos; correction</source>
+        <translation>ピアソンのカイ二乗（イェーツの補正あり）</translation>
+    </message>
+    <message>
+        <source>The chi-square approximation may be inaccurate: %1 of %2 expected counts are below 5</source>
+        <translation>カイ二乗近似は不正確かもしれません: 期待度数 %2 個のうち %1 個が 5 未満</translation>
+    </message>
+    <message>
+        <source>, %1 below 1</source>
+        <translation>、%1 個が 1 未満</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (Method) does not rely on it.</source>
+        <translation>フィッシャーの正確検定（方法）は近似に頼りません。</translation>
+    </message>
 </context>
 </TS>

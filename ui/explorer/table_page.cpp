@@ -1,0 +1,540 @@
+#include "table_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "numconv.h"
+#include "probability_text.h"
+
+namespace chi2 {
+
+namespace {
+
+// The most cells the grid takes: beyond, a table is for the command line.
+constexpr int kMaxCells = 10000;
+// The largest file a CSV may come from, for the same reason.
+constexpr qint64 kMaxFileBytes = 4 << 20;
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+const QColor kProblemColour(0xf6, 0xd0, 0xd0);
+
+// Tab moves from cell to cell as in a spreadsheet, but leaves the grid after its last cell (and
+// Shift+Tab before its first) instead of starting over: the keyboard is never caught in it.
+class TCountsGrid : public QTableWidget {
+public:
+    TCountsGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {}
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex current = currentIndex();
+        if (action == MoveNext && current.row() == rowCount() - 1 && current.column() == columnCount() - 1)
+            return {};
+        if (action == MovePrevious && current.row() == 0 && current.column() == 0) return {};
+        return QTableWidget::moveCursor(action, modifiers);
+    }
+};
+
+}  // namespace
+
+TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDecimalSeparator()) {
+    grid_ = new TCountsGrid(2, 2, this);
+    grid_->setObjectName(QStringLiteral("counts"));
+    grid_->setAccessibleName(tr("Counts"));
+    grid_->installEventFilter(this);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    auto* grid_label = new QLabel(tr("Cou&nts (rows and columns of a table, or one row or column)"), this);
+    grid_label->setBuddy(grid_);
+    grid_label->setWordWrap(true);
+
+    auto button = [this](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    QPushButton* add_row = button(tr("Add &row"), "add_row");
+    QPushButton* remove_row = button(tr("Remo&ve row"), "remove_row");
+    QPushButton* add_column = button(tr("Add co&lumn"), "add_column");
+    QPushButton* remove_column = button(tr("Remove colum&n"), "remove_column");
+    QPushButton* paste = button(tr("&Paste"), "paste");
+    QPushButton* open = button(tr("&Open CSV…"), "open_csv");
+    QPushButton* clear = button(tr("Cle&ar"), "clear");
+
+    method_ = new QComboBox(this);
+    method_->setObjectName(QStringLiteral("method"));
+    method_->addItem(tr("Pearson's chi-square"));
+    method_->addItem(tr("Likelihood ratio (G)"));
+    method_->addItem(tr("Fisher's exact test (2×2)"));
+    correction_ = new QCheckBox(tr("Yates' &correction (2×2)"), this);
+    correction_->setObjectName(QStringLiteral("correction"));
+    correction_->setChecked(true);
+    expected_ = new QLineEdit(this);
+    expected_->setObjectName(QStringLiteral("expected"));
+    expected_->setPlaceholderText(tr("equal"));
+    expected_->setAccessibleName(tr("Expected proportions"));
+    show_expected_ = new QCheckBox(tr("Show e&xpected counts"), this);
+    show_expected_->setObjectName(QStringLiteral("show_expected"));
+
+    auto* options = new QFormLayout;
+    auto* method_label = new QLabel(tr("&Method"), this);
+    method_label->setBuddy(method_);
+    options->addRow(method_label, method_);
+    options->addRow(QString(), correction_);
+    expected_label_ = new QLabel(tr("&Expected proportions"), this);
+    expected_label_->setBuddy(expected_);
+    options->addRow(expected_label_, expected_);
+    options->addRow(QString(), show_expected_);
+
+    auto* results_box = new QGroupBox(tr("Results"), this);
+    auto* results = new QFormLayout(results_box);
+    auto row = [this, results, results_box](TRow& r, const QString& name, const char* object) {
+        r.name = new QLabel(name, results_box);
+        r.value = new QLineEdit(results_box);
+        r.value->setReadOnly(true);
+        r.value->setObjectName(QLatin1String(object));
+        r.value->setAccessibleName(name);
+        r.name->setBuddy(r.value);
+        results->addRow(r.name, r.value);
+    };
+    row(test_, tr("Test"), "result_test");
+    row(method_row_, tr("Method"), "result_method");
+    row(statistic_, tr("Statistic"), "statistic");
+    row(df_, tr("df"), "result_df");
+    row(p_, tr("p-value"), "p_value");
+    row(log10_p_, tr("log10 p-value"), "log10_p_value");
+    row(n_, tr("n"), "n");
+    row(cramers_v_, tr("Cramér's V"), "cramers_v");
+    p_.value->setMinimumWidth(p_.value->fontMetrics().horizontalAdvance(QStringLiteral("0,00000000000000E-0000")));
+
+    warning_ = new QLabel(this);
+    warning_->setWordWrap(true);
+    warning_->setObjectName(QStringLiteral("warning"));
+    status_ = new QLabel(this);
+    status_->setWordWrap(true);
+    status_->setObjectName(QStringLiteral("test_status"));
+    expected_grid_ = new QTableWidget(this);
+    expected_grid_->setObjectName(QStringLiteral("expected_counts"));
+    expected_grid_->setAccessibleName(tr("Expected counts"));
+    expected_grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    expected_grid_->hide();
+    to_distribution_ = button(tr("Show in &distribution"), "to_distribution");
+    QPushButton* copy = button(tr("Cop&y results"), "copy_test");
+    note_ = new QLabel(this);
+    note_->setWordWrap(true);
+    note_->setObjectName(QStringLiteral("test_note"));
+    note_->hide();
+
+    auto* edit_buttons = new QHBoxLayout;
+    for (QPushButton* b : {add_row, remove_row, add_column, remove_column}) edit_buttons->addWidget(b);
+    edit_buttons->addStretch(1);
+    auto* file_buttons = new QHBoxLayout;
+    for (QPushButton* b : {paste, open, clear}) file_buttons->addWidget(b);
+    file_buttons->addStretch(1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(grid_label);
+    left->addWidget(grid_, 1);
+    left->addLayout(edit_buttons);
+    left->addLayout(file_buttons);
+    left->addWidget(note_);
+    auto* result_buttons = new QHBoxLayout;
+    result_buttons->addWidget(to_distribution_);
+    result_buttons->addWidget(copy);
+    result_buttons->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addLayout(options);
+    right->addWidget(results_box);
+    right->addWidget(warning_);
+    right->addWidget(status_);
+    right->addWidget(expected_grid_, 1);
+    right->addLayout(result_buttons);
+    right->addStretch(0);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+
+    // Tab order: the grid and its buttons, the options, the results, the buttons beneath.
+    QWidget* order[] = {grid_, add_row, remove_row, add_column, remove_column, paste, open, clear,
+                        method_, correction_, expected_, show_expected_, test_.value, method_row_.value,
+                        statistic_.value, df_.value, p_.value, log10_p_.value, n_.value, cramers_v_.value,
+                        expected_grid_, to_distribution_, copy};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(add_row, &QPushButton::clicked, this, &TTablePage::AddRow);
+    connect(remove_row, &QPushButton::clicked, this, &TTablePage::RemoveRow);
+    connect(add_column, &QPushButton::clicked, this, &TTablePage::AddColumn);
+    connect(remove_column, &QPushButton::clicked, this, &TTablePage::RemoveColumn);
+    connect(paste, &QPushButton::clicked, this, &TTablePage::Paste);
+    connect(open, &QPushButton::clicked, this, &TTablePage::OpenCsv);
+    connect(clear, &QPushButton::clicked, this, &TTablePage::Clear);
+    connect(copy, &QPushButton::clicked, this, &TTablePage::CopyResults);
+    connect(to_distribution_, &QPushButton::clicked, this, [this] {
+        if (result_ && result_->method != TTestMethod::Fisher) emit ShowInDistribution(result_->df, result_->statistic);
+    });
+    connect(grid_, &QTableWidget::itemChanged, this, [this] {
+        if (!filling_) Recompute();
+    });
+    connect(method_, &QComboBox::currentIndexChanged, this, &TTablePage::Recompute);
+    connect(correction_, &QCheckBox::toggled, this, &TTablePage::Recompute);
+    connect(expected_, &QLineEdit::textChanged, this, &TTablePage::Recompute);
+    connect(show_expected_, &QCheckBox::toggled, this, &TTablePage::Recompute);
+    Recompute();
+}
+
+void TTablePage::Note(const QString& note) {
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+}
+
+QString TTablePage::Number(long double value, int digits) const {
+    return Text(FormatNumber(value, separator_, digits));
+}
+
+void TTablePage::SetShape(int rows, int columns) {
+    filling_ = true;
+    grid_->setRowCount(rows);
+    grid_->setColumnCount(columns);
+    filling_ = false;
+    Recompute();
+}
+
+void TTablePage::AddRow() { SetShape(grid_->rowCount() + 1, grid_->columnCount()); }
+void TTablePage::AddColumn() { SetShape(grid_->rowCount(), grid_->columnCount() + 1); }
+void TTablePage::RemoveRow() {
+    if (grid_->rowCount() > 1) SetShape(grid_->rowCount() - 1, grid_->columnCount());
+}
+void TTablePage::RemoveColumn() {
+    if (grid_->columnCount() > 1) SetShape(grid_->rowCount(), grid_->columnCount() - 1);
+}
+
+void TTablePage::Clear() {
+    filling_ = true;
+    grid_->clear();  // the items and the labels
+    grid_->setRowCount(2);
+    grid_->setColumnCount(2);
+    filling_ = false;
+    Recompute();
+}
+
+// Counts at (row, column) onwards, the grid grown to hold them; the table's labels become the
+// grid's where it starts at the corner.
+void TTablePage::PlaceTable(const TCountTable& table, int row, int column, bool labels) {
+    filling_ = true;
+    grid_->setRowCount(std::max(grid_->rowCount(), row + table.rows));
+    grid_->setColumnCount(std::max(grid_->columnCount(), column + table.columns));
+    for (int r = 0; r < table.rows; ++r)
+        for (int c = 0; c < table.columns; ++c)
+            grid_->setItem(row + r, column + c, new QTableWidgetItem(Number(table.At(r, c))));
+    if (labels && row == 0 && column == 0) {
+        for (int r = 0; r < static_cast<int>(table.row_labels.size()); ++r)
+            grid_->setVerticalHeaderItem(r, new QTableWidgetItem(Text(table.row_labels[r])));
+        for (int c = 0; c < static_cast<int>(table.column_labels.size()); ++c)
+            grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(Text(table.column_labels[c])));
+    }
+    filling_ = false;
+    Recompute();
+}
+
+bool TTablePage::LoadTable(const QString& text, const QString& source) {
+    try {
+        const TCountTable table = ReadCountTable(text.toStdString(), separator_);
+        if (static_cast<long long>(table.rows) * table.columns > kMaxCells) {
+            Note(tr("%1 has %2 cells; this window takes up to %3 (chi2calc-cli --test takes any).")
+                          .arg(source).arg(static_cast<long long>(table.rows) * table.columns).arg(kMaxCells));
+            return false;
+        }
+        filling_ = true;
+        grid_->clear();
+        grid_->setRowCount(table.rows);
+        grid_->setColumnCount(table.columns);
+        filling_ = false;
+        PlaceTable(table, 0, 0, true);
+        return true;
+    } catch (const ETableError& error) {
+        Note(tr("%1: %2").arg(source, ProblemText(error)));
+        return false;
+    }
+}
+
+// A table from the clipboard at the current cell (the corner when there is none): read by the
+// rules of a file, labels and all; or, where it does not read as a table, its cells as text, so
+// that what is wrong shows at its place.
+void TTablePage::Paste() {
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty()) return;
+    int row = std::max(0, grid_->currentRow()), column = std::max(0, grid_->currentColumn());
+    try {
+        const TCountTable table = ReadCountTable(text.toStdString(), separator_);
+        if (static_cast<long long>(row + table.rows) * (column + table.columns) > kMaxCells) {
+            Note(tr("The table would have more than %1 cells, which this window does not take.").arg(kMaxCells));
+            return;
+        }
+        PlaceTable(table, row, column, true);
+    } catch (const ETableError&) {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.pop_back();
+        int width = 0;
+        for (const QString& line : lines) width = std::max<int>(width, line.split(QLatin1Char('\t')).size());
+        if (static_cast<long long>(row + lines.size()) * (column + width) > kMaxCells) {
+            Note(tr("The table would have more than %1 cells, which this window does not take.").arg(kMaxCells));
+            return;
+        }
+        filling_ = true;
+        grid_->setRowCount(std::max<int>(grid_->rowCount(), row + lines.size()));
+        grid_->setColumnCount(std::max(grid_->columnCount(), column + width));
+        for (int r = 0; r < lines.size(); ++r) {
+            const QStringList cells = lines[r].split(QLatin1Char('\t'));
+            for (int c = 0; c < cells.size(); ++c)
+                grid_->setItem(row + r, column + c, new QTableWidgetItem(cells[c].trimmed()));
+        }
+        filling_ = false;
+        Recompute();
+    }
+}
+
+void TTablePage::OpenCsv() {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open a table of counts"), QString(),
+                                                      tr("Tables (*.csv *.tsv *.txt);;All files (*)"));
+    if (path.isEmpty()) return;
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly)) {
+        Note(tr("Could not open %1: %2").arg(name, file.errorString()));
+        return;
+    }
+    if (file.size() > kMaxFileBytes) {
+        Note(tr("%1 is too large for this window; chi2calc-cli --test reads it.").arg(name));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Note(tr("Could not read %1: %2").arg(name, file.errorString()));
+        return;
+    }
+    if (LoadTable(QString::fromUtf8(bytes), name)) Note(tr("Opened %1.").arg(name));
+}
+
+void TTablePage::CopyResults() {
+    const QString text = ResultsText();
+    if (text.isEmpty()) return;
+    QApplication::clipboard()->setText(text);
+    Note(tr("Results copied."));
+}
+
+QString TTablePage::ResultsText() const {
+    QString text;
+    if (!result_) return text;
+    for (const TRow* row : {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_})
+        if (!row->value->isHidden())
+            text += row->name->text().remove(QLatin1Char('&')) + QLatin1Char('\t') + row->value->text() + QLatin1Char('\n');
+    return text;
+}
+
+bool TTablePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool editing = QApplication::focusWidget() != grid_;  // a cell's editor has the keys
+        if (!editing && (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Delete) ||
+                         key->key() == Qt::Key_Backspace)) {
+            if (event->type() == QEvent::ShortcutOverride) {  // the grid's, not the window's
+                event->accept();
+                return true;
+            }
+            if (key->matches(QKeySequence::Paste)) {
+                Paste();
+            } else {  // empties the selected cells
+                filling_ = true;
+                for (QTableWidgetItem* item : grid_->selectedItems()) item->setText(QString());
+                filling_ = false;
+                Recompute();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TTablePage::UpdateOptions() {
+    const int rows = grid_->rowCount(), columns = grid_->columnCount();
+    const bool two_by_two = rows == 2 && columns == 2;
+    const bool one_way = rows == 1 || columns == 1;
+    correction_->setEnabled(two_by_two && method_->currentIndex() == 0);
+    expected_->setEnabled(one_way);
+    expected_label_->setEnabled(one_way);
+}
+
+void TTablePage::ClearResults(const QString& why) {
+    result_.reset();
+    for (TRow* row : {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_}) {
+        row->value->clear();
+        row->name->setVisible(true);
+        row->value->setVisible(true);
+    }
+    log10_p_.name->hide();
+    log10_p_.value->hide();
+    warning_->clear();
+    warning_->hide();
+    status_->setText(why);
+    status_->setVisible(!why.isEmpty());
+    expected_grid_->hide();
+    to_distribution_->setEnabled(false);
+}
+
+void TTablePage::Recompute() {
+    UpdateOptions();
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        for (int c = 0; c < grid_->columnCount(); ++c)
+            if (QTableWidgetItem* item = grid_->item(r, c); item && item->background().style() != Qt::NoBrush) {
+                filling_ = true;
+                item->setBackground(QBrush());
+                filling_ = false;
+            }
+    std::vector<std::vector<std::string>> cells(grid_->rowCount(), std::vector<std::string>(grid_->columnCount()));
+    bool any = false;
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        for (int c = 0; c < grid_->columnCount(); ++c)
+            if (const QTableWidgetItem* item = grid_->item(r, c)) {
+                cells[r][c] = item->text().trimmed().toStdString();
+                any = any || !cells[r][c].empty();
+            }
+    if (!any) {
+        ClearResults(tr("Type or paste the counts, or open a CSV file."));
+        return;
+    }
+    try {
+        const TCountTable table = CountTableFromCells(cells, separator_);
+        TTestOptions options;
+        options.method = method_->currentIndex() == 1   ? TTestMethod::LikelihoodRatio
+                         : method_->currentIndex() == 2 ? TTestMethod::Fisher
+                                                        : TTestMethod::Pearson;
+        options.correction = correction_->isChecked();
+        if (expected_->isEnabled() && !expected_->text().trimmed().isEmpty())
+            options.expected = ReadProportions(expected_->text().toStdString(), separator_);
+        const TTestResult result = RunTableTest(table, options);
+        ShowResult(table, result);
+    } catch (const ETableError& error) {
+        ShowProblem(error);
+    }
+}
+
+QString TTablePage::ProblemText(const ETableError& error) const {
+    const int line = error.Line(), column = error.Column();
+    QString what;
+    switch (error.Problem()) {
+        case TTableProblem::Unquoted: what = tr("a quotation mark is not closed, or text follows it"); break;
+        case TTableProblem::EmptyCell: what = tr("the cell is empty"); break;
+        case TTableProblem::NotANumber: what = tr("not a number"); break;
+        case TTableProblem::OutOfRange: what = tr("the number is beyond the extended range"); break;
+        case TTableProblem::Negative: what = tr("a count cannot be negative"); break;
+        case TTableProblem::NoCounts: what = tr("there are no counts"); break;
+        case TTableProblem::HeaderLength: what = tr("the header has more or fewer cells than there are columns"); break;
+        case TTableProblem::Ragged: what = tr("the rows are not all as long"); break;
+        case TTableProblem::SingleCell: what = tr("a single count: there is nothing to compare it with"); break;
+        case TTableProblem::NoObservations: what = tr("every count is 0"); break;
+        case TTableProblem::Overflow: what = tr("the counts add up beyond the extended range"); break;
+        case TTableProblem::ZeroRow: what = tr("a row of zeros: its expected counts are 0"); break;
+        case TTableProblem::ZeroColumn: what = tr("a column of zeros: its expected counts are 0"); break;
+        case TTableProblem::BadProportion: what = tr("expected proportion %1 is empty, negative or not a number").arg(column); break;
+        case TTableProblem::NoProportions: what = tr("no expected proportions"); break;
+        case TTableProblem::ProportionCount: what = tr("as many expected proportions as counts are needed"); break;
+        case TTableProblem::ZeroProportion: what = tr("expected proportion %1 is 0, which makes its expected count 0").arg(column); break;
+        case TTableProblem::ProportionsForTable: what = tr("expected proportions are for one row or one column"); break;
+        case TTableProblem::FisherShape: what = tr("Fisher's exact test is for a table of 2 rows and 2 columns"); break;
+        case TTableProblem::NotWhole: what = tr("Fisher's exact test needs whole counts"); break;
+        case TTableProblem::FisherTooLarge: what = tr("Fisher's exact test is computed for up to 10^12 observations"); break;
+    }
+    const bool proportion = error.Problem() == TTableProblem::BadProportion || error.Problem() == TTableProblem::ZeroProportion;
+    if (proportion || (line == 0 && column == 0)) return what;
+    if (line == 0) return tr("Column %1: %2").arg(column).arg(what);
+    if (column == 0) return tr("Row %1: %2").arg(line).arg(what);
+    return tr("Row %1, column %2: %3").arg(line).arg(column).arg(what);
+}
+
+void TTablePage::ShowProblem(const ETableError& error) {
+    ClearResults(ProblemText(error));
+    const bool proportion = error.Problem() == TTableProblem::BadProportion || error.Problem() == TTableProblem::ZeroProportion ||
+                            error.Problem() == TTableProblem::ProportionCount;
+    if (proportion) return;
+    filling_ = true;
+    const int r0 = error.Line() - 1, c0 = error.Column() - 1;
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        for (int c = 0; c < grid_->columnCount(); ++c)
+            if ((r == r0 || r0 < 0) && (c == c0 || c0 < 0) && (r0 >= 0 || c0 >= 0)) {
+                if (!grid_->item(r, c)) grid_->setItem(r, c, new QTableWidgetItem);
+                grid_->item(r, c)->setBackground(kProblemColour);
+            }
+    filling_ = false;
+}
+
+void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result) {
+    ClearResults(QString());
+    result_ = result;
+    const bool fisher = result.method == TTestMethod::Fisher;
+    test_.value->setText(result.kind == TTestKind::Independence ? tr("independence") : tr("goodness of fit"));
+    method_row_.value->setText(fisher                                            ? tr("Fisher's exact test (two-sided)")
+                               : result.method == TTestMethod::LikelihoodRatio ? tr("likelihood ratio (G)")
+                               : result.corrected ? tr("Pearson's chi-square with Yates' correction")
+                                                  : tr("Pearson's chi-square"));
+    for (TRow* row : {&statistic_, &df_}) {
+        row->name->setVisible(!fisher);
+        row->value->setVisible(!fisher);
+    }
+    if (!fisher) {
+        statistic_.value->setText(Number(result.statistic));
+        df_.value->setText(Number(result.df));
+    }
+    const TProbabilityText p = FormatProbability(result.p, separator_);
+    p_.value->setText(Text(p.value));
+    log10_p_.name->setVisible(!p.log10.empty());
+    log10_p_.value->setVisible(!p.log10.empty());
+    log10_p_.value->setText(Text(p.log10));
+    n_.value->setText(Number(result.n));
+    const bool independence = result.kind == TTestKind::Independence;
+    cramers_v_.name->setVisible(independence);
+    cramers_v_.value->setVisible(independence);
+    if (independence) cramers_v_.value->setText(Number(result.cramers_v));
+    for (QLineEdit* edit : {test_.value, method_row_.value, statistic_.value, df_.value, p_.value,
+                            log10_p_.value, n_.value, cramers_v_.value})
+        edit->setCursorPosition(0);
+    if (!fisher && result.small.Doubtful()) {
+        QString text = tr("The chi-square approximation may be inaccurate: %1 of %2 expected counts are below 5")
+                           .arg(result.small.below5).arg(result.small.cells);
+        if (result.small.below1 > 0) text += tr(", %1 below 1").arg(result.small.below1);
+        text += QLatin1Char('.');
+        if (result.fisher_possible) text += QLatin1Char(' ') + tr("Fisher's exact test (Method) does not rely on it.");
+        warning_->setText(text);
+        warning_->show();
+    }
+    to_distribution_->setEnabled(!fisher);
+    if (show_expected_->isChecked()) {
+        expected_grid_->setRowCount(table.rows);
+        expected_grid_->setColumnCount(table.columns);
+        for (int r = 0; r < table.rows; ++r) {
+            if (const QTableWidgetItem* header = grid_->verticalHeaderItem(r))
+                expected_grid_->setVerticalHeaderItem(r, new QTableWidgetItem(header->text()));
+            for (int c = 0; c < table.columns; ++c)
+                expected_grid_->setItem(r, c, new QTableWidgetItem(Number(result.expected[static_cast<std::size_t>(r) * table.columns + c])));
+        }
+        for (int c = 0; c < table.columns; ++c)
+            if (const QTableWidgetItem* header = grid_->horizontalHeaderItem(c))
+                expected_grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(header->text()));
+        expected_grid_->resizeColumnsToContents();
+        expected_grid_->show();
+    }
+}
+
+}  // namespace chi2

@@ -1,0 +1,88 @@
+// The distribution window's "Test" page: a table of counts typed, pasted or opened from a CSV
+// file, and the chi-square test on it (independence, or goodness of fit for one row or column;
+// Pearson's statistic, the likelihood ratio or Fisher's exact test), recomputed as the table or
+// an option changes. Tests on the tables a person types take milliseconds, so they run here on
+// the window's thread.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "count_table.h"
+#include "table_test.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace chi2 {
+
+class TTablePage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TTablePage(QWidget* parent = nullptr);
+
+    // The results as "name<TAB>value" lines, in the locale's number format; empty without any.
+    QString ResultsText() const;
+
+    // Replaces the table with one read from text (a CSV file's); false, saying why beneath the
+    // grid, where it does not read.
+    bool LoadTable(const QString& text, const QString& source);
+
+signals:
+    // The statistic and its df, for the distribution page to show where the statistic falls.
+    void ShowInDistribution(long double df, long double statistic);
+
+public slots:
+    void CopyResults();
+    void Paste();
+    void OpenCsv();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Recompute();
+    void SetShape(int rows, int columns);
+    void AddRow();
+    void RemoveRow();
+    void AddColumn();
+    void RemoveColumn();
+    void Clear();
+    void PlaceTable(const TCountTable& table, int row, int column, bool labels);
+    void ShowResult(const TCountTable& table, const TTestResult& result);
+    void ShowProblem(const ETableError& error);
+    void ClearResults(const QString& why);
+    QString ProblemText(const ETableError& error) const;
+    QString Number(long double value, int digits = 15) const;
+    void UpdateOptions();
+    void Note(const QString& note);  // beneath the grid: what became of a file, a paste, a copy
+
+    char separator_;
+    bool filling_ = false;  // the grid is being filled by the program: recompute once at the end
+    QTableWidget* grid_ = nullptr;
+    QComboBox* method_ = nullptr;
+    QCheckBox* correction_ = nullptr;
+    QLabel* expected_label_ = nullptr;
+    QLineEdit* expected_ = nullptr;
+    QCheckBox* show_expected_ = nullptr;
+    struct TRow {
+        QLabel* name = nullptr;
+        QLineEdit* value = nullptr;
+    };
+    TRow test_, method_row_, statistic_, df_, p_, log10_p_, n_, cramers_v_;
+    QLabel* warning_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* note_ = nullptr;
+    QTableWidget* expected_grid_ = nullptr;
+    QPushButton* to_distribution_ = nullptr;
+    std::optional<TTestResult> result_;
+};
+
+}  // namespace chi2
