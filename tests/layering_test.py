@@ -39,7 +39,7 @@ ENGINE_LAYERS = [
     ["detail/tail_logs"],
     ["tails"],
     ["quantile"],
-    ["scientific"],
+    ["scientific", "fisher"],
 ]
 LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}
 
