@@ -11,6 +11,7 @@
 #include <clocale>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -382,6 +383,24 @@ static int Main(int argc, char** argv) {
 // Memory that even the setting up cannot get ends the program with its own message and status,
 // never with an abort.
 int main(int argc, char** argv) {
+    // Where the heap is exhausted from the start, the runtime's reserve for exceptions is empty
+    // too, and the first bad_alloc cannot even be thrown: the runtime then terminates without an
+    // exception. That, or a bad_alloc that escapes a thread, is memory and nothing else here.
+    std::set_terminate([] {
+        const std::exception_ptr exception = std::current_exception();
+        bool memory = !exception;
+        if (exception) {
+            try {
+                std::rethrow_exception(exception);
+            } catch (const std::bad_alloc&) {
+                memory = true;
+            } catch (...) {
+            }
+        }
+        if (!memory) std::abort();
+        chi2::cli::DiagnoseOutOfMemory();
+        _exit(chi2::cli::kExitOutOfMemory);
+    });
     try {
         return Main(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -3,8 +3,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <clocale>
 #include <cstring>
 
+#include "errors.h"
 #include "numconv.h"
 #include "scientific.h"
 
@@ -51,6 +53,43 @@ std::string FormatNumber(long double value, char separator, int digits) {
     std::string number(value < 0 ? "-" : "");
     number += ENotation(significant, std::stol(e + 1), separator);
     return number;
+}
+
+std::string RoundTripNumber(long double value, char separator) {
+    if (!std::isfinite(value)) return FormatNumber(value, separator);
+    const std::string point = std::localeconv()->decimal_point;  // what printf writes
+    std::string mantissa;
+    long exponent = 0;
+    bool scientific = false;
+    for (int digits = 15; digits <= 21; ++digits) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*LG", digits, value);
+        std::string text;
+        for (const char* c = buffer; *c;) {
+            if (!point.empty() && std::strncmp(c, point.c_str(), point.size()) == 0) {
+                text += '.';
+                c += point.size();
+            } else {
+                text += *c++;
+            }
+        }
+        const std::size_t e = text.find('E');
+        mantissa = text.substr(0, e);
+        scientific = e != std::string::npos;
+        exponent = scientific ? std::stol(text.substr(e + 1)) : 0;
+        TDecimalReader reader('.');
+        try {
+            if (reader.TakeAll(text).Valid() && reader.Value() == value) break;
+        } catch (const EConvertError&) {  // a rounding beyond the largest number: more digits
+        }
+    }
+    for (char& c : mantissa)
+        if (c == '.') c = separator;
+    if (scientific) {  // built piece by piece: GCC 12 warns falsely on a chain of + here
+        mantissa += 'E';
+        mantissa += std::to_string(exponent);
+    }
+    return mantissa;
 }
 
 TProbabilityText FormatProbability(const TProbability& p, char separator, int digits) {

@@ -24,4 +24,8 @@ TProbabilityText FormatProbability(const TProbability& p, char separator, int di
 // E notation. Infinities are "inf" and "-inf".
 std::string FormatNumber(long double value, char separator, int digits = 15);
 
+// The shortest text, 15 to 21 significant digits, that reads back (to the nearest extended
+// number) as the value itself: for a value handed from one field to another without a change.
+std::string RoundTripNumber(long double value, char separator);
+
 }  // namespace chi2

@@ -13,7 +13,7 @@ cmake --build build-fuzz -j "$(nproc)" >/dev/null
 mkdir -p build-fuzz/artifacts
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
-for target in text_to_extended text_to_integer calculate modes; do
+for target in text_to_extended text_to_integer calculate modes table; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
   cp -n tests/fuzz/corpus/$target/* "$corpus"/ 2>/dev/null || true

@@ -4,11 +4,11 @@
          <TAB> states <TAB> labels <TAB> end
 
 Only objects shown on the screen (state showing) are listed, depth first, without the items
-of lists, menus and tables (a combo box's popup, the file dialog's files). x and y on the
-screen; states among focused, showing, visible; labels: the names of the labels that say
-they label this object (their label-for relation), joined by "|"; end: for a text, the screen
-x just right of its last character (-1 where there is none). Tabs and line breaks within a
-text are written as spaces.
+of lists, menus and tables (a combo box's popup, the file dialog's files, a table's cells,
+though not its headers). x and y on the screen; states among focused, showing, visible,
+enabled, checked; labels: the names of the labels that say they label this object (their
+label-for relation), joined by "|"; end: for a text, the screen x just right of its last
+character (-1 where there is none). Tabs and line breaks within a text are written as spaces.
 
 usage: atspi_explorer.py APPLICATION_NAME
 """
@@ -18,7 +18,8 @@ import pyatspi
 
 SKIP = {"list item", "menu item", "table cell", "tree item"}
 STATES = (("focused", pyatspi.STATE_FOCUSED), ("showing", pyatspi.STATE_SHOWING),
-          ("visible", pyatspi.STATE_VISIBLE))
+          ("visible", pyatspi.STATE_VISIBLE), ("enabled", pyatspi.STATE_ENABLED),
+          ("checked", pyatspi.STATE_CHECKED))
 
 
 def flat(text):

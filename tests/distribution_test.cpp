@@ -284,6 +284,29 @@ TEST(ProbabilityText, Formats) {
     EXPECT_EQ(deep.log10, "-6514.41722854878");
 }
 
+// A test's statistic goes to the distribution page as text: every digit must come back, or
+// the p-value there differs from the test's in its last digits.
+TEST(ProbabilityText, RoundTripNumberReadsBackExactly) {
+    const struct {
+        long double value;
+        const char* text;  // with a comma as separator
+    } cases[] = {
+        {3.84L, "3,84"},
+        {1e-5L, "1E-5"},
+        {1e300L, "1E300"},
+        {2.0L / 3, "0,6666666666666666667"},
+        {1940.1234567890123456789L, "1940,1234567890123457"},
+        {0x1.fffffffffffffffep+16383L, "1,189731495357231765E4932"},
+        {0x1p-16445L, "3,64519953188247E-4951"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = chi2::RoundTripNumber(c.value, ',');
+        EXPECT_EQ(text, c.text);
+        chi2::TDecimalReader reader(',');
+        EXPECT_NO_THROW(EXPECT_EQ(reader.TakeAll(text).Value(), c.value) << text) << text;
+    }
+}
+
 TEST(AxisTicks, RoundSteps) {
     struct TCase {
         long double from, to;

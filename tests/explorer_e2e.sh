@@ -104,7 +104,8 @@ inner() {
   plot_desc() { shown | awk -F'\t' -v n="$plot_name" '$1 == "filler" && $2 == n { print $4; exit }'; }
   plot_ext() { shown | awk -F'\t' -v n="$plot_name" '$1 == "filler" && $2 == n { print $5, $6, $7, $8; exit }'; }
   button_ext() { shown | awk -F'\t' -v n="$1" '$1 == "push button" && $2 == n { print $5, $6, $7, $8; exit }'; }
-  focused() { awk -F'\t' '$9 ~ /focused/ { print $1 ":" ($2 != "" ? $2 : $10); exit }'; }
+  # Qt marks the current page tab focused wherever the focus is: it tells nothing.
+  focused() { awk -F'\t' '$9 ~ /focused/ && $1 != "page tab" { print $1 ":" ($2 != "" ? $2 : $10); exit }'; }
   # Polls a command until it prints the wanted text (5 s at most); prints what it last saw.
   await() {
     local want=$1 got=""; shift

@@ -12,7 +12,7 @@ require_tools() {
   local tool
   for tool in "$@"; do command -v "$tool" >/dev/null || skip_test "$tool"; done
 }
- start_desktop exports DISPLAY, adds both processes to the array
+# start_desktop exports DISPLAY, adds both processes to the array
 # pids (for the caller's cleanup) and keeps their logs in $work; it fails, with the window
 # manager's log, where openbox does not come up.
 start_desktop() {

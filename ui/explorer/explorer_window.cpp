@@ -478,7 +478,7 @@ QString TExplorerWindow::ResultsText() const {
 void TExplorerWindow::ShowStatistic(long double df, long double statistic) {
     question_->setCurrentIndex(0);  // the upper tail: the p-value shaded
     df_.edit->setText(Number(df));
-    x_.edit->setText(Number(statistic));
+    x_.edit->setText(QString::fromStdString(RoundTripNumber(statistic, separator_)));  // every digit: the same p-value
     tabs_->setCurrentIndex(0);
 }
 

@@ -70,7 +70,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     QPushButton* add_row = button(tr("Add &row"), "add_row");
     QPushButton* remove_row = button(tr("Remo&ve row"), "remove_row");
     QPushButton* add_column = button(tr("Add co&lumn"), "add_column");
-    QPushButton* remove_column = button(tr("Remove colum&n"), "remove_column");
+    QPushButton* remove_column = button(tr("Remove col&umn"), "remove_column");
     QPushButton* paste = button(tr("&Paste"), "paste");
     QPushButton* open = button(tr("&Open CSV…"), "open_csv");
     QPushButton* clear = button(tr("Cle&ar"), "clear");
@@ -87,6 +87,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     expected_->setObjectName(QStringLiteral("expected"));
     expected_->setPlaceholderText(tr("equal"));
     expected_->setAccessibleName(tr("Expected proportions"));
+    expected_->installEventFilter(this);
     show_expected_ = new QCheckBox(tr("Show e&xpected counts"), this);
     show_expected_->setObjectName(QStringLiteral("show_expected"));
 
@@ -109,6 +110,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
         r.value->setObjectName(QLatin1String(object));
         r.value->setAccessibleName(name);
         r.name->setBuddy(r.value);
+        r.value->installEventFilter(this);  // Ctrl+C without a selection copies the results
         results->addRow(r.name, r.value);
     };
     row(test_, tr("Test"), "result_test");
@@ -345,6 +347,15 @@ QString TTablePage::ResultsText() const {
 }
 
 bool TTablePage::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+C in a field copies its selection; with nothing selected the field would copy
+    // nothing, so the window's Ctrl+C copies the results instead, as on the distribution page.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) && !edit->hasSelectedText()) {
+            event->ignore();
+            return true;
+        }
+    }
     if (watched == grid_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool editing = QApplication::focusWidget() != grid_;  // a cell's editor has the keys

@@ -267,8 +267,8 @@
         <translation>Add co&amp;lumn</translation>
     </message>
     <message>
-        <source>Remove colum&amp;n</source>
-        <translation>Remove colum&amp;n</translation>
+        <source>Remove col&amp;umn</source>
+        <translation>Remove col&amp;umn</translation>
     </message>
     <message>
         <source>&amp;Paste</source>

@@ -267,8 +267,8 @@
         <translation>列を追加(&amp;L)</translation>
     </message>
     <message>
-        <source>Remove colum&amp;n</source>
-        <translation>列を削除(&amp;N)</translation>
+        <source>Remove col&amp;umn</source>
+        <translation>列を削除(&amp;U)</translation>
     </message>
     <message>
         <source>&amp;Paste</source>

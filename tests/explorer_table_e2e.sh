@@ -1,0 +1,551 @@
+#!/usr/bin/env bash
+# The distribution window's Test page (chi2calc-explorer) end to end under a real X server
+# (Xvfb) with a window manager (openbox), driven by real synthetic input (XTEST, through
+# xdotool), read back through the accessibility bus (atspi_explorer.py), the clipboard (xclip)
+# and, for the colour of a cell, the screen's pixels. Every number expected comes from
+# chi2calc-cli --test on the same table, which prints it in the same 15-digit format.
+#
+#   - at start: the empty 2×2 grid, no results, which options apply
+#   - a 2×2 table typed cell by cell; Pearson's statistic with and without Yates' correction,
+#     the likelihood ratio and Fisher's exact test chosen from the keyboard; which options
+#     and buttons apply to each
+#   - the keyboard is not caught in the grid: Tab leaves it after its last cell, Shift+Tab
+#     before its first
+#   - rows and columns added and removed by the buttons: a 2×3 table, a single row tested for
+#     goodness of fit, equal and typed expected proportions, proportions that do not fit
+#   - a spreadsheet's block pasted by Ctrl+V at the corner (its labels become the grid's and
+#     the expected counts' headers) and by the Paste button at another cell
+#   - "Show in distribution": the distribution page's question, df, x and P(χ² ≥ x) against
+#     the Test page's
+#   - a CSV file opened by Ctrl+O (from the distribution page too) through the file dialog;
+#     one with a bad cell: the note names the file and the place, the table is kept
+#   - bad counts typed: the status names the place (as the command line does), the cell or row
+#     turns red, the results go; fixed, all comes back
+#   - the results copied by the button and by Ctrl+C wherever the focus is on the page
+#   - each button's Alt+letter does what the button does
+#   - Japanese texts under LANG=ja_JP.UTF-8, the results still computed
+set -u
+app=$(realpath "$1")
+cli=$(realpath "${2:-$(dirname "$app")/chi2calc-cli}")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+export LANG=C.UTF-8
+unset LC_ALL LANGUAGE LC_MESSAGES LC_NUMERIC
+
+source "$here/x11_desktop.sh"
+require_tools Xvfb openbox xdotool xclip xwininfo
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip_test python3-pyatspi
+start_desktop || exit 1
+
+inner() {
+  set -u
+  local pass=0 fail=0
+  expect() {  # NAME ACTUAL EXPECTED
+    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else
+      fail=$((fail + 1)); printf 'FAIL %s\n  got  [%s]\n  want [%s]\n' "$1" "$2" "$3"; fi
+  }
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+  local bus=$!
+
+  # ---- Reading the window ------------------------------------------------------------------
+  # The probe's columns: 1 role, 2 name, 3 text, 4 description, 5-8 x y w h, 9 states,
+  # 10 the labels labelling it, 11 the x right of its last character.
+  probe() { /usr/bin/python3 "$here/atspi_explorer.py" chi2calc-explorer 2>/dev/null; }
+  D=""
+  snap() { D=$(probe); }
+  now() { probe | "$@"; }
+  in_snap() { printf '%s\n' "$D" | "$@"; }
+  shown() { awk -F'\t' '$9 ~ /showing/'; }
+  results_name="Results" grid_name="Counts" expected_name="Expected counts"
+  # The result rows within the results box: "name=value; ..." in order; only the values.
+  results() { shown | awk -F'\t' -v r="$results_name" '
+      $1 == "panel" && $2 == r { x = $5; y = $6; w = $7; h = $8; in_box = 1; next }
+      in_box && $1 == "text" && $5 >= x && $6 >= y && $5 + $7 <= x + w && $6 + $8 <= y + h {
+        s = s (s ? "; " : "") $2 "=" $3 }
+      END { print s }'; }
+  result_values() { results | awk 'BEGIN { RS = "; " } { sub(/\n$/, ""); printf "%s", substr($0, index($0, "=") + 1) }'; }
+  result() { shown | awk -F'\t' -v n="$1" '$1 == "text" && $2 == n { print $3; exit }'; }
+  # The labels right of the grid below the results box (the warning, the status), and the
+  # note under the grid's buttons: their texts joined by " / ".
+  messages() { shown | awk -F'\t' -v r="$results_name" '
+      $1 == "panel" && $2 == r { x = $5; bottom = $6 + $8; next }
+      bottom && $1 == "label" && $5 >= x && $6 >= bottom { s = s (s ? " / " : "") $2 }
+      END { print s }'; }
+  note() { shown | awk -F'\t' -v g="$grid_name" -v r="$results_name" '
+      $1 == "table" && $2 == g { bottom = $6 + $8 }
+      $1 == "panel" && $2 == r { right = $5 }
+      $1 == "label" { l[++n] = $5 " " $6 " " $7 "\t" $2 }
+      END { for (i = 1; i <= n; i++) { split(l[i], p, "\t"); split(p[1], e, " ")
+              if (e[2] > bottom && e[1] + e[3] <= right) s = s (s ? " / " : "") p[2] }
+            print s }'; }
+  # A table's headers: "columns | rows", each joined by commas.
+  headers() { shown | awk -F'\t' -v t="$1" '$1 == "table" { cur = $2; next }
+      cur == t && $1 == "table column header" { c = c (c == "" ? "" : ",") $2 }
+      cur == t && $1 == "table row header" { r = r (r == "" ? "" : ",") $2 }
+      END { print c " | " r }'; }
+  # The extents of the grid's cell ROW, COLUMN (from 1), from its headers.
+  cell_ext() { shown | awk -F'\t' -v r="$1" -v c="$2" -v t="$grid_name" '$1 == "table" { cur = $2; next }
+      cur == t && $1 == "table column header" && ++nc == c { x = $5; w = $7 }
+      cur == t && $1 == "table row header" && ++nr == r { y = $6; h = $8 }
+      END { if (x != "" && y != "") print x, y, w, h }'; }
+  ext_of() { shown | awk -F'\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print $5, $6, $7, $8; exit }'; }
+  states_of() { shown | awk -F'\t' -v k="$1" -v n="$2" '$1 == k && $2 == n {
+      print ($9 ~ /enabled/ ? "enabled" : "disabled") ($1 == "check box" ? ($9 ~ /checked/ ? " checked" : " unchecked") : ""); exit }'; }
+  input() { shown | awk -F'\t' -v l="$1" '$1 == "text" && $10 == l { print $3; exit }'; }
+  question() { shown | awk -F'\t' '$1 == "combo box" { print $2; exit }'; }
+  window_ext() { shown | awk -F'\t' -v t="$title" '$1 == "filler" && $2 == t { print $5, $6, $7, $8; exit }'; }
+  # Qt marks the current page tab focused wherever the focus is, and the tab widget (a
+  # nameless filler) whenever its tab bar has it: neither tells where the focus is.
+  focused() { awk -F'\t' '$9 ~ /focused/ && $1 != "page tab" && !($1 == "filler" && $2 == "") {
+      print $1 ":" ($2 != "" ? $2 : $10); exit }'; }
+  await() {  # WANT COMMAND...: polls until the command prints WANT (5 s at most); prints the last
+    local want=$1 got=""; shift
+    for _ in $(seq 50); do got=$("$@"); [ "$got" = "$want" ] && break; sleep 0.1; done
+    printf '%s' "$got"
+  }
+  # The X server hands the program its input in order, so only a short pause follows each;
+  # what the input changes is polled for.
+  key() { xdotool key --delay 30 "$@"; sleep 0.05; }
+  type_text() { xdotool type --delay 25 -- "$1"; sleep 0.05; }
+  # Counts typed from the current cell on, each followed by Tab, as into a spreadsheet.
+  type_cells() { type_text "$(printf '%s\t' $1)"; }
+  # Qt reports extents in its device-independent pixels; the pointer moves in the screen's.
+  num=1 den=1
+  screen_x() { echo $((($1 * num + den / 2) / den)); }
+  click_at() { xdotool mousemove "$(screen_x "$1")" "$(screen_x "$2")"; xdotool click 1; sleep 0.05; }
+  click_ext() {
+    local x y w h; read -r x y w h <<<"$1"
+    if [ -z "${h:-}" ]; then fail=$((fail + 1)); echo "FAIL nothing to click"; return 1; fi
+    click_at $((x + w / 2)) $((y + h / 2))
+  }
+  click_button() { click_ext "$(now ext_of "push button" "$1")"; }
+  click_cell() { click_ext "$(now cell_ext "$1" "$2")"; }
+  # A cell replaced as a user does: a click on it, the text typed (Tab commits it), or Delete
+  # for none. Tab leaves the next cell open for typing, where a click would put the cursor
+  # within its text: Esc closes it first.
+  set_cell() {  # ROW COLUMN TEXT
+    key Escape
+    click_cell "$1" "$2" || return
+    if [ -n "$3" ]; then type_cells "$3"; else key Delete; fi
+  }
+  # Whether each cell of the grid is tinted red (t) or not (-), row by row: "-t/--". The colour
+  # is read off the screen near a cell's top right corner, clear of its text and grid lines.
+  tints() {
+    local rows=$1 columns=$2 r c x y w h points=() out
+    snap
+    for ((r = 1; r <= rows; r++)); do for ((c = 1; c <= columns; c++)); do
+      read -r x y w h <<<"$(in_snap cell_ext $r $c)"
+      points+=("$(screen_x $((x + w - 6))),$(screen_x $((y + 4)))")
+    done; done
+    out=$(/usr/bin/python3 -c '
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 2 + [ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+d = x11.XOpenDisplay(None)
+root = x11.XDefaultRootWindow(d)
+for point in sys.argv[1:]:
+    x, y = map(int, point.split(","))
+    p = x11.XGetPixel(x11.XGetImage(d, root, x, y, 1, 1, 0xFFFFFFFF, 2), 0, 0)
+    r, g, b = p >> 16 & 255, p >> 8 & 255, p & 255
+    print("t" if r > 200 and r - g > 20 and r - b > 20 else "-")' "${points[@]}" | tr -d '\n')
+    for ((r = 0; r < rows; r++)); do printf '%s%s' "${out:$((r * columns)):$columns}" "$([ $r -lt $((rows - 1)) ] && echo /)"; done
+  }
+  tab_to() {  # ROLE:NAME, 20 presses of Tab at most
+    for _ in $(seq 20); do [ "$(now focused)" = "$1" ] && return; key Tab; done
+    expect "Tab reaches $1" "$(now focused)" "$1"
+  }
+
+  # ---- The command line's answers --------------------------------------------------------
+  # cli_rows TABLE [OPTIONS...]: the results of chi2calc-cli --test on TABLE (printf %b text)
+  # as the window's rows, "Name=value; ...". The window says "Yates' correction" where the
+  # command line says "Yates' continuity correction".
+  cli_rows() {
+    printf '%b\n' "$1" >"$work/table.txt"; shift
+    "$cli" --test "$@" "$work/table.txt" 2>&1 | awk '
+      /^$/ { exit }
+      { i = index($0, ": "); n = substr($0, 1, i - 1); v = substr($0, i + 2) }
+      n == "warning" { next }
+      n == "test" { n = "Test" } n == "method" { n = "Method"; sub(/ continuity correction/, " correction", v) }
+      n == "statistic" { n = "Statistic" }
+      { s = s (s ? "; " : "") n "=" v }
+      END { print s }'
+  }
+  # The window's warning from the command line's counts of small expected counts (empty where
+  # it gives none).
+  cli_warning() {
+    printf '%b\n' "$1" >"$work/table.txt"; shift
+    "$cli" --test "$@" "$work/table.txt" 2>&1 | awk '/^warning:/ {
+      match($0, /[0-9]+ of [0-9]+/); t = "The chi-square approximation may be inaccurate: " substr($0, RSTART, RLENGTH) " expected counts are below 5"
+      if (match($0, /, [0-9]+ below 1/)) t = t substr($0, RSTART, RLENGTH)
+      t = t "."
+      if ($0 ~ /--fisher/) t = t " Fisher'"'"'s exact test (Method) does not rely on it."
+      print t }'
+  }
+  # The status for a table the command line refuses: the place it names ("line L, column C")
+  # as the window writes it, and the window's words for the reason.
+  cli_place() {
+    printf '%b\n' "$1" >"$work/table.txt"
+    "$cli" --test "$work/table.txt" 2>&1 >/dev/null | sed -nE \
+      -e 's/^chi2calc-cli: (.*: )?line ([0-9]+), column ([0-9]+): .*/Row \2, column \3/p' \
+      -e 's/^chi2calc-cli: (.*: )?line ([0-9]+): .*/Row \2/p' \
+      -e 's/^chi2calc-cli: (.*: )?column ([0-9]+): .*/Column \2/p'
+  }
+  cli_field() { awk -v n="$1" 'BEGIN { RS = "; " } { sub(/\n$/, ""); i = index($0, "="); if (substr($0, 1, i - 1) == n) print substr($0, i + 1) }' <<<"$2"; }
+  # "name=value; ..." as the clipboard's "name<TAB>value" lines, and a final dot.
+  as_lines() { awk 'BEGIN { RS = "; " } { sub(/\n$/, ""); i = index($0, "="); print substr($0, 1, i - 1) "\t" substr($0, i + 1) }' <<<"$1"; echo .; }
+  clipboard() { xclip -selection clipboard -o 2>/dev/null; echo .; }
+  clear_clipboard() { printf 'nothing' | xclip -selection clipboard -i 2>/dev/null; sleep 0.1; }
+
+  main_wid="" pid="" title=""
+  start_app() {  # TITLE VAR=VALUE...
+    title=$1; shift
+    (cd "$work" && exec env "$@" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >>"$work/app.log" 2>&1) &
+    pid=$!
+    main_wid=""
+    for _ in $(seq 400); do
+      main_wid=$(xdotool search --onlyvisible --pid "$pid" --name "^$title\$" 2>/dev/null | head -1)
+      [ -n "$main_wid" ] && break; sleep 0.05
+    done
+    if [ -z "$main_wid" ]; then echo "FAIL the window \"$title\" did not appear"; cat "$work/app.log"; return 1; fi
+    for _ in $(seq 200); do xprop -id "$main_wid" _NET_FRAME_EXTENTS | grep -q '=' && break; sleep 0.1; done
+    xdotool windowactivate --sync "$main_wid" 2>/dev/null; sleep 0.2
+    # The first result of the distribution page tells that the bus has the window.
+    for _ in $(seq 100); do [ -n "$(now result "P(χ² ≥ x)")" ] && break; sleep 0.1; done
+    local ww
+    read -r _ _ ww _ <<<"$(now window_ext)"
+    num=$(xwininfo -id "$main_wid" | awk '/Width:/ { print $2 }') den=${ww:-$num}
+  }
+  exit_status=""
+  ended() {
+    for _ in $(seq 150); do
+      if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; exit_status=$?; return; fi
+      sleep 0.1
+    done
+    exit_status=timeout; kill "$pid"
+  }
+
+  local prompt="Type or paste the counts, or open a CSV file."
+  local pearson_yates="Pearson's chi-square with Yates' correction"
+
+  # ---- At start ----------------------------------------------------------------------------
+  start_app "Chi-square distribution" LANG=C.UTF-8 || return 1
+  key alt+t
+  expect "Alt+T: the grid focused" "$(await "table:Counts" now focused)" "table:Counts"
+  snap
+  expect "tabs" "$(in_snap shown | awk -F'\t' '$1 == "page tab" { printf "%s;", $2 }')" "Distribution;Test;"
+  expect "grid labelled" "$(in_snap shown | awk -F'\t' '$1 == "table" && $2 == "Counts" { print $10 }')" \
+    "Counts (rows and columns of a table, or one row or column)"
+  expect "an empty 2×2 grid at start" "$(in_snap headers Counts)" "1,2 | 1,2"
+  expect "no results at start" "$(in_snap result_values)" ""
+  expect "the prompt at start" "$(in_snap messages)" "$prompt"
+  expect "options at start" "$(in_snap states_of "check box" "Yates' correction (2×2)"); $(in_snap states_of text "Expected proportions"); $(in_snap states_of "push button" "Show in distribution")" \
+    "enabled checked; disabled; disabled"
+
+  # ---- A 2×2 table typed; the method and the correction from the keyboard -----------------
+  # Two expected counts below 5: the warning shows, and Fisher's test is offered.
+  local t22="12 5\n3 4" t22_cells="12 5 3 4"
+  key ctrl+Home
+  type_cells "$t22_cells"
+  expect "2×2 typed" "$(await "$(cli_rows "$t22")" now results)" "$(cli_rows "$t22")"
+  # keys | the command line's options | the method's name | Yates' correction; Show in distribution
+  local methods=(
+    "alt+m Home Down|--likelihood-ratio|Likelihood ratio (G)|disabled checked; enabled"
+    "alt+m Home Down Down|--fisher|Fisher's exact test (2×2)|disabled checked; disabled"
+    "alt+m Home||Pearson's chi-square|enabled checked; enabled"
+    "alt+c|--no-correction|Pearson's chi-square|enabled unchecked; enabled"
+    "alt+c||Pearson's chi-square|enabled checked; enabled"
+  )
+  local case keys opts method states want
+  for case in "${methods[@]}"; do
+    IFS='|' read -r keys opts method states <<<"$case"
+    # shellcheck disable=SC2086
+    key $keys
+    want=$(cli_rows "$t22" $opts)
+    expect "2×2, $keys ($opts)" "$(await "$want" now results)" "$want"
+    snap
+    expect "2×2, $keys: method" "$(in_snap shown | awk -F'\t' '$1 == "combo box" { print $2 " / " $10 }')" "$method / Method"
+    expect "2×2, $keys: options" "$(in_snap states_of "check box" "Yates' correction (2×2)"); $(in_snap states_of "push button" "Show in distribution")" "$states"
+    # shellcheck disable=SC2086
+    expect "2×2, $keys: warning" "$(in_snap messages)" "$(cli_warning "$t22" $opts)"
+  done
+
+  # ---- Tab and Shift+Tab leave the grid ----------------------------------------------------
+  click_cell 2 2
+  key Tab
+  expect "Tab from the last cell reaches Add row" "$(await "push button:Add row" now focused)" "push button:Add row"
+  key shift+Tab
+  expect "Shift+Tab from Add row back to the grid" "$(await "table:Counts" now focused)" "table:Counts"
+  click_cell 1 1
+  key shift+Tab
+  expect "Shift+Tab from the first cell reaches the tabs" "$(await "page tab list:Test" now focused)" "page tab list:Test"
+  # While a count is typed into the last cell, Tab first commits it; the grid never takes the
+  # focus round to its first cell again.
+  set_cell 2 2 10
+  want=$(cli_rows "${t22% *} 10")
+  expect "the last count committed by Tab" "$(await "$want" now results)" "$want"
+  [ "$(now focused)" = "table:Counts" ] && key Tab
+  expect "at most one Tab more reaches Add row" "$(await "push button:Add row" now focused)" "push button:Add row"
+
+  # ---- Rows and columns by the buttons -----------------------------------------------------
+  click_button Clear
+  expect "cleared" "$(await "$prompt" now messages)" "$prompt"
+  expect "cleared: 2×2, no results" "$(now headers Counts) $(now result_values)" "1,2 | 1,2 "
+  click_button "Add column"
+  expect "Add column: 2×3" "$(await "1,2,3 | 1,2" now headers Counts)" "1,2,3 | 1,2"
+  click_cell 1 1
+  type_cells "18 22 35 25 15 12"
+  local t23="18 22 35\n25 15 12"
+  expect "2×3 typed" "$(await "$(cli_rows "$t23")" now results)" "$(cli_rows "$t23")"
+  expect "2×3: Yates' correction, expected proportions" "$(now states_of "check box" "Yates' correction (2×2)"); $(now states_of text "Expected proportions")" \
+    "disabled checked; disabled"
+  click_button "Remove row"
+  expect "Remove row: 1×3" "$(await "1,2,3 | 1" now headers Counts)" "1,2,3 | 1"
+  expect "a row of 3: goodness of fit" "$(await "$(cli_rows "18 22 35")" now results)" "$(cli_rows "18 22 35")"
+  expect "a row: expected proportions apply" "$(now states_of text "Expected proportions")" enabled
+  click_button "Add column"
+  expect "Add column: 1×4" "$(await "1,2,3,4 | 1" now headers Counts)" "1,2,3,4 | 1"
+  expect "the new cell is empty" "$(await "Row 1, column 4: the cell is empty" now messages)" "Row 1, column 4: the cell is empty"
+  expect "no results with an empty cell" "$(now result_values)" ""
+  set_cell 1 4 25
+  local t14="18 22 35 25"
+  expect "a row of 4" "$(await "$(cli_rows "$t14")" now results)" "$(cli_rows "$t14")"
+  # proportions typed | the command line's options, or the status where they do not fit
+  local proportions=(
+    "0.2,0.2,0.3,0.3|--expected 0.2,0.2,0.3,0.3"
+    "1,1,2,2|--expected 1,1,2,2"
+    "0.2,0.2,0.3|as many expected proportions as counts are needed"
+    "0.2,0,0.3,0.5|expected proportion 2 is 0, which makes its expected count 0"
+    "0.2,x,0.3,0.5|expected proportion 2 is empty, negative or not a number"
+    "|"
+  )
+  local typed
+  for case in "${proportions[@]}"; do
+    IFS='|' read -r typed opts <<<"$case"
+    key alt+e ctrl+a
+    if [ -n "$typed" ]; then type_text "$typed"; else key BackSpace; fi
+    if [ -z "$opts" ] || [ "${opts#--}" != "$opts" ]; then
+      # shellcheck disable=SC2086
+      want=$(cli_rows "$t14" $opts)
+      expect "expected proportions \"$typed\"" "$(await "$want" now results)" "$want"
+      expect "expected proportions \"$typed\": no status" "$(now messages)" ""
+    else
+      expect "expected proportions \"$typed\": status" "$(await "$opts" now messages)" "$opts"
+      expect "expected proportions \"$typed\": no results" "$(now result_values)" ""
+    fi
+  done
+  key alt+e
+  type_text "0.2,0.2,0.3,0.3"
+  click_button "Remove column"
+  expect "Remove column: 1×3" "$(await "1,2,3 | 1" now headers Counts)" "1,2,3 | 1"
+  expect "four proportions for three counts" "$(await "as many expected proportions as counts are needed" now messages)" \
+    "as many expected proportions as counts are needed"
+
+  # ---- Paste -------------------------------------------------------------------------------
+  # A spreadsheet's block: a header row and a column of labels, tab-separated.
+  local block=$'\tYes\tNo\tMaybe\nMen\t10\t20\t30\nWomen\t25\t15\t12\n'
+  click_button Clear
+  printf '%s' "$block" | xclip -selection clipboard -i 2>/dev/null
+  click_cell 1 1
+  key ctrl+v
+  local tpaste="10 20 30\n25 15 12"
+  expect "Ctrl+V: the results" "$(await "$(cli_rows "$block")" now results)" "$(cli_rows "$block")"
+  expect "Ctrl+V: the block as counts" "$(now results)" "$(cli_rows "$tpaste")"
+  expect "Ctrl+V: the labels as the grid's headers" "$(now headers Counts)" "Yes,No,Maybe | Men,Women"
+  key alt+x
+  expect "Show expected counts: the labels" "$(await "Yes,No,Maybe | Men,Women" now headers "$expected_name")" "Yes,No,Maybe | Men,Women"
+  key alt+x
+  expect "expected counts hidden again" "$(await " | " now headers "$expected_name")" " | "
+  # A block without labels, by the Paste button, goes to the current cell.
+  printf '40\t50\n' | xclip -selection clipboard -i 2>/dev/null
+  click_cell 2 2
+  click_button Paste
+  local tpaste2="10 20 30\n25 40 50"
+  expect "Paste at row 2, column 2" "$(await "$(cli_rows "$tpaste2")" now results)" "$(cli_rows "$tpaste2")"
+  expect "Paste at row 2, column 2: the labels kept" "$(now headers Counts)" "Yes,No,Maybe | Men,Women"
+
+  # ---- Show in distribution, Open CSV ------------------------------------------------------
+  # Where the statistic falls: the distribution page's upper tail at x = the statistic must be
+  # the Test page's p-value (and its log10 below 1E-300).
+  local upper="Upper tail P(χ² ≥ x), the p-value"
+  round15() { python3 -c 'import decimal, sys; print(decimal.Context(prec=15).create_decimal(sys.argv[1]).normalize())' "$1"; }
+  show_in_distribution() {  # WHAT (the table, for the check names) HOW (click or keys)
+    local rows p log p_shown
+    rows=$(now results)
+    if [ "$2" = click ]; then click_button "Show in distribution"; else key "$2"; fi
+    expect "$1: the distribution page's question" "$(await "$upper" now question)" "$upper"
+    snap
+    # x carries every digit of the statistic (so that the p-value is the same), which the Test
+    # page shows to 15.
+    expect "$1: df and x" "$(in_snap input df) $(round15 "$(in_snap input x)")" "$(cli_field df "$rows") $(round15 "$(cli_field Statistic "$rows")")"
+    p=$(cli_field p-value "$rows"); log=$(cli_field "log10 p-value" "$rows")
+    p_shown=$(in_snap result "P(χ² ≥ x)")
+    expect "$1: P(χ² ≥ x) is the p-value" "$p_shown" "$p"
+    [ -n "$log" ] && expect "$1: log10 P(χ² ≥ x) is the p-value's" "$(in_snap result "log10 P(χ² ≥ x)")" "$log"
+    # What the page computed from the x it shows, at least, is the command line's.
+    expect "$1: P(χ² ≥ x) for the x shown" "$p_shown" "$("$cli" --upper "$(in_snap input x)" "$(in_snap input df)" | sed 's/^.* = //')"
+  }
+  show_in_distribution "the pasted table" click
+  # A file opened through the dialog, by typing its path: open_csv NAME.
+  open_csv() {
+    local dialog
+    key ctrl+o
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Open a table of counts$' | head -1)
+    if [ -z "$dialog" ]; then fail=$((fail + 1)); echo "FAIL no file dialog for $1"; return; fi
+    expect "Ctrl+O for $1: the name field focused" "$(await "text:File name:" now focused)" "text:File name:"
+    key ctrl+a
+    type_text "$work/$1"
+    key Return
+    expect "file dialog closed ($1)" "$(await gone eval 'xdotool search --onlyvisible --name "^Open a table of counts\$" >/dev/null && echo up || echo gone')" gone
+  }
+  # Ctrl+O on the distribution page, too, opens the Test page's file dialog.
+  local big="a,b\n1000,10\n10,1000" bad="g,a,b\nx,1,2\ny,3,zz"
+  printf '%b\n' "$big" >"$work/big counts.csv"
+  printf '%b\n' "$bad" >"$work/bad.csv"
+  open_csv "big counts.csv"
+  expect "big counts.csv: the note" "$(await "Opened big counts.csv." now note)" "Opened big counts.csv."
+  expect "big counts.csv: the results" "$(await "$(cli_rows "$big")" now results)" "$(cli_rows "$big")"
+  expect "big counts.csv: the labels" "$(now headers Counts)" "a,b | 1,2"
+  show_in_distribution "big counts.csv" alt+d
+  key alt+t
+  expect "Alt+T back to the Test page" "$(await "a,b | 1,2" now headers Counts)" "a,b | 1,2"
+  # A file with a bad cell is refused: the note names the file and the place, as the command
+  # line does, and the table before stays.
+  local before
+  before=$(now results)
+  open_csv bad.csv
+  want="bad.csv: $(cli_place "$bad"): not a number"
+  expect "bad.csv: the note" "$(await "$want" now note)" "$want"
+  expect "bad.csv: the table before kept" "$(now headers Counts); $(now results)" "a,b | 1,2; $before"
+
+  # ---- Bad counts typed --------------------------------------------------------------------
+  click_button Clear
+  click_cell 1 1
+  type_cells "$t22_cells"
+  expect "2×2 again" "$(await "$(cli_rows "$t22")" now results)" "$(cli_rows "$t22")"
+  # cells set (row,column=text ...) | the table so changed, for the command line to name the
+  # place (or the place, where the command line reads the table otherwise) | the window's reason
+  local bads=(
+    "2,2=abc|12 5\n3 abc|not a number"
+    "2,2=-3|12 5\n3 -3|a count cannot be negative"
+    "2,1=0 2,2=0|12 5\n0 0|a row of zeros: its expected counts are 0"
+    "1,2=0 2,2=0|12 0\n3 0|a column of zeros: its expected counts are 0"
+    "2,2=|Row 2, column 2|the cell is empty"
+  )
+  local sets set table reason place r c tinted
+  for case in "${bads[@]}"; do
+    IFS='|' read -r sets table reason <<<"$case"
+    for set in $sets; do set_cell "${set%%,*}" "$(cut -d, -f2 <<<"${set%%=*}")" "${set#*=}"; done
+    case $table in Row*) place=$table ;; *) place=$(cli_place "$table") ;; esac
+    expect "$sets: status" "$(await "$place: $reason" now messages)" "$place: $reason"
+    expect "$sets: no results" "$(now result_values)" ""
+    expect "$sets: Show in distribution off" "$(now states_of "push button" "Show in distribution")" disabled
+    # The cell, row or column named, red; seen with the selection on another cell.
+    click_cell 1 1
+    tinted=""
+    for r in 1 2; do for c in 1 2; do
+      case $place in "Row $r, column $c" | "Row $r" | "Column $c") tinted+=t ;; *) tinted+=- ;; esac
+    done; [ $r = 1 ] && tinted+=/; done
+    expect "$sets: red where named" "$(tints 2 2)" "$tinted"
+    # Fixed again: the original counts back.
+    for set in $sets; do
+      r=${set%%,*} c=$(cut -d, -f2 <<<"${set%%=*}")
+      set_cell "$r" "$c" "$(awk -v r="$r" -v c="$c" '{ split($0, a, "\\\\n"); split(a[r], b, " "); print b[c] }' <<<"$t22")"
+    done
+    expect "$sets fixed: results" "$(await "$(cli_rows "$t22")" now results)" "$(cli_rows "$t22")"
+    expect "$sets fixed: no status" "$(now messages)" "$(cli_warning "$t22")"
+    click_cell 1 1
+    expect "$sets fixed: nothing red" "$(tints 2 2)" "--/--"
+  done
+
+  # ---- Copy results ------------------------------------------------------------------------
+  local all how
+  all=$(as_lines "$(cli_rows "$t22")")
+  for how in click alt+y; do
+    clear_clipboard
+    if [ $how = click ]; then click_button "Copy results"; else key $how; fi
+    expect "Copy results ($how)" "$(await "$all" clipboard)" "$all"
+    expect "Copy results ($how): the note" "$(await "Results copied." now note)" "Results copied."
+  done
+  # where the focus is | how it gets there | what Ctrl+C copies (ALL: the results)
+  local copies=(
+    "the grid|cell|ALL"
+    "the p-value, nothing selected|p-value End|ALL"
+    "the p-value, all selected|p-value ctrl+a|$(cli_field p-value "$(cli_rows "$t22")")."
+    "the method|alt+m|ALL"
+    "the Copy results button|tab push button:Copy results|ALL"
+  )
+  local where what
+  for case in "${copies[@]}"; do
+    IFS='|' read -r where how what <<<"$case"
+    case $how in
+      cell) click_cell 1 1 ;;
+      tab*) tab_to "${how#tab }" ;;
+      alt+*) key "$how" ;;
+      *) click_ext "$(now ext_of text "${how% *}")"; key "${how##* }" ;;
+    esac
+    [ "$what" = ALL ] && what=$all
+    clear_clipboard
+    key ctrl+c
+    expect "Ctrl+C in $where" "$(await "$what" clipboard)" "$what"
+  done
+
+  # ---- Each button's Alt+letter ------------------------------------------------------------
+  # keys | the grid's headers after them
+  local mnemonics=("alt+r|1,2 | 1,2,3" "alt+v|1,2 | 1,2" "alt+l|1,2,3 | 1,2" "alt+u|1,2 | 1,2")
+  for case in "${mnemonics[@]}"; do
+    key "${case%%|*}"
+    expect "${case%%|*}: the grid" "$(await "${case#*|}" now headers Counts)" "${case#*|}"
+  done
+  key alt+a
+  expect "alt+a clears" "$(await "$prompt" now messages)" "$prompt"
+
+  key ctrl+q
+  ended; expect "exit status after Ctrl+Q" "$exit_status" 0
+
+  # ---- Japanese ----------------------------------------------------------------------------
+  results_name="結果" grid_name="度数" expected_name="期待度数"
+  start_app "カイ二乗分布" LANG=ja_JP.UTF-8 || return 1
+  key alt+t
+  expect "ja Alt+T: the grid focused" "$(await "table:度数" now focused)" "table:度数"
+  snap
+  expect "ja tabs" "$(in_snap shown | awk -F'\t' '$1 == "page tab" { printf "%s;", $2 }')" "分布(B);検定(T);"
+  expect "ja grid label" "$(in_snap shown | awk -F'\t' '$1 == "table" && $2 == "度数" { print $10 }')" "度数(N)（分割表の行と列、または 1 行か 1 列）"
+  expect "ja buttons" "$(in_snap shown | awk -F'\t' '$1 == "push button" { printf "%s;", $2 }')" \
+    "行を追加(R);行を削除(V);列を追加(L);列を削除(U);貼り付け(P);CSV を開く(O)…;クリア(A);分布で表示(D);結果をコピー(Y);"
+  expect "ja options" "$(in_snap shown | awk -F'\t' '$1 ~ /^(combo box|check box)$/ { printf "%s;", $2 }')" \
+    "ピアソンのカイ二乗;イェーツの補正(C) (2×2);期待度数を表示(X);"
+  expect "ja result names" "$(in_snap shown | awk -F'\t' '$1 == "text" { printf "%s;", $2 }')" \
+    "期待比率;検定;方法;統計量;自由度;p 値;n;クラメールの V;"
+  expect "ja prompt" "$(in_snap messages)" "度数を入力または貼り付けるか、CSV ファイルを開いてください。"
+  key ctrl+Home
+  type_cells "$t22_cells"
+  local ja_rows
+  ja_rows=$(cli_rows "$t22" | sed -e 's/^Test=independence/検定=独立性/' -e "s/Method=$pearson_yates/方法=ピアソンのカイ二乗（イェーツの補正あり）/" \
+    -e 's/Statistic=/統計量=/' -e 's/; df=/; 自由度=/' -e 's/p-value=/p 値=/' -e "s/Cramér's V=/クラメールの V=/")
+  expect "ja results" "$(await "$ja_rows" now results)" "$ja_rows"
+  set_cell 2 2 abc
+  expect "ja status" "$(await "2 行 2 列: 数値ではありません" now messages)" "2 行 2 列: 数値ではありません"
+  xdotool windowactivate --sync "$main_wid" 2>/dev/null
+  key ctrl+q
+  ended; expect "exit status after Ctrl+Q (ja)" "$exit_status" 0
+
+  kill $bus 2>/dev/null
+  if [ "$fail" -ne 0 ]; then echo "--- program output"; cat "$work/app.log"; fi
+  echo "$pass passed, $fail failed"
+  [ "$fail" -eq 0 ]
+}
+export -f inner
+export app cli here work
+dbus-run-session -- bash -c inner 2>"$work/dbus.log"
+status=$?
+if [ $status -ne 0 ]; then echo "--- session bus and X server"; cat "$work/dbus.log" "$work/xvfb.log"; fi
+exit $status
