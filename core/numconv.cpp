@@ -449,13 +449,19 @@ std::optional<long double> DecimalComplement(std::string_view text, char separat
     if (i != text.size() || digits.find_first_not_of('0') == std::string::npos) return std::nullopt;
     // v = 0.digits × 10^(point + exponent); for v < 1 the decimals are k = size − point − exponent
     // and the integer part must be empty.
-    const long integer_digits = point + exponent;
+    long integer_digits = point + exponent;
     const std::size_t first = digits.find_first_not_of('0');
     if (integer_digits - static_cast<long>(first) > 0) return std::nullopt;  // v ≥ 1
+    // Zeros before the point ("0.0990e1" is 0.990): dropped, so that only decimals remain.
+    std::size_t integer_zeros = 0;
+    if (integer_digits > 0) {
+        integer_zeros = static_cast<std::size_t>(integer_digits);
+        integer_digits = 0;
+    }
     if (digits.size() > 200000 || integer_digits < -200000) return std::nullopt;
     // 1 − v = (10^k − D)·10^-k, D the digits after the point, padded with −integer_digits zeros.
     std::string decimals(static_cast<std::size_t>(-integer_digits), '0');
-    decimals += digits;
+    decimals.append(digits, integer_zeros);
     // 10^k − D: nines' complement up to the last nonzero digit, ten's complement there, its
     // trailing zeros kept.
     const std::size_t last = decimals.find_last_not_of('0');

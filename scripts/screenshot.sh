@@ -3,7 +3,9 @@
 # docs/screenshot.png, after computing 3.84 with 1 df; then the distribution window: as it
 # starts (docs/screenshot-explorer-start.png), the p-value of 11.07 with 5 df with its shaded
 # tail (docs/screenshot-explorer.png, and at 120 dpi docs/screenshot-explorer-125.png), and
-# the two-sided critical values for α = 0.05 with 12 df (docs/screenshot-explorer-two-sided.png).
+# the two-sided critical values for α = 0.05 with 12 df (docs/screenshot-explorer-two-sided.png),
+# and the Test page with a 2×3 table pasted and its expected counts shown
+# (docs/screenshot-explorer-test.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -55,6 +57,8 @@ sleep 1
 explorer docs/screenshot-explorer-start.png ""
 explorer docs/screenshot-explorer.png "" --df 5 --x 11.07
 explorer docs/screenshot-explorer-two-sided.png "shift+Tab Down Down" --df 12 --alpha 0.05
+printf '\tImproved\tSame\tWorse\nTreated\t45\t20\t15\nPlacebo\t30\t25\t25\n' | xclip -selection clipboard
+explorer docs/screenshot-explorer-test.png "alt+t alt+n ctrl+v alt+x"
 echo "Xft.dpi: 120" | xrdb -merge
 explorer docs/screenshot-explorer-125.png "" --df 5 --x 11.07
 echo "docs/screenshot-start.png, docs/screenshot.png and docs/screenshot-explorer*.png written"
