@@ -134,6 +134,9 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     expected_grid_->setAccessibleName(tr("Expected counts"));
     expected_grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     expected_grid_->hide();
+    expected_title_ = new QLabel(tr("Expected counts"), this);
+    expected_title_->setBuddy(expected_grid_);
+    expected_title_->hide();
     to_distribution_ = button(tr("Show in &distribution"), "to_distribution");
     QPushButton* copy = button(tr("Cop&y results"), "copy_test");
     note_ = new QLabel(this);
@@ -162,6 +165,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     right->addWidget(results_box);
     right->addWidget(warning_);
     right->addWidget(status_);
+    right->addWidget(expected_title_);
     right->addWidget(expected_grid_, 1);
     right->addLayout(result_buttons);
     right->addStretch(0);
@@ -402,6 +406,7 @@ void TTablePage::ClearResults(const QString& why) {
     status_->setText(why);
     status_->setVisible(!why.isEmpty());
     expected_grid_->hide();
+    expected_title_->hide();
     to_distribution_->setEnabled(false);
 }
 
@@ -545,6 +550,7 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
                 expected_grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(header->text()));
         expected_grid_->resizeColumnsToContents();
         expected_grid_->show();
+        expected_title_->show();
     }
 }
 

@@ -81,6 +81,7 @@ private:
     QLabel* status_ = nullptr;
     QLabel* note_ = nullptr;
     QTableWidget* expected_grid_ = nullptr;
+    QLabel* expected_title_ = nullptr;
     QPushButton* to_distribution_ = nullptr;
     std::optional<TTestResult> result_;
 };
