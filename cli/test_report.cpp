@@ -31,7 +31,13 @@ const char* MethodKey(TTestMethod method) {
 
 // The labels of the rows or columns of a table shown: the table's own, or 1, 2, ….
 std::vector<std::string> Labels(const std::vector<std::string>& own, int count) {
-    if (!own.empty()) return own;
+    if (!own.empty()) {
+        std::vector<std::string> shown = own;  // no control character reaches the terminal
+        for (std::string& label : shown)
+            for (char& c : label)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        return shown;
+    }
     std::vector<std::string> labels;
     for (int i = 1; i <= count; ++i) labels.push_back(std::to_string(i));
     return labels;

@@ -78,7 +78,7 @@ std::vector<TCell> SplitLine(std::string_view line, int number, char separator) 
 }
 
 // Whether the text is a number in the locale's format, and its value where that is within the
-// extended range (no value for one beyond: "1e5000" is a number, but none a count can be).
+// extended range (no value for one beyond: "1e4999" is a number, but none a count can be).
 struct TNumber {
     bool number = false;
     std::optional<long double> value;
@@ -130,13 +130,16 @@ TCountTable ReadCountTable(std::string_view text, char separator) {
     };
     std::vector<TRow> rows;
     int number = 0;
+    // A spreadsheet's byte order mark is not part of the first cell.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // Lines end at LF, CR LF, or a CR alone (the old Macintosh's CSV).
     for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = text.find('\n', start);
+        std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
         ++number;
         std::vector<TCell> cells = SplitLine(text.substr(start, end - start), number, separator);
         if (!cells.empty()) rows.push_back({number, std::move(cells)});
-        start = end + 1;
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
     }
     if (rows.empty()) throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
 
@@ -147,9 +150,14 @@ TCountTable ReadCountTable(std::string_view text, char separator) {
     for (std::size_t c = 1; c < first.size(); ++c) header = header && !converts(first[c]);
     const std::size_t data = header && rows.size() > 1 ? 1 : 0;
     // A column of labels: every data row starts with text (a number there is a count, and so
-    // is a text such as 1e5000 that only misses the range).
+    // is a text such as 1e4999 that only misses the range).
     bool labels = rows[data].cells.size() > 1 || data == 1;
     for (std::size_t r = data; r < rows.size(); ++r) labels = labels && !converts(rows[r].cells.front());
+    // A header whose first cell is empty stands over a column of labels, numbers or not (R's
+    // write.csv numbers its rows so: "","V1","V2" / "1",10,20).
+    if (header && data == 1 && first.front().text.empty() && first.size() == rows[1].cells.size() &&
+        first.size() > 1)
+        labels = true;
     if (header && (data == 0 || (!labels && converts(first.front())))) header = false;
     const std::size_t begin = header ? 1 : 0;
     if (begin == rows.size()) throw ETableError(TTableProblem::NoCounts, rows.front().line, 0, "a header without counts");
@@ -163,7 +171,7 @@ TCountTable ReadCountTable(std::string_view text, char separator) {
         const int cells = static_cast<int>(first.size());
         if (cells != table.columns && cells != table.columns + (labels ? 1 : 0))
             throw ETableError(TTableProblem::HeaderLength, rows.front().line, 0,
-                              "the header has " + std::to_string(cells) + " cells for " +
+                              "the header has " + std::to_string(cells) + (cells == 1 ? " cell for " : " cells for ") +
                                   std::to_string(table.columns) + " columns of counts");
         for (int c = cells - table.columns; c < cells; ++c) table.column_labels.push_back(first[c].text);
     }

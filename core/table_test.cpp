@@ -14,6 +14,7 @@ namespace {
 // (1 + u)·ln(1 + u) − u for u ≥ −1, without the cancellation of its two terms near u = 0:
 // there as Σ_{k≥2} (−u)^k/(k(k − 1)), to terms below 2^-70 of the sum.
 long double XLogXMinus(long double u) {
+    if (u == 0) return 0;
     if (u == -1) return 1;
     if (std::fabs(u) >= 0.1L) return (1 + u) * std::log1p(u) - u;
     long double power = u * u, sum = 0;
@@ -104,8 +105,13 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         // A 2×2 table's four differences are ±(ad − bc)/n: formed so, they are equal in size,
         // and the corrected statistic is exactly 0 where they are all within 1/2.
         const bool two_by_two = table.rows == 2 && table.columns == 2;
-        const long double cross =
-            two_by_two ? (table.At(0, 0) * table.At(1, 1) - table.At(0, 1) * table.At(1, 0)) / n : 0;
+        // ad − bc with bc's rounding error put back (fma), exact for counts far beyond 2^32.
+        long double cross = 0;
+        if (two_by_two) {
+            const long double bc = table.At(0, 1) * table.At(1, 0);
+            const long double bc_error = std::fma(table.At(0, 1), table.At(1, 0), -bc);
+            cross = (std::fma(table.At(0, 0), table.At(1, 1), -bc) - bc_error) / n;
+        }
         auto difference = [&](int r, int c, long double e) {
             if (!two_by_two) return table.At(r, c) - e;
             return r == c ? cross : -cross;
@@ -133,15 +139,19 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         result.cramers_v = std::sqrt(pearson / (n * (std::fmin(table.rows, table.columns) - 1)));
         result.fisher_possible = table.rows == 2 && table.columns == 2;
         for (long double count : table.counts) result.fisher_possible &= count == std::floor(count);
+        result.fisher_possible = result.fisher_possible &&
+                                 FisherSpread(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1)) <=
+                                     kFisherLargestSpread;
     }
 
     if (options.method == TTestMethod::Fisher) {
         if (table.rows != 2 || table.columns != 2)
             throw ETableError(TTableProblem::FisherShape, 0, 0, "Fisher's exact test is for a table of 2 rows and 2 columns");
         RequireWholeCounts(table);
-        if (n > 1e12L)
-            throw ETableError(TTableProblem::FisherTooLarge, 0, 0, "Fisher's exact test is computed for up to 10^12 observations; "
-                                    "the chi-square test is accurate for such tables");
+        if (FisherSpread(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1)) > kFisherLargestSpread)
+            throw ETableError(TTableProblem::FisherTooLarge, 0, 0,
+                              "Fisher's exact test would take too long: the tables with these margins "
+                              "(each above 1E12) spread too far");
         result.p = FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
         return result;
     }

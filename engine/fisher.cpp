@@ -35,6 +35,12 @@ TPair LogSum(const TPair& a, const TPair& b) {
 
 }  // namespace
 
+long double FisherSpread(long double a, long double b, long double c, long double d) {
+    const long double m = a + b, n = c + d, k = a + c, total = m + n;
+    if (total < 2) return 0;
+    return std::sqrt(k / total * (m / total) * (n / total) * ((total - k) / (total - 1)) * total);
+}
+
 TProbability FisherExactTwoSided(long double a, long double b, long double c, long double d) {
     const long double m = a + b, n = c + d, k = a + c, total = m + n;
     const long double lo = std::fmax(0, k - n), hi = std::fmin(k, m);
@@ -49,6 +55,7 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
 
     TPair tails[2];
     int count = 0;
+    long double left_end = lo - 1, right_start = hi + 1;  // the tails are [lo, left_end], [right_start, hi]
     if (log_d(lo) <= limit) {  // the left tail: from the last x ≤ mode with d(x) ≤ the limit
         long double left = lo, right = mode;
         while (left < right) {
@@ -57,6 +64,7 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
             else right = mid - 1;
         }
         const long double log_left = log_d(left);
+        left_end = left;
         long double term = 1, sum = 1;
         for (long double x = left; x > lo; --x) {
             term *= x * (n - k + x) / ((m - x + 1) * (k - x + 1));
@@ -74,6 +82,7 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
             else left = mid + 1;
         }
         const long double log_right = log_d(left);
+        right_start = left;
         long double term = 1, sum = 1;
         for (long double x = left; x < hi; ++x) {
             term *= (m - x) * (k - x) / ((x + 1) * (n - k + x + 1));
@@ -83,6 +92,7 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
         }
         tails[count++] = log_d_pair(left) + detail::LogPair(sum);
     }
+    if (right_start == left_end + 1) return {1, 0, 0};  // every table: exactly 1
     // The observed table is in one of the tails: there is at least one.
     TPair log_p = tails[0];
     if (count == 2) log_p = tails[1] < tails[0] ? LogSum(tails[0], tails[1]) : LogSum(tails[1], tails[0]);

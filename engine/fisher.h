@@ -15,16 +15,24 @@
 // x·(n − k + x)/((m − x + 1)·(k − x + 1)), to terms below 2^-70 of the sum. The result keeps its
 // logarithm, also far below the extended range.
 //
-// Error: a few units of 10^-18 of the p-value for tables up to 10^12 observations (the work is
-// about the tails' widths, some √n at most).
+// Error: measured against 50-digit sums, some 10^-17 of the p-value up to 10^8 observations,
+// 10^-15 at 10^12; where the two tails hold every table, exactly 1. The work grows with the
+// spread of the tables, some 10 standard deviations of x at most.
 #pragma once
 
 #include "probability.h"
 
 namespace chi2 {
 
+// The largest standard deviation of x that FisherExactTwoSided takes: some 10^7 steps, a
+// tenth of a second. Beyond, every margin is above 10^12 (the variance is at most each).
+inline constexpr long double kFisherLargestSpread = 1e6L;
+
+// The standard deviation of x among the tables with the margins of (a b / c d).
+long double FisherSpread(long double a, long double b, long double c, long double d);
+
 // Whole counts ≥ 0 with a positive total and no margin 0 that would leave a single table
-// possible (which gives 1). Up to 10^12 observations.
+// possible (which gives 1), and a FisherSpread up to kFisherLargestSpread.
 TProbability FisherExactTwoSided(long double a, long double b, long double c, long double d);
 
 }  // namespace chi2

@@ -39,6 +39,10 @@ TEST(CountTable, Shapes) {
         {"1,5;2\n3;4,25\n", ',', 2, 2, {1.5L, 2, 3, 4.25L}, {}, {}},           // decimal commas
         {"1.5e1 0.25\n1E2 +3\n", '.', 2, 2, {15, 0.25L, 100, 3}, {}, {}},
         {"Face Count\n1 10\n2 12\n", '.', 2, 2, {1, 10, 2, 12}, {}, {"Face", "Count"}},  // numbers count
+        // R's write.csv numbers its rows under an empty corner: they are labels
+        {"\"\",\"V1\",\"V2\"\n\"1\",10,20\n\"2\",30,40\n", '.', 2, 2, {10, 20, 30, 40}, {"1", "2"}, {"V1", "V2"}},
+        {"\xEF\xBB\xBFx,1,2\ny,3,4\n", '.', 2, 2, {1, 2, 3, 4}, {"x", "y"}, {}},  // a byte order mark
+        {"10 20\r30 40\r", '.', 2, 2, {10, 20, 30, 40}, {}, {}},                   // CR alone ends lines
     };
     for (const TShapeCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -107,6 +111,24 @@ TEST(Fisher, EveryTableUpTo20AgreesWithDirectSummation) {
                     ++tables;
                 }
     EXPECT_GT(tables, 10000);
+}
+
+TEST(Fisher, ExactlyOneWhereEveryTableCounts) {
+    // The observed table is the most probable: both tails hold every table.
+    for (long double count : {2.0L, 2500.0L, 250000000000.0L})
+        EXPECT_EQ(chi2::FisherExactTwoSided(count, count, count, count).value, 1.0L) << count;
+}
+
+TEST(TableTest, TwoByTwoCrossProductIsExactForLargeCounts) {
+    // ad − bc = (10^12 + 3)·(10^12 + 1) − 10^24 = 4·10^12 + 3: the products, some 10^24, are
+    // beyond 2^64 and lose it when rounded. Pearson's statistic is n·(ad − bc)²/(R1·R2·C1·C2).
+    const chi2::TCountTable table = ReadCountTable("1000000000003 1000000000000\n1000000000000 1000000000001\n", '.');
+    chi2::TTestOptions options;
+    options.correction = false;
+    const chi2::TTestResult result = chi2::RunTableTest(table, options);
+    // The exact value, from Python's fractions.
+    const long double want = 3.99999999999400000000001025e-12L;
+    EXPECT_LE(std::fabs(result.statistic - want), 1e-17L * want) << static_cast<double>(result.statistic);
 }
 
 TEST(TableTest, LikelihoodRatioKeepsItsDigitsWhereObservedIsNearExpected) {

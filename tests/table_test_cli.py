@@ -135,6 +135,14 @@ class Report(unittest.TestCase):
         report = json.loads(run(["--test", "--json"], "\xff 1 2\nb 3 4\n".encode("latin-1").decode("latin-1")).stdout)
         self.assertEqual(len(report["row_labels"]), 2)
 
+    def test_fisher_where_one_margin_is_huge(self):
+        # Recommended by the warning, and computed: the tables spread little however large n.
+        out = run(["--test"], "3 1000000000000\n4 3\n")
+        self.assertIn(b"--fisher gives Fisher's exact test", out.stdout)
+        report = json.loads(run(["--test", "--json", "--fisher"], "3 1000000000000\n4 3\n").stdout, parse_float=D)
+        # 2.939999999878872e-44: mpmath, the exact sum over the 8 tables at 50 digits
+        self.assertLess(relative(report["p_value"], "2.939999999878872e-44"), D("1e-14"))
+
     def test_warnings(self):
         for table, args, warning in [
                 ("1 10\n2 12\n", [], "the chi-square approximation may be inaccurate: 2 of 4 expected "
@@ -177,6 +185,9 @@ class BadTables(unittest.TestCase):
                 ("1 2\n3 4\n", ["--expected", "1,2"], "expected proportions are for a table of one row or one column"),
                 ("1 2 3\n3 4 5\n", ["--fisher"], "Fisher's exact test is for a table of 2 rows and 2 columns"),
                 ("1 2.5\n3 4\n", ["--fisher"], "line 1, column 2: Fisher's exact test needs whole counts, not 2.5"),
+                ("5000000000000 5000000000000\n5000000000000 5000000000000\n", ["--fisher"],
+                 "Fisher's exact test would take too long: the tables with these margins (each above 1E12) spread too far"),
+                ("Title\n1 2\n3 4\n", [], "line 1: the header has 1 cell for 2 columns of counts"),
                 ("1e4932 1e4932\n1 1\n", [], "the counts add up beyond the extended range"),
                 ("1e5000 1\n1 1\n", [], "line 1, column 1: not a number: '1e5000'")]:
             with self.subTest(table=table, args=args):

@@ -192,7 +192,9 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
         if (result_ && result_->method != TTestMethod::Fisher) emit ShowInDistribution(result_->df, result_->statistic);
     });
     connect(grid_, &QTableWidget::itemChanged, this, [this] {
-        if (!filling_) Recompute();
+        if (filling_) return;
+        Note(QString());  // what became of a file or a copy is past
+        Recompute();
     });
     connect(method_, &QComboBox::currentIndexChanged, this, &TTablePage::Recompute);
     connect(correction_, &QCheckBox::toggled, this, &TTablePage::Recompute);
@@ -244,7 +246,8 @@ void TTablePage::PlaceTable(const TCountTable& table, int row, int column, bool 
     grid_->setColumnCount(std::max(grid_->columnCount(), column + table.columns));
     for (int r = 0; r < table.rows; ++r)
         for (int c = 0; c < table.columns; ++c)
-            grid_->setItem(row + r, column + c, new QTableWidgetItem(Number(table.At(r, c))));
+            grid_->setItem(row + r, column + c,
+                           new QTableWidgetItem(Text(RoundTripNumber(table.At(r, c), separator_))));
     if (labels && row == 0 && column == 0) {
         for (int r = 0; r < static_cast<int>(table.row_labels.size()); ++r)
             grid_->setVerticalHeaderItem(r, new QTableWidgetItem(Text(table.row_labels[r])));
@@ -271,7 +274,7 @@ bool TTablePage::LoadTable(const QString& text, const QString& source) {
         PlaceTable(table, 0, 0, true);
         return true;
     } catch (const ETableError& error) {
-        Note(tr("%1: %2").arg(source, ProblemText(error)));
+        Note(tr("%1: %2").arg(source, ProblemText(error, true)));
         return false;
     }
 }
@@ -447,7 +450,7 @@ void TTablePage::Recompute() {
     }
 }
 
-QString TTablePage::ProblemText(const ETableError& error) const {
+QString TTablePage::ProblemText(const ETableError& error, bool file) const {
     const int line = error.Line(), column = error.Column();
     QString what;
     switch (error.Problem()) {
@@ -471,11 +474,15 @@ QString TTablePage::ProblemText(const ETableError& error) const {
         case TTableProblem::ProportionsForTable: what = tr("expected proportions are for one row or one column"); break;
         case TTableProblem::FisherShape: what = tr("Fisher's exact test is for a table of 2 rows and 2 columns"); break;
         case TTableProblem::NotWhole: what = tr("Fisher's exact test needs whole counts"); break;
-        case TTableProblem::FisherTooLarge: what = tr("Fisher's exact test is computed for up to 10^12 observations"); break;
+        case TTableProblem::FisherTooLarge: what = tr("Fisher's exact test would take too long for margins this large"); break;
     }
     const bool proportion = error.Problem() == TTableProblem::BadProportion || error.Problem() == TTableProblem::ZeroProportion;
     if (proportion || (line == 0 && column == 0)) return what;
     if (line == 0) return tr("Column %1: %2").arg(column).arg(what);
+    if (file) {  // a file's lines count its header, comments and blank lines too
+        if (column == 0) return tr("Line %1: %2").arg(line).arg(what);
+        return tr("Line %1, column %2: %3").arg(line).arg(column).arg(what);
+    }
     if (column == 0) return tr("Row %1: %2").arg(line).arg(what);
     return tr("Row %1, column %2: %3").arg(line).arg(column).arg(what);
 }
@@ -537,6 +544,7 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     }
     to_distribution_->setEnabled(!fisher);
     if (show_expected_->isChecked()) {
+        expected_grid_->clear();  // the labels of an earlier table too
         expected_grid_->setRowCount(table.rows);
         expected_grid_->setColumnCount(table.columns);
         for (int r = 0; r < table.rows; ++r) {

@@ -59,7 +59,8 @@ private:
     void ShowResult(const TCountTable& table, const TTestResult& result);
     void ShowProblem(const ETableError& error);
     void ClearResults(const QString& why);
-    QString ProblemText(const ETableError& error) const;
+    // file: the place is a file's line, not the grid's row.
+    QString ProblemText(const ETableError& error, bool file = false) const;
     QString Number(long double value, int digits = 15) const;
     void UpdateOptions();
     void Note(const QString& note);  // beneath the grid: what became of a file, a paste, a copy

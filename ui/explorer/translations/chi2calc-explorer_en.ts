@@ -491,10 +491,6 @@
         <translation>Fisher&apos;s exact test needs whole counts</translation>
     </message>
     <message>
-        <source>Fisher&apos;s exact test is computed for up to 10^12 observations</source>
-        <translation>Fisher&apos;s exact test is computed for up to 10^12 observations</translation>
-    </message>
-    <message>
         <source>Column %1: %2</source>
         <translation>Column %1: %2</translation>
     </message>
@@ -537,6 +533,18 @@
     <message>
         <source>Fisher&apos;s exact test (Method) does not rely on it.</source>
         <translation>Fisher&apos;s exact test (Method) does not rely on it.</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test would take too long for margins this large</source>
+        <translation>Fisher&apos;s exact test would take too long for margins this large</translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>Line %1, column %2: %3</source>
+        <translation>Line %1, column %2: %3</translation>
     </message>
 </context>
 </TS>

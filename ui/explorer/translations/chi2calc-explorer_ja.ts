@@ -491,10 +491,6 @@
         <translation>フィッシャーの正確検定には整数の度数が必要です</translation>
     </message>
     <message>
-        <source>Fisher&apos;s exact test is computed for up to 10^12 observations</source>
-        <translation>フィッシャーの正確検定は観測数 10^12 までです</translation>
-    </message>
-    <message>
         <source>Column %1: %2</source>
         <translation>%1 列: %2</translation>
     </message>
@@ -537,6 +533,18 @@
     <message>
         <source>Fisher&apos;s exact test (Method) does not rely on it.</source>
         <translation>フィッシャーの正確検定（方法）は近似に頼りません。</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test would take too long for margins this large</source>
+        <translation>周辺度数がこれほど大きいと、フィッシャーの正確検定は時間がかかりすぎます</translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>%1 行目: %2</translation>
+    </message>
+    <message>
+        <source>Line %1, column %2: %3</source>
+        <translation>%1 行目 %2 列: %3</translation>
     </message>
 </context>
 </TS>
