@@ -151,7 +151,7 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         if (FisherSpread(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1)) > kFisherLargestSpread)
             throw ETableError(TTableProblem::FisherTooLarge, 0, 0,
                               "Fisher's exact test would take too long: the tables with these margins "
-                              "(each above 1E12) spread too far");
+                              "spread too far (a standard deviation above 250000)");
         result.p = FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
         return result;
     }

@@ -13,7 +13,7 @@ using detail::TPair;
 
 // Every so many neighbours a tail's term is formed afresh from its logarithm, so that the
 // rounding of the ratios does not pile up along a long tail.
-constexpr long double kAnchor = 256;
+constexpr int kAnchor = 256;
 
 // ln Γ(v + 1) = ln v! for whole v ≥ 0.
 TPair LogFactorial(long double v) {
@@ -53,46 +53,49 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
     const long double mode = std::fmin(hi, std::fmax(lo, std::floor((k + 1) * (m + 1) / (total + 2))));
     const long double limit = log_d(a) + std::log1p(1e-7L);
 
-    TPair tails[2];
-    int count = 0;
-    long double left_end = lo - 1, right_start = hi + 1;  // the tails are [lo, left_end], [right_start, hi]
-    if (log_d(lo) <= limit) {  // the left tail: from the last x ≤ mode with d(x) ≤ the limit
+    // The tails are [lo, left_end] and [right_start, hi], either possibly empty.
+    long double left_end = lo - 1, right_start = hi + 1;
+    if (log_d(lo) <= limit) {  // the last x ≤ mode with d(x) ≤ the limit
         long double left = lo, right = mode;
         while (left < right) {
             const long double mid = std::floor((left + right + 1) / 2);
             if (log_d(mid) <= limit) left = mid;
             else right = mid - 1;
         }
-        const long double log_left = log_d(left);
         left_end = left;
-        long double term = 1, sum = 1;
-        for (long double x = left; x > lo; --x) {
-            term *= x * (n - k + x) / ((m - x + 1) * (k - x + 1));
-            if (std::fmod(left - x, kAnchor) == kAnchor - 1) term = std::exp(log_d(x - 1) - log_left);
-            sum += term;
-            if (term < std::ldexp(sum, -70)) break;
-        }
-        tails[count++] = log_d_pair(left) + detail::LogPair(sum);
     }
-    if (mode < hi && log_d(hi) <= limit) {  // the right tail: from the first x > mode likewise
+    if (mode < hi && log_d(hi) <= limit) {  // the first x > mode likewise
         long double left = mode + 1, right = hi;
         while (left < right) {
             const long double mid = std::floor((left + right) / 2);
             if (log_d(mid) <= limit) right = mid;
             else left = mid + 1;
         }
-        const long double log_right = log_d(left);
         right_start = left;
+    }
+    if (right_start == left_end + 1) return {1, 0, 0};  // every table: exactly 1
+
+    // A tail's ln Σ d from its inner end outwards; step −1 or +1.
+    auto log_tail = [&](long double start, int step) {
+        const long double log_start = log_d(start);
         long double term = 1, sum = 1;
-        for (long double x = left; x < hi; ++x) {
-            term *= (m - x) * (k - x) / ((x + 1) * (n - k + x + 1));
-            if (std::fmod(x - left, kAnchor) == kAnchor - 1) term = std::exp(log_d(x + 1) - log_right);
+        int steps = 0;
+        for (long double x = start; step < 0 ? x > lo : x < hi; x += step) {
+            term *= step < 0 ? x * (n - k + x) / ((m - x + 1) * (k - x + 1))
+                             : (m - x) * (k - x) / ((x + 1) * (n - k + x + 1));
+            if (++steps == kAnchor) {
+                steps = 0;
+                term = std::exp(log_d(x + step) - log_start);
+            }
             sum += term;
             if (term < std::ldexp(sum, -70)) break;
         }
-        tails[count++] = log_d_pair(left) + detail::LogPair(sum);
-    }
-    if (right_start == left_end + 1) return {1, 0, 0};  // every table: exactly 1
+        return log_d_pair(start) + detail::LogPair(sum);
+    };
+    TPair tails[2];
+    int count = 0;
+    if (left_end >= lo) tails[count++] = log_tail(left_end, -1);
+    if (right_start <= hi) tails[count++] = log_tail(right_start, +1);
     // The observed table is in one of the tails: there is at least one.
     TPair log_p = tails[0];
     if (count == 2) log_p = tails[1] < tails[0] ? LogSum(tails[0], tails[1]) : LogSum(tails[1], tails[0]);

@@ -24,9 +24,9 @@
 
 namespace chi2 {
 
-// The largest standard deviation of x that FisherExactTwoSided takes: some 10^7 steps, a
-// tenth of a second. Beyond, every margin is above 10^12 (the variance is at most each).
-inline constexpr long double kFisherLargestSpread = 1e6L;
+// The largest standard deviation of x that FisherExactTwoSided takes: some 5·10^6 steps.
+// Beyond, every margin is above 6·10^10 (the variance is at most each).
+inline constexpr long double kFisherLargestSpread = 2.5e5L;
 
 // The standard deviation of x among the tables with the margins of (a b / c d).
 long double FisherSpread(long double a, long double b, long double c, long double d);

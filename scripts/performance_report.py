@@ -176,6 +176,26 @@ def main():
     say(table(["", "slowest answer"], rows))
     say("")
 
+    # ---- tests from a table of counts -------------------------------------------------------
+    section("Tests from a table of counts",
+            "`RunTableTest` (`--test`, the window's Test page) on a table already read, one core "
+            "(`bench/bench_table_tests.cpp`); Fisher's test on 2×2 tables with all margins 2·c, "
+            "the corner 2 standard deviations off the most probable table; and the reading of a "
+            "1000 × 100 table (0.4 MB).")
+    rows = []
+    for key, what in (("pearson_2x2", "Pearson, 2×2 (Yates)"), ("pearson_10x10", "Pearson, 10×10"),
+                      ("likelihood_ratio_10x10", "likelihood ratio, 10×10"),
+                      ("goodness_of_fit_100", "goodness of fit, 100 categories"),
+                      ("fisher_2x2_n33", "Fisher, n = 33"), ("fisher_n1e6", "Fisher, n = 10^6"),
+                      ("fisher_n1e9", "Fisher, n = 10^9"),
+                      ("fisher_largest_spread", "Fisher, the largest spread taken (sd 250,000, n = 10^12)"),
+                      ("read_1000x100", "reading 1000 × 100 counts")):
+        b = runs.get(f"TableTest/{key}")
+        if b:
+            rows.append((what, fmt_time(to_ms(b))))
+    say(table(["", "time"], rows))
+    say("")
+
     section("Integrated upper tails (p-values)",
             "`IntegratedUpperTail` (`--integrate`) on every core, at x = the mean plus a number "
             "of standard deviations (at least 0.01).")

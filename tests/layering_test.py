@@ -51,7 +51,7 @@ SEARCH = {
     "ui": ["ui", "ui/explorer", "core", "engine"],
     "cli": ["cli", "core", "engine"],
     "app": ["app", "ui", "ui/explorer", "core", "engine"],
-    "bench": ["bench", "engine"],
+    "bench": ["bench", "ui/explorer", "core", "engine"],
     "tests": ["tests", "ui", "ui/explorer", "core", "engine"],
 }
 ALLOWED = {

@@ -1,8 +1,8 @@
 // The distribution window's "Test" page: a table of counts typed, pasted or opened from a CSV
 // file, and the chi-square test on it (independence, or goodness of fit for one row or column;
 // Pearson's statistic, the likelihood ratio or Fisher's exact test), recomputed as the table or
-// an option changes. Tests on the tables a person types take milliseconds, so they run here on
-// the window's thread.
+// an option changes. Tests on the tables a person types are quick (docs/performance.md), so they
+// run here on the window's thread.
 #pragma once
 
 #include <QWidget>
