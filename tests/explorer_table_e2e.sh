@@ -191,12 +191,14 @@ for point in sys.argv[1:]:
       print t }'
   }
   # The status for a table the command line refuses: the place it names ("line L, column C")
-  # as the window writes it, and the window's words for the reason.
-  cli_place() {
+  # as the window writes it ("Row" in the grid, "Line" for a file: WORD), and the window's
+  # words for the reason.
+  cli_place() {  # TABLE [WORD]
+    local word=${2:-Row}
     printf '%b\n' "$1" >"$work/table.txt"
     "$cli" --test "$work/table.txt" 2>&1 >/dev/null | sed -nE \
-      -e 's/^chi2calc-cli: (.*: )?line ([0-9]+), column ([0-9]+): .*/Row \2, column \3/p' \
-      -e 's/^chi2calc-cli: (.*: )?line ([0-9]+): .*/Row \2/p' \
+      -e "s/^chi2calc-cli: (.*: )?line ([0-9]+), column ([0-9]+): .*/$word \\2, column \\3/p" \
+      -e "s/^chi2calc-cli: (.*: )?line ([0-9]+): .*/$word \\2/p" \
       -e 's/^chi2calc-cli: (.*: )?column ([0-9]+): .*/Column \2/p'
   }
   cli_field() { awk -v n="$1" 'BEGIN { RS = "; " } { sub(/\n$/, ""); i = index($0, "="); if (substr($0, 1, i - 1) == n) print substr($0, i + 1) }' <<<"$2"; }
@@ -422,7 +424,7 @@ for point in sys.argv[1:]:
   local before
   before=$(now results)
   open_csv bad.csv
-  want="bad.csv: $(cli_place "$bad"): not a number"
+  want="bad.csv: $(cli_place "$bad" Line): not a number"
   expect "bad.csv: the note" "$(await "$want" now note)" "$want"
   expect "bad.csv: the table before kept" "$(now headers Counts); $(now results)" "a,b | 1,2; $before"
 
