@@ -140,18 +140,18 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         result.fisher_possible = table.rows == 2 && table.columns == 2;
         for (long double count : table.counts) result.fisher_possible &= count == std::floor(count);
         result.fisher_possible = result.fisher_possible &&
-                                 FisherSpread(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1)) <=
-                                     kFisherLargestSpread;
+                                 FisherWithinReach(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
     }
 
     if (options.method == TTestMethod::Fisher) {
         if (table.rows != 2 || table.columns != 2)
             throw ETableError(TTableProblem::FisherShape, 0, 0, "Fisher's exact test is for a table of 2 rows and 2 columns");
         RequireWholeCounts(table);
-        if (FisherSpread(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1)) > kFisherLargestSpread)
+        if (!FisherWithinReach(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1)))
             throw ETableError(TTableProblem::FisherTooLarge, 0, 0,
                               "Fisher's exact test would take too long: the tables with these margins "
-                              "spread too far (a standard deviation above 250000)");
+                              "spread too far (a standard deviation above 250000, or more than 2^62 "
+                              "observations)");
         result.p = FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
         return result;
     }

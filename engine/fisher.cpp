@@ -41,6 +41,10 @@ long double FisherSpread(long double a, long double b, long double c, long doubl
     return std::sqrt(k / total * (m / total) * (n / total) * ((total - k) / (total - 1)) * total);
 }
 
+bool FisherWithinReach(long double a, long double b, long double c, long double d) {
+    return a + b + c + d <= 0x1p62L && FisherSpread(a, b, c, d) <= kFisherLargestSpread;
+}
+
 TProbability FisherExactTwoSided(long double a, long double b, long double c, long double d) {
     const long double m = a + b, n = c + d, k = a + c, total = m + n;
     const long double lo = std::fmax(0, k - n), hi = std::fmin(k, m);

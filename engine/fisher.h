@@ -31,8 +31,13 @@ inline constexpr long double kFisherLargestSpread = 2.5e5L;
 // The standard deviation of x among the tables with the margins of (a b / c d).
 long double FisherSpread(long double a, long double b, long double c, long double d);
 
+// Whether FisherExactTwoSided takes the table: a spread up to kFisherLargestSpread, and at most
+// 2^62 observations, so that every x on the way is a whole extended number apart from its
+// neighbours.
+bool FisherWithinReach(long double a, long double b, long double c, long double d);
+
 // Whole counts ≥ 0 with a positive total and no margin 0 that would leave a single table
-// possible (which gives 1), and a FisherSpread up to kFisherLargestSpread.
+// possible (which gives 1), within reach.
 TProbability FisherExactTwoSided(long double a, long double b, long double c, long double d);
 
 }  // namespace chi2

@@ -186,7 +186,9 @@ class BadTables(unittest.TestCase):
                 ("1 2 3\n3 4 5\n", ["--fisher"], "Fisher's exact test is for a table of 2 rows and 2 columns"),
                 ("1 2.5\n3 4\n", ["--fisher"], "line 1, column 2: Fisher's exact test needs whole counts, not 2.5"),
                 ("5000000000000 5000000000000\n5000000000000 5000000000000\n", ["--fisher"],
-                 "Fisher's exact test would take too long: the tables with these margins spread too far (a standard deviation above 250000)"),
+                 "Fisher's exact test would take too long: the tables with these margins spread too far (a standard deviation above 250000, or more than 2^62 observations)"),
+                ("22500008000500000000000 2500008000000\n2500000000 2500000000\n", ["--fisher"],
+                 "Fisher's exact test would take too long: the tables with these margins spread too far (a standard deviation above 250000, or more than 2^62 observations)"),
                 ("Title\n1 2\n3 4\n", [], "line 1: the header has 1 cell for 2 columns of counts"),
                 ("1e4932 1e4932\n1 1\n", [], "the counts add up beyond the extended range"),
                 ("1e5000 1\n1 1\n", [], "line 1, column 1: not a number: '1e5000'")]:

@@ -32,14 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char separator = (choice / 6) % 2 ? ',' : '.';
     const bool proportions = (choice / 12) % 2;
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    // Lines as the reader counts them: ended by LF, CR LF or a CR alone.
     int lines = 1;
-    for (char c : text) lines += c == '\n';
+    for (std::size_t i = 0; i < text.size(); ++i)
+        lines += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     try {
         if (proportions) {
             const std::size_t end = text.find('\n');
             options.expected = chi2::ReadProportions(text.substr(0, end), separator);
             text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-            --lines;
         }
         const chi2::TCountTable table = chi2::ReadCountTable(text, separator);
         if (table.rows < 1 || table.columns < 1 ||
