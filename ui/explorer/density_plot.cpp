@@ -255,6 +255,7 @@ TDensityPlot::TDensityPlot(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // it fills its whole area: nothing beneath is drawn
 }
 
 void TDensityPlot::SetPicture(TPlotPicture picture) {

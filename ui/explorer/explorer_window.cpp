@@ -13,7 +13,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <cfloat>
 #include <cmath>
@@ -137,13 +137,23 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
     top->addLayout(left, 0);
     top->addLayout(right, 1);
     tests_ = new TTablePage(this);
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("pages"));
-    tabs_->addTab(distribution, tr("Distri&bution"));
-    tabs_->addTab(tests_, tr("&Test"));
+    // A tab bar over a stack of pages rather than a QTabWidget, which repaints itself whole
+    // on every change of a page's layout (each new result): that would redraw the picture
+    // twice an edit.
+    tab_bar_ = new QTabBar(this);
+    tab_bar_->setObjectName(QStringLiteral("pages"));
+    tab_bar_->setDrawBase(false);
+    tab_bar_->setExpanding(false);
+    pages_ = new QStackedWidget(this);
+    tab_bar_->addTab(tr("Distri&bution"));
+    pages_->addWidget(distribution);
+    tab_bar_->addTab(tr("&Test"));
+    pages_->addWidget(tests_);
+    connect(tab_bar_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     auto* whole = new QVBoxLayout(this);
-    whole->setContentsMargins(QMargins());
-    whole->addWidget(tabs_);
+    whole->setSpacing(0);
+    whole->addWidget(tab_bar_);
+    whole->addWidget(pages_, 1);
 
     // Tab order: the question, its fields, the results, the picture, the buttons.
     setTabOrder(question_, df_.edit);
@@ -161,25 +171,25 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
     setTabOrder(plot_, copy_);
     setTabOrder(copy_, copy_picture_);
     setTabOrder(copy_picture_, save_);
-    setTabOrder(save_, tabs_->tabBar());
+    setTabOrder(save_, tab_bar_);
 
     auto* copy_action = new QAction(this);
     copy_action->setShortcut(QKeySequence::Copy);
     connect(copy_action, &QAction::triggered, this, [this] {
-        if (tabs_->currentWidget() == tests_) tests_->CopyResults();
+        if (pages_->currentWidget() == tests_) tests_->CopyResults();
         else CopyResults();
     });
     addAction(copy_action);
     auto* save_action = new QAction(this);
     save_action->setShortcut(QKeySequence::Save);
     connect(save_action, &QAction::triggered, this, [this] {
-        if (tabs_->currentWidget() != tests_) SavePicture();
+        if (pages_->currentWidget() != tests_) SavePicture();
     });
     addAction(save_action);
     auto* open_action = new QAction(this);
     open_action->setShortcut(QKeySequence::Open);
     connect(open_action, &QAction::triggered, this, [this] {
-        tabs_->setCurrentWidget(tests_);
+        tab_bar_->setCurrentIndex(pages_->indexOf(tests_));
         tests_->OpenCsv();
     });
     addAction(open_action);
@@ -479,7 +489,7 @@ void TExplorerWindow::ShowStatistic(long double df, long double statistic) {
     question_->setCurrentIndex(0);  // the upper tail: the p-value shaded
     df_.edit->setText(Number(df));
     x_.edit->setText(QString::fromStdString(RoundTripNumber(statistic, separator_)));  // every digit: the same p-value
-    tabs_->setCurrentIndex(0);
+    tab_bar_->setCurrentIndex(0);
 }
 
 void TExplorerWindow::CopyResults() {

@@ -22,7 +22,8 @@ class QComboBox;
 class QFormLayout;
 class QGridLayout;
 class QPushButton;
-class QTabWidget;
+class QStackedWidget;
+class QTabBar;
 
 namespace chi2 {
 
@@ -101,7 +102,8 @@ private:
     QPushButton* copy_ = nullptr;
     QPushButton* copy_picture_ = nullptr;
     QPushButton* save_ = nullptr;
-    QTabWidget* tabs_ = nullptr;
+    QTabBar* tab_bar_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
     TTablePage* tests_ = nullptr;
     std::shared_ptr<const TDistributionResults> results_;
     // The field texts sent with the newest request, and those of the results shown, so that a
