@@ -260,7 +260,8 @@ expect "ctrl-c while waiting for input" "$got" "-2 quick
      P(X2 < 3.84) = 0.94996"
 wait
 # Ctrl-C while the output is blocked by a reader that never reads: the program still ends at
-# once by SIGINT (what it could not write is lost, as the lines not yet computed are).
+# once by SIGINT, within a second (what it could not write is lost, as the lines not yet
+# computed are).
 awk 'BEGIN { for (i = 0; i < 300000; i++) printf "3.84\t1\n" }' >"$tmp/lots"
 got=$(python3 - "$cli" "$tmp/lots" <<'PY'
 import signal, subprocess, sys, time
@@ -276,7 +277,7 @@ except subprocess.TimeoutExpired:
     p.kill()
     p.wait()
 took = time.monotonic() - start
-print(p.returncode, "quick" if took < 2 else "slow %.1f s" % took)
+print(p.returncode, "quick" if took < 1 else "slow %.1f s" % took)
 PY
 )
 expect "ctrl-c with the output blocked" "$got" "-2 quick"
