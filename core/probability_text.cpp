@@ -32,6 +32,24 @@ std::string ENotation(const std::string& digits, long exponent, char separator) 
     return text;
 }
 
+// printf's text of value for a %L format with its precision, the decimal point written as "."
+// whatever the C locale (a program that has called setlocale has the user's there).
+std::string Printed(const char* format, int precision, long double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, precision, value);
+    const std::string point = std::localeconv()->decimal_point;
+    std::string text;
+    for (const char* c = buffer; *c;) {
+        if (!point.empty() && std::strncmp(c, point.c_str(), point.size()) == 0) {
+            text += '.';
+            c += point.size();
+        } else {
+            text += *c++;
+        }
+    }
+    return text;
+}
+
 // m·10^e to n significant digits (m in [1, 10); it may round to 10).
 std::string Scientific(const TScientific& s, int n, char separator) {
     const TDecimalDigits d = SignificantDigits(s.mantissa, n);
@@ -43,36 +61,24 @@ std::string Scientific(const TScientific& s, int n, char separator) {
 std::string FormatNumber(long double value, char separator, int digits) {
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     if (value == 0 || std::isnan(value) || std::fabs(value) >= LDBL_MIN) return FormatGeneral(value, digits, separator);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*LE", digits - 1, std::fabs(value));  // d.ddd…E-dddd
-    const char* e = std::strchr(text, 'E');
+    const std::string text = Printed("%.*LE", digits - 1, std::fabs(value));  // d.ddd…E-dddd
+    const std::size_t e = text.find('E');
     std::string significant;
-    for (const char* c = text; c < e; ++c)
-        if (*c != '.') significant += *c;
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.') significant += text[i];
     while (significant.size() > 1 && significant.back() == '0') significant.pop_back();
     std::string number(value < 0 ? "-" : "");
-    number += ENotation(significant, std::stol(e + 1), separator);
+    number += ENotation(significant, std::stol(text.substr(e + 1)), separator);
     return number;
 }
 
 std::string RoundTripNumber(long double value, char separator) {
     if (!std::isfinite(value)) return FormatNumber(value, separator);
-    const std::string point = std::localeconv()->decimal_point;  // what printf writes
     std::string mantissa;
     long exponent = 0;
     bool scientific = false;
     for (int digits = 15; digits <= 21; ++digits) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*LG", digits, value);
-        std::string text;
-        for (const char* c = buffer; *c;) {
-            if (!point.empty() && std::strncmp(c, point.c_str(), point.size()) == 0) {
-                text += '.';
-                c += point.size();
-            } else {
-                text += *c++;
-            }
-        }
+        const std::string text = Printed("%.*LG", digits, value);
         const std::size_t e = text.find('E');
         mantissa = text.substr(0, e);
         scientific = e != std::string::npos;

@@ -10,7 +10,8 @@
 - The report's exact text, --verbose tables, the JSON keys, the warnings.
 - Each bad table with its message and exit status 1; usage errors (64); unreadable files and a
   full disk (74); Ctrl-C while the table is still coming (death by SIGINT).
-- Tables in a decimal-comma locale (compiled into a temporary folder when the system has none).
+- Tables, and a subnormal operand echoed, in a decimal-comma locale (compiled into a temporary
+  folder when the system has none).
 """
 import decimal
 import json
@@ -278,6 +279,9 @@ class DecimalComma(unittest.TestCase):
                                             "10,5 20\n", env=env).stdout)["n"], 30.5)
             out = run(["--test"], "1,5,2\n", env=env)
             self.assertEqual(out.stderr.decode(), "chi2calc-cli: line 1, column 1: not a number: '1,5,2'\n")
+            # A subnormal operand echoed with one comma, not the locale's printf point and ours
+            out = run(["--density", "1e-4940", "1"], env=env)
+            self.assertEqual(out.stdout.decode(), "     f(9,99999999996053E-4941) = 3,9894228040222E2469\n")
 
 
 if __name__ == "__main__":
