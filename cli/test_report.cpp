@@ -126,27 +126,28 @@ std::string JsonString(const std::string& text) {
     return out + '"';
 }
 
-std::string JsonLabels(const std::vector<std::string>& labels) {
-    if (labels.empty()) return "null";
+// A JSON array of items [first, last), each written by write.
+template <class It, class F>
+std::string JsonArray(It first, It last, F write) {
     std::string out = "[";
-    for (std::size_t i = 0; i < labels.size(); ++i) out += (i ? ", " : "") + JsonString(labels[i]);
+    for (It it = first; it != last; ++it) {
+        if (it != first) out += ", ";
+        out += write(*it);
+    }
     return out + "]";
+}
+
+std::string JsonLabels(const std::vector<std::string>& labels) {
+    return labels.empty() ? "null" : JsonArray(labels.begin(), labels.end(), JsonString);
 }
 
 // A goodness-of-fit table's values as one list; an independence table's as a list of rows.
 std::string JsonValues(const TTestResult& result, const std::vector<long double>& values) {
-    std::string out = "[";
-    if (result.kind == TTestKind::GoodnessOfFit) {
-        for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + JsonNumber(values[i]);
-        return out + "]";
-    }
-    for (int r = 0; r < result.rows; ++r) {
-        out += r ? ", [" : "[";
-        for (int c = 0; c < result.columns; ++c)
-            out += (c ? ", " : "") + JsonNumber(values[static_cast<std::size_t>(r) * result.columns + c]);
-        out += "]";
-    }
-    return out + "]";
+    if (result.kind == TTestKind::GoodnessOfFit) return JsonArray(values.begin(), values.end(), JsonNumber);
+    std::vector<std::string> rows;
+    for (auto row = values.begin(); row != values.end(); row += result.columns)
+        rows.push_back(JsonArray(row, row + result.columns, JsonNumber));
+    return JsonArray(rows.begin(), rows.end(), [](const std::string& row) { return row; });
 }
 
 }  // namespace
@@ -202,10 +203,9 @@ std::string TestReportJson(const TCountTable& table, const TTestResult& result) 
     text += ", \"n\": " + JsonNumber(result.n);
     text += ", \"cramers_v\": " +
             (result.kind == TTestKind::Independence ? JsonNumber(result.cramers_v) : std::string("null"));
-    text += ", \"warnings\": [";
     const std::vector<std::string> warnings = TestWarnings(result);
-    for (std::size_t i = 0; i < warnings.size(); ++i) text += (i ? ", " : "") + JsonString(warnings[i]);
-    text += "], \"row_labels\": " + JsonLabels(table.row_labels);
+    text += ", \"warnings\": " + JsonArray(warnings.begin(), warnings.end(), JsonString);
+    text += ", \"row_labels\": " + JsonLabels(table.row_labels);
     text += ", \"column_labels\": " + JsonLabels(table.column_labels);
     text += ", \"expected\": " + JsonValues(result, result.expected);
     text += ", \"residuals\": " + JsonValues(result, result.residuals);

@@ -1,7 +1,6 @@
 #include "count_table.h"
 
 #include <cmath>
-#include <optional>
 
 #include "numconv.h"
 
@@ -77,22 +76,25 @@ std::vector<TCell> SplitLine(std::string_view line, int number, char separator) 
     return cells;
 }
 
-// Whether the text is a number in the locale's format, and its value where that is within the
-// extended range (no value for one beyond: "1e4999" is a number, but none a count can be).
-struct TNumber {
-    bool number = false;
-    std::optional<long double> value;
-};
+// Whether the text is a number in the locale's format (also one beyond the extended range:
+// "1e4999" is a number, but none a count can be).
+bool IsNumber(const std::string& text, char separator) {
+    return !text.empty() && TDecimalReader(separator).TakeAll(text).Valid();
+}
 
-TNumber Number(const std::string& text, char separator) {
+// What a cell that must hold a number ≥ 0 holds: its value, or what is wrong with it.
+enum class TCellFault { None, Empty, NotANumber, OutOfRange, Negative };
+
+TCellFault ReadNonNegative(const std::string& text, char separator, long double* value) {
+    if (text.empty()) return TCellFault::Empty;
     TDecimalReader reader(separator);
-    reader.TakeAll(text);
-    if (!reader.Valid() || text.empty()) return {};
+    if (!reader.TakeAll(text).Valid()) return TCellFault::NotANumber;
     try {
-        return {true, reader.Value()};
+        *value = reader.Value();
     } catch (const EConvertError&) {
-        return {true, std::nullopt};
+        return TCellFault::OutOfRange;
     }
+    return std::isnan(*value) || *value < 0 || std::signbit(*value) ? TCellFault::Negative : TCellFault::None;
 }
 
 // A cell's text as an error message shows it: short, and only printable ASCII as it stands.
@@ -104,23 +106,26 @@ std::string Quoted(const std::string& text) {
 }
 
 long double Count(const TCell& cell, int line, char separator) {
-    if (cell.text.empty()) throw ETableError(TTableProblem::EmptyCell, line, cell.column, "an empty cell");
-    const TNumber number = Number(cell.text, separator);
-    if (!number.number) throw ETableError(TTableProblem::NotANumber, line, cell.column, "not a number: " + Quoted(cell.text));
-    const std::optional<long double> value = number.value;
-    if (!value) throw ETableError(TTableProblem::OutOfRange, line, cell.column, "beyond the extended range: " + Quoted(cell.text));
-    if (std::isnan(*value) || *value < 0 || std::signbit(*value))
-        throw ETableError(TTableProblem::Negative, line, cell.column, "a negative count: " + Quoted(cell.text));
-    return *value;
+    long double value = 0;
+    switch (ReadNonNegative(cell.text, separator, &value)) {
+        case TCellFault::None: return value;
+        case TCellFault::Empty: throw ETableError(TTableProblem::EmptyCell, line, cell.column, "an empty cell");
+        case TCellFault::NotANumber:
+            throw ETableError(TTableProblem::NotANumber, line, cell.column, "not a number: " + Quoted(cell.text));
+        case TCellFault::OutOfRange:
+            throw ETableError(TTableProblem::OutOfRange, line, cell.column, "beyond the extended range: " + Quoted(cell.text));
+        case TCellFault::Negative:
+            throw ETableError(TTableProblem::Negative, line, cell.column, "a negative count: " + Quoted(cell.text));
+    }
+    return value;
 }
 
 }  // namespace
 
 ETableError::ETableError(TTableProblem problem, int line, int column, const std::string& what)
-    : Exception(problem == TTableProblem::BadProportion || problem == TTableProblem::ZeroProportion
-                    ? "expected proportion " + std::to_string(column) + ": " + what
-                : Place(line, column).empty() ? what
-                                              : Place(line, column) + ": " + what),
+    : Exception(IsProportionProblem(problem) && column > 0 ? "expected proportion " + std::to_string(column) + ": " + what
+                : Place(line, column).empty()             ? what
+                                                          : Place(line, column) + ": " + what),
       problem_(problem), line_(line), column_(column) {}
 
 TCountTable ReadCountTable(std::string_view text, char separator) {
@@ -143,7 +148,7 @@ TCountTable ReadCountTable(std::string_view text, char separator) {
     }
     if (rows.empty()) throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
 
-    auto converts = [separator](const TCell& cell) { return Number(cell.text, separator).number; };
+    auto converts = [separator](const TCell& cell) { return IsNumber(cell.text, separator); };
     // A header: no cell after the first is a number (the first may be a corner over the labels).
     const std::vector<TCell>& first = rows.front().cells;
     bool header = true;
@@ -208,15 +213,19 @@ TCountTable CountTableFromCells(const std::vector<std::vector<std::string>>& cel
 std::vector<long double> ReadProportions(std::string_view text, char separator) {
     std::vector<long double> values;
     for (const TCell& cell : SplitLine(text, 0, separator)) {
-        const int position = cell.column;
-        const TNumber number = Number(cell.text, separator);
-        const std::optional<long double> value = number.value;
-        if (cell.text.empty()) throw ETableError(TTableProblem::BadProportion, 0, position, "empty");
-        if (!number.number) throw ETableError(TTableProblem::BadProportion, 0, position, "not a number: " + Quoted(cell.text));
-        if (!value) throw ETableError(TTableProblem::BadProportion, 0, position, "beyond the extended range: " + Quoted(cell.text));
-        if (std::isnan(*value) || *value < 0 || std::signbit(*value))
-            throw ETableError(TTableProblem::BadProportion, 0, position, "negative: " + Quoted(cell.text));
-        values.push_back(*value);
+        long double value = 0;
+        const char* what = nullptr;
+        switch (ReadNonNegative(cell.text, separator, &value)) {
+            case TCellFault::Empty: what = "empty"; break;
+            case TCellFault::NotANumber: what = "not a number: "; break;
+            case TCellFault::OutOfRange: what = "beyond the extended range: "; break;
+            case TCellFault::Negative: what = "negative: "; break;
+            case TCellFault::None: break;
+        }
+        if (what)
+            throw ETableError(TTableProblem::BadProportion, 0, cell.column,
+                              cell.text.empty() ? std::string(what) : what + Quoted(cell.text));
+        values.push_back(value);
     }
     if (values.empty()) throw ETableError(TTableProblem::NoProportions, 0, 0, "no expected proportions given");
     return values;

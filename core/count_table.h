@@ -45,6 +45,13 @@ enum class TTableProblem {
     FisherTooLarge,
 };
 
+// Whether the problem lies in the expected proportions, not in the table: its column is then
+// the place in their list.
+inline bool IsProportionProblem(TTableProblem problem) {
+    return problem == TTableProblem::BadProportion || problem == TTableProblem::NoProportions ||
+           problem == TTableProblem::ProportionCount || problem == TTableProblem::ZeroProportion;
+}
+
 // A table that cannot be tested; line and column from 1, 0 where the fault has no such place
 // (a column of zeros has no line). For a proportion, column is its place in the list.
 // The message names the place: "line 3, column 2: not a number: 'x'", "expected proportion 2:

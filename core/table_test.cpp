@@ -27,14 +27,11 @@ long double XLogXMinus(long double u) {
     return sum;
 }
 
-// Only whole counts for Fisher's test: the first that is not, by its place.
-void RequireWholeCounts(const TCountTable& table) {
-    for (int r = 0; r < table.rows; ++r)
-        for (int c = 0; c < table.columns; ++c)
-            if (table.At(r, c) != std::floor(table.At(r, c)))
-                throw ETableError(TTableProblem::NotWhole, table.lines[r], table.first_column + c,
-                                  "Fisher's exact test needs whole counts, not " +
-                                      FormatNumber(table.At(r, c), '.'));
+// The first count that is not whole (Fisher's test takes none), or the number of counts.
+std::size_t FirstFraction(const TCountTable& table) {
+    std::size_t i = 0;
+    while (i < table.counts.size() && table.counts[i] == std::floor(table.counts[i])) ++i;
+    return i;
 }
 
 void CheckFinite(long double value, const char* what) {
@@ -59,6 +56,9 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
     result.residuals.resize(cells);
 
     long double pearson = 0, corrected = 0, g = 0;
+    const bool two_by_two = table.rows == 2 && table.columns == 2;
+    const bool fisher_reach =
+        two_by_two && FisherWithinReach(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
     const bool one_way = table.rows == 1 || table.columns == 1;
     if (one_way) {
         result.kind = TTestKind::GoodnessOfFit;
@@ -100,54 +100,41 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         for (int c = 0; c < table.columns; ++c)
             if (column[c] == 0)
                 throw ETableError(TTableProblem::ZeroColumn, 0, table.first_column + c, "a column of zeros: its expected counts are 0");
-        const bool yates = table.rows == 2 && table.columns == 2 && options.correction &&
-                           options.method == TTestMethod::Pearson;
         // A 2×2 table's four differences are ±(ad − bc)/n: formed so, they are equal in size,
-        // and the corrected statistic is exactly 0 where they are all within 1/2.
-        const bool two_by_two = table.rows == 2 && table.columns == 2;
-        // ad − bc with bc's rounding error put back (fma), exact for counts far beyond 2^32.
+        // and the corrected statistic is exactly 0 where they are all within 1/2. ad − bc with
+        // bc's rounding error put back (fma): exact for counts far beyond 2^32.
         long double cross = 0;
         if (two_by_two) {
             const long double bc = table.At(0, 1) * table.At(1, 0);
             const long double bc_error = std::fma(table.At(0, 1), table.At(1, 0), -bc);
             cross = (std::fma(table.At(0, 0), table.At(1, 1), -bc) - bc_error) / n;
         }
-        auto difference = [&](int r, int c, long double e) {
-            if (!two_by_two) return table.At(r, c) - e;
-            return r == c ? cross : -cross;
-        };
-        long double half = 0.5L;  // the correction: min(1/2, |O − E|)
-        for (int r = 0; r < table.rows; ++r)
-            for (int c = 0; c < table.columns; ++c) {
-                const long double e = row[r] * (column[c] / n);
-                result.expected[r * table.columns + c] = e;
-                half = std::fmin(half, std::fabs(difference(r, c, e)));
-            }
+        result.corrected = two_by_two && options.correction && options.method == TTestMethod::Pearson;
+        const long double half = std::fmin(0.5L, std::fabs(cross));  // Yates': min(1/2, |O − E|)
         for (int r = 0; r < table.rows; ++r)
             for (int c = 0; c < table.columns; ++c) {
                 const std::size_t i = static_cast<std::size_t>(r) * table.columns + c;
-                const long double e = result.expected[i], diff = difference(r, c, e);
+                const long double e = row[r] * (column[c] / n);
+                const long double diff = two_by_two ? (r == c ? cross : -cross) : table.At(r, c) - e;
                 const long double shrunk = std::fabs(diff) - half;
+                result.expected[i] = e;
                 result.residuals[i] = diff / std::sqrt(e * (1 - row[r] / n) * (1 - column[c] / n));
                 pearson += diff * (diff / e);
                 corrected += shrunk * (shrunk / e);
                 g += e * XLogXMinus(diff / e);
             }
         result.df = static_cast<long double>(table.rows - 1) * (table.columns - 1);
-        result.corrected = yates;
-        if (!yates) corrected = pearson;
         result.cramers_v = std::sqrt(pearson / (n * (std::fmin(table.rows, table.columns) - 1)));
-        result.fisher_possible = table.rows == 2 && table.columns == 2;
-        for (long double count : table.counts) result.fisher_possible &= count == std::floor(count);
-        result.fisher_possible = result.fisher_possible &&
-                                 FisherWithinReach(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
+        result.fisher_possible = two_by_two && FirstFraction(table) == cells && fisher_reach;
     }
 
     if (options.method == TTestMethod::Fisher) {
-        if (table.rows != 2 || table.columns != 2)
+        if (!two_by_two)
             throw ETableError(TTableProblem::FisherShape, 0, 0, "Fisher's exact test is for a table of 2 rows and 2 columns");
-        RequireWholeCounts(table);
-        if (!FisherWithinReach(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1)))
+        if (const std::size_t i = FirstFraction(table); i < cells)
+            throw ETableError(TTableProblem::NotWhole, table.lines[i / 2], table.first_column + static_cast<int>(i % 2),
+                              "Fisher's exact test needs whole counts, not " + FormatNumber(table.counts[i], '.'));
+        if (!fisher_reach)
             throw ETableError(TTableProblem::FisherTooLarge, 0, 0,
                               "Fisher's exact test would take too long: the tables with these margins "
                               "spread too far (a standard deviation above 250000, or more than 2^62 "
@@ -156,7 +143,7 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         return result;
     }
     result.statistic = options.method == TTestMethod::LikelihoodRatio ? 2 * g
-                       : result.kind == TTestKind::Independence   ? corrected
+                       : result.corrected                         ? corrected
                                                                   : pearson;
     CheckFinite(result.statistic, "the statistic lies");
     result.p = ChiSquareUpperTail(result.statistic, result.df);

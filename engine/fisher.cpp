@@ -57,31 +57,26 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
     const long double mode = std::fmin(hi, std::fmax(lo, std::floor((k + 1) * (m + 1) / (total + 2))));
     const long double limit = log_d(a) + std::log1p(1e-7L);
 
+    // A tail's inner end: from its outer end, where d(x) ≤ the limit, towards inner, the last
+    // x with d(x) ≤ the limit (d rises from outer to inner), by bisection.
+    auto inner_end = [&](long double outer, long double inner) {
+        const long double step = inner > outer ? 1 : -1;
+        while (outer != inner) {
+            const long double mid = outer + step * std::ceil(std::fabs(inner - outer) / 2);
+            if (log_d(mid) <= limit) outer = mid;
+            else inner = mid - step;
+        }
+        return outer;
+    };
     // The tails are [lo, left_end] and [right_start, hi], either possibly empty.
-    long double left_end = lo - 1, right_start = hi + 1;
-    if (log_d(lo) <= limit) {  // the last x ≤ mode with d(x) ≤ the limit
-        long double left = lo, right = mode;
-        while (left < right) {
-            const long double mid = std::floor((left + right + 1) / 2);
-            if (log_d(mid) <= limit) left = mid;
-            else right = mid - 1;
-        }
-        left_end = left;
-    }
-    if (mode < hi && log_d(hi) <= limit) {  // the first x > mode likewise
-        long double left = mode + 1, right = hi;
-        while (left < right) {
-            const long double mid = std::floor((left + right) / 2);
-            if (log_d(mid) <= limit) right = mid;
-            else left = mid + 1;
-        }
-        right_start = left;
-    }
+    const long double left_end = log_d(lo) <= limit ? inner_end(lo, mode) : lo - 1;
+    const long double right_start = mode < hi && log_d(hi) <= limit ? inner_end(hi, mode + 1) : hi + 1;
     if (right_start == left_end + 1) return {1, 0, 0};  // every table: exactly 1
 
     // A tail's ln Σ d from its inner end outwards; step −1 or +1.
     auto log_tail = [&](long double start, int step) {
-        const long double log_start = log_d(start);
+        const TPair log_start_pair = log_d_pair(start);
+        const long double log_start = log_start_pair.hi + log_start_pair.lo;
         long double term = 1, sum = 1;
         int steps = 0;
         for (long double x = start; step < 0 ? x > lo : x < hi; x += step) {
@@ -94,7 +89,7 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
             sum += term;
             if (term < std::ldexp(sum, -70)) break;
         }
-        return log_d_pair(start) + detail::LogPair(sum);
+        return log_start_pair + detail::LogPair(sum);
     };
     TPair tails[2];
     int count = 0;

@@ -17,10 +17,6 @@
 set -u
 app=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
-trap cleanup EXIT
 
 source "$here/x11_desktop.sh"
 require_tools Xvfb openbox xdotool
@@ -29,12 +25,7 @@ start_desktop || exit 1
 inner() {
   set -u
   local pass=0 fail=0
-  expect() {  # NAME ACTUAL EXPECTED
-    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else
-      fail=$((fail + 1)); printf 'FAIL %s\n  got  [%s]\n  want [%s]\n' "$1" "$2" "$3"; fi
-  }
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
-  local bus=$!
+  start_accessibility
   probe() { /usr/bin/python3 "$here/atspi_probe.py" chi2calc 2>/dev/null; }
   # The focused control: its role and name.
   focused() { probe | awk -F'\t' '$8 ~ /focused/ && ($1 == "text" || $1 == "push button") { print $1 ":" $2; exit }'; }
@@ -247,14 +238,6 @@ inner() {
   ended; expect "exit code at 120 dpi" "$exit_status" 0
   echo "Xft.dpi: 96" | xrdb -merge
 
-  kill $bus 2>/dev/null
-  if [ "$fail" -ne 0 ]; then echo "--- program output"; cat "$work/app.log"; fi
-  echo "$pass passed, $fail failed"
-  [ "$fail" -eq 0 ]
+  finish_checks
 }
-export -f inner
-export app here work
-dbus-run-session -- bash -c inner 2>"$work/dbus.log"
-status=$?
-if [ $status -ne 0 ]; then echo "--- session bus and X server"; cat "$work/dbus.log" "$work/xvfb.log"; fi
-exit $status
+run_session inner app

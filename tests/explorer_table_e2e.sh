@@ -28,10 +28,6 @@ set -u
 app=$(realpath "$1")
 cli=$(realpath "${2:-$(dirname "$app")/chi2calc-cli}")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
-trap cleanup EXIT
 export LANG=C.UTF-8
 unset LC_ALL LANGUAGE LC_MESSAGES LC_NUMERIC
 
@@ -43,12 +39,7 @@ start_desktop || exit 1
 inner() {
   set -u
   local pass=0 fail=0
-  expect() {  # NAME ACTUAL EXPECTED
-    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else
-      fail=$((fail + 1)); printf 'FAIL %s\n  got  [%s]\n  want [%s]\n' "$1" "$2" "$3"; fi
-  }
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
-  local bus=$!
+  start_accessibility
 
   # ---- Reading the window ------------------------------------------------------------------
   # The probe's columns: 1 role, 2 name, 3 text, 4 description, 5-8 x y w h, 9 states,
@@ -540,14 +531,6 @@ for point in sys.argv[1:]:
   key ctrl+q
   ended; expect "exit status after Ctrl+Q (ja)" "$exit_status" 0
 
-  kill $bus 2>/dev/null
-  if [ "$fail" -ne 0 ]; then echo "--- program output"; cat "$work/app.log"; fi
-  echo "$pass passed, $fail failed"
-  [ "$fail" -eq 0 ]
+  finish_checks
 }
-export -f inner
-export app cli here work
-dbus-run-session -- bash -c inner 2>"$work/dbus.log"
-status=$?
-if [ $status -ne 0 ]; then echo "--- session bus and X server"; cat "$work/dbus.log" "$work/xvfb.log"; fi
-exit $status
+run_session inner app cli

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -52,8 +53,7 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent)
     question_->addItem(tr("Critical value for α (right tail)"));
     question_->addItem(tr("x for a lower-tail probability p"));
     question_->addItem(tr("Two-sided critical values for α"));
-    for (int i = 0; i < 6; ++i)
-        if (kQuestions[i] == start.question) question_->setCurrentIndex(i);
+    SelectQuestion(start.question);
 
     form_ = new QFormLayout;
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -243,6 +243,11 @@ TExplorerWindow::TField TExplorerWindow::MakeField(const QString& label, const Q
     form_->addRow(field.label, box);
     field.edit->installEventFilter(this);
     return field;
+}
+
+void TExplorerWindow::SelectQuestion(TDistributionQuestion question) {
+    question_->setCurrentIndex(static_cast<int>(std::find(std::begin(kQuestions), std::end(kQuestions), question) -
+                                                std::begin(kQuestions)));
 }
 
 TDistributionQuestion TExplorerWindow::Question() const {
@@ -486,7 +491,7 @@ QString TExplorerWindow::ResultsText() const {
 }
 
 void TExplorerWindow::ShowStatistic(long double df, long double statistic) {
-    question_->setCurrentIndex(0);  // the upper tail: the p-value shaded
+    SelectQuestion(TDistributionQuestion::Upper);  // the p-value shaded
     df_.edit->setText(Number(df));
     x_.edit->setText(QString::fromStdString(RoundTripNumber(statistic, separator_)));  // every digit: the same p-value
     tab_bar_->setCurrentIndex(0);

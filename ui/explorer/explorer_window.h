@@ -75,6 +75,7 @@ private:
     };
 
     TDistributionQuestion Question() const;
+    void SelectQuestion(TDistributionQuestion question);
     TField MakeField(const QString& label, const QString& text);
     void ShowFieldsOf(TDistributionQuestion question);
     void MarkField(TField& field, TFieldProblem problem);

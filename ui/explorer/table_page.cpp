@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -77,9 +78,9 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
 
     method_ = new QComboBox(this);
     method_->setObjectName(QStringLiteral("method"));
-    method_->addItem(tr("Pearson's chi-square"));
-    method_->addItem(tr("Likelihood ratio (G)"));
-    method_->addItem(tr("Fisher's exact test (2×2)"));
+    method_->addItem(tr("Pearson's chi-square"), static_cast<int>(TTestMethod::Pearson));
+    method_->addItem(tr("Likelihood ratio (G)"), static_cast<int>(TTestMethod::LikelihoodRatio));
+    method_->addItem(tr("Fisher's exact test (2×2)"), static_cast<int>(TTestMethod::Fisher));
     correction_ = new QCheckBox(tr("Yates' &correction (2×2)"), this);
     correction_->setObjectName(QStringLiteral("correction"));
     correction_->setChecked(true);
@@ -191,8 +192,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     connect(to_distribution_, &QPushButton::clicked, this, [this] {
         if (result_ && result_->method != TTestMethod::Fisher) emit ShowInDistribution(result_->df, result_->statistic);
     });
-    connect(grid_, &QTableWidget::itemChanged, this, [this] {
-        if (filling_) return;
+    connect(grid_, &QTableWidget::itemChanged, this, [this] {  // the user's edit of a cell
         Note(QString());  // what became of a file or a copy is past
         Recompute();
     });
@@ -201,6 +201,11 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     connect(expected_, &QLineEdit::textChanged, this, &TTablePage::Recompute);
     connect(show_expected_, &QCheckBox::toggled, this, &TTablePage::Recompute);
     Recompute();
+}
+
+void TTablePage::TRow::Show(bool shown) {
+    name->setVisible(shown);
+    value->setVisible(shown);
 }
 
 void TTablePage::Note(const QString& note) {
@@ -212,12 +217,19 @@ QString TTablePage::Number(long double value, int digits) const {
     return Text(FormatNumber(value, separator_, digits));
 }
 
-void TTablePage::SetShape(int rows, int columns) {
-    filling_ = true;
-    grid_->setRowCount(rows);
-    grid_->setColumnCount(columns);
-    filling_ = false;
+void TTablePage::Refill(const std::function<void()>& change) {
+    {
+        const QSignalBlocker quiet(grid_);
+        change();
+    }
     Recompute();
+}
+
+void TTablePage::SetShape(int rows, int columns) {
+    Refill([&] {
+        grid_->setRowCount(rows);
+        grid_->setColumnCount(columns);
+    });
 }
 
 void TTablePage::AddRow() { SetShape(grid_->rowCount() + 1, grid_->columnCount()); }
@@ -230,32 +242,35 @@ void TTablePage::RemoveColumn() {
 }
 
 void TTablePage::Clear() {
-    filling_ = true;
-    grid_->clear();  // the items and the labels
-    grid_->setRowCount(2);
-    grid_->setColumnCount(2);
-    filling_ = false;
-    Recompute();
+    Refill([&] {
+        grid_->clear();  // the items and the labels
+        grid_->setRowCount(2);
+        grid_->setColumnCount(2);
+    });
 }
 
 // Counts at (row, column) onwards, the grid grown to hold them; the table's labels become the
 // grid's where it starts at the corner.
-void TTablePage::PlaceTable(const TCountTable& table, int row, int column, bool labels) {
-    filling_ = true;
-    grid_->setRowCount(std::max(grid_->rowCount(), row + table.rows));
-    grid_->setColumnCount(std::max(grid_->columnCount(), column + table.columns));
-    for (int r = 0; r < table.rows; ++r)
-        for (int c = 0; c < table.columns; ++c)
-            grid_->setItem(row + r, column + c,
-                           new QTableWidgetItem(Text(RoundTripNumber(table.At(r, c), separator_))));
-    if (labels && row == 0 && column == 0) {
+void TTablePage::PlaceTable(const TCountTable& table, int row, int column) {
+    Refill([&] {
+        grid_->setRowCount(std::max(grid_->rowCount(), row + table.rows));
+        grid_->setColumnCount(std::max(grid_->columnCount(), column + table.columns));
+        for (int r = 0; r < table.rows; ++r)
+            for (int c = 0; c < table.columns; ++c)
+                grid_->setItem(row + r, column + c,
+                               new QTableWidgetItem(Text(RoundTripNumber(table.At(r, c), separator_))));
+        if (row != 0 || column != 0) return;
         for (int r = 0; r < static_cast<int>(table.row_labels.size()); ++r)
             grid_->setVerticalHeaderItem(r, new QTableWidgetItem(Text(table.row_labels[r])));
         for (int c = 0; c < static_cast<int>(table.column_labels.size()); ++c)
             grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(Text(table.column_labels[c])));
-    }
-    filling_ = false;
-    Recompute();
+    });
+}
+
+bool TTablePage::Fits(long long rows, long long columns) {
+    if (rows * columns <= kMaxCells) return true;
+    Note(tr("The table would have more than %1 cells, which this window does not take.").arg(kMaxCells));
+    return false;
 }
 
 bool TTablePage::LoadTable(const QString& text, const QString& source) {
@@ -266,12 +281,13 @@ bool TTablePage::LoadTable(const QString& text, const QString& source) {
                           .arg(source).arg(static_cast<long long>(table.rows) * table.columns).arg(kMaxCells));
             return false;
         }
-        filling_ = true;
-        grid_->clear();
-        grid_->setRowCount(table.rows);
-        grid_->setColumnCount(table.columns);
-        filling_ = false;
-        PlaceTable(table, 0, 0, true);
+        {
+            const QSignalBlocker quiet(grid_);
+            grid_->clear();
+            grid_->setRowCount(table.rows);
+            grid_->setColumnCount(table.columns);
+        }
+        PlaceTable(table, 0, 0);
         return true;
     } catch (const ETableError& error) {
         Note(tr("%1: %2").arg(source, ProblemText(error, true)));
@@ -288,30 +304,22 @@ void TTablePage::Paste() {
     int row = std::max(0, grid_->currentRow()), column = std::max(0, grid_->currentColumn());
     try {
         const TCountTable table = ReadCountTable(text.toStdString(), separator_);
-        if (static_cast<long long>(row + table.rows) * (column + table.columns) > kMaxCells) {
-            Note(tr("The table would have more than %1 cells, which this window does not take.").arg(kMaxCells));
-            return;
-        }
-        PlaceTable(table, row, column, true);
+        if (Fits(row + table.rows, column + table.columns)) PlaceTable(table, row, column);
     } catch (const ETableError&) {
         QStringList lines = text.split(QLatin1Char('\n'));
         while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.pop_back();
         int width = 0;
         for (const QString& line : lines) width = std::max<int>(width, line.split(QLatin1Char('\t')).size());
-        if (static_cast<long long>(row + lines.size()) * (column + width) > kMaxCells) {
-            Note(tr("The table would have more than %1 cells, which this window does not take.").arg(kMaxCells));
-            return;
-        }
-        filling_ = true;
-        grid_->setRowCount(std::max<int>(grid_->rowCount(), row + lines.size()));
-        grid_->setColumnCount(std::max(grid_->columnCount(), column + width));
-        for (int r = 0; r < lines.size(); ++r) {
-            const QStringList cells = lines[r].split(QLatin1Char('\t'));
-            for (int c = 0; c < cells.size(); ++c)
-                grid_->setItem(row + r, column + c, new QTableWidgetItem(cells[c].trimmed()));
-        }
-        filling_ = false;
-        Recompute();
+        if (!Fits(row + lines.size(), column + width)) return;
+        Refill([&] {
+            grid_->setRowCount(std::max<int>(grid_->rowCount(), row + lines.size()));
+            grid_->setColumnCount(std::max(grid_->columnCount(), column + width));
+            for (int r = 0; r < lines.size(); ++r) {
+                const QStringList cells = lines[r].split(QLatin1Char('\t'));
+                for (int c = 0; c < cells.size(); ++c)
+                    grid_->setItem(row + r, column + c, new QTableWidgetItem(cells[c].trimmed()));
+            }
+        });
     }
 }
 
@@ -347,7 +355,7 @@ void TTablePage::CopyResults() {
 QString TTablePage::ResultsText() const {
     QString text;
     if (!result_) return text;
-    for (const TRow* row : {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_})
+    for (const TRow* row : Rows())
         if (!row->value->isHidden())
             text += row->name->text().remove(QLatin1Char('&')) + QLatin1Char('\t') + row->value->text() + QLatin1Char('\n');
     return text;
@@ -375,10 +383,9 @@ bool TTablePage::eventFilter(QObject* watched, QEvent* event) {
             if (key->matches(QKeySequence::Paste)) {
                 Paste();
             } else {  // empties the selected cells
-                filling_ = true;
-                for (QTableWidgetItem* item : grid_->selectedItems()) item->setText(QString());
-                filling_ = false;
-                Recompute();
+                Refill([&] {
+                    for (QTableWidgetItem* item : grid_->selectedItems()) item->setText(QString());
+                });
             }
             return true;
         }
@@ -386,24 +393,25 @@ bool TTablePage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+TTestMethod TTablePage::Method() const {
+    return static_cast<TTestMethod>(method_->currentData().toInt());
+}
+
 void TTablePage::UpdateOptions() {
     const int rows = grid_->rowCount(), columns = grid_->columnCount();
     const bool two_by_two = rows == 2 && columns == 2;
     const bool one_way = rows == 1 || columns == 1;
-    correction_->setEnabled(two_by_two && method_->currentIndex() == 0);
+    correction_->setEnabled(two_by_two && Method() == TTestMethod::Pearson);
     expected_->setEnabled(one_way);
     expected_label_->setEnabled(one_way);
 }
 
 void TTablePage::ClearResults(const QString& why) {
     result_.reset();
-    for (TRow* row : {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_}) {
+    for (TRow* row : Rows()) {
         row->value->clear();
-        row->name->setVisible(true);
-        row->value->setVisible(true);
+        row->Show(row != &log10_p_);
     }
-    log10_p_.name->hide();
-    log10_p_.value->hide();
     warning_->clear();
     warning_->hide();
     status_->setText(why);
@@ -415,21 +423,18 @@ void TTablePage::ClearResults(const QString& why) {
 
 void TTablePage::Recompute() {
     UpdateOptions();
-    for (int r = 0; r < grid_->rowCount(); ++r)
-        for (int c = 0; c < grid_->columnCount(); ++c)
-            if (QTableWidgetItem* item = grid_->item(r, c); item && item->background().style() != Qt::NoBrush) {
-                filling_ = true;
-                item->setBackground(QBrush());
-                filling_ = false;
-            }
     std::vector<std::vector<std::string>> cells(grid_->rowCount(), std::vector<std::string>(grid_->columnCount()));
     bool any = false;
-    for (int r = 0; r < grid_->rowCount(); ++r)
-        for (int c = 0; c < grid_->columnCount(); ++c)
-            if (const QTableWidgetItem* item = grid_->item(r, c)) {
-                cells[r][c] = item->text().trimmed().toStdString();
-                any = any || !cells[r][c].empty();
-            }
+    {
+        const QSignalBlocker quiet(grid_);  // the marks of an earlier problem go
+        for (int r = 0; r < grid_->rowCount(); ++r)
+            for (int c = 0; c < grid_->columnCount(); ++c)
+                if (QTableWidgetItem* item = grid_->item(r, c)) {
+                    if (item->background().style() != Qt::NoBrush) item->setBackground(QBrush());
+                    cells[r][c] = item->text().trimmed().toStdString();
+                    any = any || !cells[r][c].empty();
+                }
+    }
     if (!any) {
         ClearResults(tr("Type or paste the counts, or open a CSV file."));
         return;
@@ -437,9 +442,7 @@ void TTablePage::Recompute() {
     try {
         const TCountTable table = CountTableFromCells(cells, separator_);
         TTestOptions options;
-        options.method = method_->currentIndex() == 1   ? TTestMethod::LikelihoodRatio
-                         : method_->currentIndex() == 2 ? TTestMethod::Fisher
-                                                        : TTestMethod::Pearson;
+        options.method = Method();
         options.correction = correction_->isChecked();
         if (expected_->isEnabled() && !expected_->text().trimmed().isEmpty())
             options.expected = ReadProportions(expected_->text().toStdString(), separator_);
@@ -476,8 +479,7 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
         case TTableProblem::NotWhole: what = tr("Fisher's exact test needs whole counts"); break;
         case TTableProblem::FisherTooLarge: what = tr("Fisher's exact test would take too long for margins this large"); break;
     }
-    const bool proportion = error.Problem() == TTableProblem::BadProportion || error.Problem() == TTableProblem::ZeroProportion;
-    if (proportion || (line == 0 && column == 0)) return what;
+    if (IsProportionProblem(error.Problem()) || (line == 0 && column == 0)) return what;
     if (line == 0) return tr("Column %1: %2").arg(column).arg(what);
     if (file) {  // a file's lines count its header, comments and blank lines too
         if (column == 0) return tr("Line %1: %2").arg(line).arg(what);
@@ -489,10 +491,8 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
 
 void TTablePage::ShowProblem(const ETableError& error) {
     ClearResults(ProblemText(error));
-    const bool proportion = error.Problem() == TTableProblem::BadProportion || error.Problem() == TTableProblem::ZeroProportion ||
-                            error.Problem() == TTableProblem::ProportionCount;
-    if (proportion) return;
-    filling_ = true;
+    if (IsProportionProblem(error.Problem())) return;
+    const QSignalBlocker quiet(grid_);
     const int r0 = error.Line() - 1, c0 = error.Column() - 1;
     for (int r = 0; r < grid_->rowCount(); ++r)
         for (int c = 0; c < grid_->columnCount(); ++c)
@@ -500,7 +500,6 @@ void TTablePage::ShowProblem(const ETableError& error) {
                 if (!grid_->item(r, c)) grid_->setItem(r, c, new QTableWidgetItem);
                 grid_->item(r, c)->setBackground(kProblemColour);
             }
-    filling_ = false;
 }
 
 void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result) {
@@ -512,27 +511,21 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
                                : result.method == TTestMethod::LikelihoodRatio ? tr("likelihood ratio (G)")
                                : result.corrected ? tr("Pearson's chi-square with Yates' correction")
                                                   : tr("Pearson's chi-square"));
-    for (TRow* row : {&statistic_, &df_}) {
-        row->name->setVisible(!fisher);
-        row->value->setVisible(!fisher);
-    }
+    statistic_.Show(!fisher);
+    df_.Show(!fisher);
     if (!fisher) {
         statistic_.value->setText(Number(result.statistic));
         df_.value->setText(Number(result.df));
     }
     const TProbabilityText p = FormatProbability(result.p, separator_);
     p_.value->setText(Text(p.value));
-    log10_p_.name->setVisible(!p.log10.empty());
-    log10_p_.value->setVisible(!p.log10.empty());
+    log10_p_.Show(!p.log10.empty());
     log10_p_.value->setText(Text(p.log10));
     n_.value->setText(Number(result.n));
     const bool independence = result.kind == TTestKind::Independence;
-    cramers_v_.name->setVisible(independence);
-    cramers_v_.value->setVisible(independence);
+    cramers_v_.Show(independence);
     if (independence) cramers_v_.value->setText(Number(result.cramers_v));
-    for (QLineEdit* edit : {test_.value, method_row_.value, statistic_.value, df_.value, p_.value,
-                            log10_p_.value, n_.value, cramers_v_.value})
-        edit->setCursorPosition(0);
+    for (TRow* row : Rows()) row->value->setCursorPosition(0);
     if (!fisher && result.small.Doubtful()) {
         QString text = tr("The chi-square approximation may be inaccurate: %1 of %2 expected counts are below 5")
                            .arg(result.small.below5).arg(result.small.cells);

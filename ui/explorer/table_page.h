@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,18 +57,21 @@ private:
     void AddColumn();
     void RemoveColumn();
     void Clear();
-    void PlaceTable(const TCountTable& table, int row, int column, bool labels);
+    // Changes the grid without a recomputation for each cell, then recomputes once.
+    void Refill(const std::function<void()>& change);
+    void PlaceTable(const TCountTable& table, int row, int column);
+    bool Fits(long long rows, long long columns);  // within the grid's limit; if not, says so
     void ShowResult(const TCountTable& table, const TTestResult& result);
     void ShowProblem(const ETableError& error);
     void ClearResults(const QString& why);
     // file: the place is a file's line, not the grid's row.
     QString ProblemText(const ETableError& error, bool file = false) const;
     QString Number(long double value, int digits = 15) const;
+    TTestMethod Method() const;
     void UpdateOptions();
     void Note(const QString& note);  // beneath the grid: what became of a file, a paste, a copy
 
     char separator_;
-    bool filling_ = false;  // the grid is being filled by the program: recompute once at the end
     QTableWidget* grid_ = nullptr;
     QComboBox* method_ = nullptr;
     QCheckBox* correction_ = nullptr;
@@ -76,8 +81,13 @@ private:
     struct TRow {
         QLabel* name = nullptr;
         QLineEdit* value = nullptr;
+        void Show(bool shown);
     };
     TRow test_, method_row_, statistic_, df_, p_, log10_p_, n_, cramers_v_;
+    std::array<TRow*, 8> Rows() { return {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_}; }
+    std::array<const TRow*, 8> Rows() const {
+        return {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_};
+    }
     QLabel* warning_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* note_ = nullptr;
