@@ -63,15 +63,7 @@ inner() {
   done
 
   # ---- Reading the window ------------------------------------------------------------------
-  # The probe's columns: 1 role, 2 name, 3 text, 4 description, 5-8 x y w h, 9 states,
-  # 10 the labels labelling it, 11 the x right of its last character.
-  probe() { /usr/bin/python3 "$here/atspi_explorer.py" chi2calc-explorer 2>/dev/null; }
-  D=""
-  snap() { D=$(probe); }
-  # Filters over a probe's lines: "now FILTER ARGS" on a fresh probe, "in_snap FILTER ARGS" on D.
-  now() { probe | "$@"; }
-  in_snap() { printf '%s\n' "$D" | "$@"; }
-  shown() { awk -F'\t' '$9 ~ /showing/'; }
+  source "$here/explorer_probe.sh"
   # An input field, found through the label beside it: its text, description, extents, name.
   input() { shown | awk -F'\t' -v l="$1" '$1 == "text" && $10 == l { print $3; exit }'; }
   input_desc() { shown | awk -F'\t' -v l="$1" '$1 == "text" && $10 == l { print $4; exit }'; }

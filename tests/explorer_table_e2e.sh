@@ -42,14 +42,7 @@ inner() {
   start_accessibility
 
   # ---- Reading the window ------------------------------------------------------------------
-  # The probe's columns: 1 role, 2 name, 3 text, 4 description, 5-8 x y w h, 9 states,
-  # 10 the labels labelling it, 11 the x right of its last character.
-  probe() { /usr/bin/python3 "$here/atspi_explorer.py" chi2calc-explorer 2>/dev/null; }
-  D=""
-  snap() { D=$(probe); }
-  now() { probe | "$@"; }
-  in_snap() { printf '%s\n' "$D" | "$@"; }
-  shown() { awk -F'\t' '$9 ~ /showing/'; }
+  source "$here/explorer_probe.sh"
   results_name="Results" grid_name="Counts" expected_name="Expected counts"
   # The result rows within the results box: "name=value; ..." in order; only the values.
   results() { shown | awk -F'\t' -v r="$results_name" '
