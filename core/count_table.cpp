@@ -94,7 +94,9 @@ TCellFault ReadNonNegative(const std::string& text, char separator, long double*
     } catch (const EConvertError&) {
         return TCellFault::OutOfRange;
     }
-    return std::isnan(*value) || *value < 0 || std::signbit(*value) ? TCellFault::Negative : TCellFault::None;
+    if (std::isnan(*value) || *value < 0) return TCellFault::Negative;
+    *value = std::fabs(*value);  // −0 is a count of 0
+    return TCellFault::None;
 }
 
 // A cell's text as an error message shows it: short, and only printable ASCII as it stands.

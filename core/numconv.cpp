@@ -59,9 +59,10 @@ struct TFloatEnvironmentGuard {
 
 TExtendedReader::TExtendedReader(char separator) : separator_(separator) {}
 
-TExtendedReader TExtendedReader::GrammarOnly(char separator) {
+TExtendedReader TExtendedReader::GrammarOnly(char separator, bool strict) {
     TExtendedReader reader(separator);
     reader.accumulate_ = false;
+    reader.strict_ = strict;
     return reader;
 }
 
@@ -96,7 +97,7 @@ void TExtendedReader::Take(char c) {
     case kInteger:
         if (IsDigit(c)) {
             TakeDigit(c, false);
-            mantissa_ = true;
+            mantissa_ = digit_ = true;
             state_ = kInteger;
             return;
         }
@@ -109,6 +110,7 @@ void TExtendedReader::Take(char c) {
     case kFraction:
         if (IsDigit(c)) {
             TakeDigit(c, true);
+            digit_ = true;
             return;
         }
         break;
@@ -121,8 +123,9 @@ void TExtendedReader::Take(char c) {
         [[fallthrough]];
     case kExponent:
         if (IsDigit(c)) {
+            exponent_digit_ = true;
             if (exponent_ >= 500) {
-                state_ = kInvalid;
+                if (!strict_) state_ = kInvalid;
                 return;
             }
             exponent_ = exponent_ * 10 + (c - '0');
@@ -146,6 +149,7 @@ void TExtendedReader::Take(char c) {
         state_ = kInvalid;
     } else if (c == 'E' || c == 'e') {
         state_ = kExponentStart;
+        exponent_marker_ = true;
     } else if (c == ' ') {
         state_ = kTrailing;
     } else {
@@ -153,7 +157,10 @@ void TExtendedReader::Take(char c) {
     }
 }
 
-bool TExtendedReader::Valid() const { return state_ != kInvalid && mantissa_; }
+bool TExtendedReader::Valid() const {
+    if (state_ == kInvalid || !mantissa_) return false;
+    return !strict_ || (digit_ && (!exponent_marker_ || exponent_digit_));
+}
 
 long double TExtendedReader::Value() const {
     if (!Valid()) throw EConvertError("not a valid number");
@@ -166,7 +173,7 @@ long double TExtendedReader::Value() const {
 }
 
 TDecimalReader::TDecimalReader(char separator)
-    : grammar_(TExtendedReader::GrammarOnly(separator)), separator_(separator) {}
+    : grammar_(TExtendedReader::GrammarOnly(separator, true)), separator_(separator) {}
 
 TDecimalReader& TDecimalReader::TakeAll(std::string_view text) {
     for (char c : text) Take(c);

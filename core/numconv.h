@@ -27,8 +27,10 @@ class TExtendedReader {
 public:
     explicit TExtendedReader(char separator);
     // A reader that checks the text and keeps no value (Value() is then 0): for readers that
-    // gather the value their own way.
-    static TExtendedReader GrammarOnly(char separator);
+    // gather the value their own way. Strict, it also wants a digit in the mantissa and one in
+    // an exponent that is begun ("." "+." "1e" "1E-" are no numbers), and any number of
+    // exponent digits (1e99999 is a number, beyond the range).
+    static TExtendedReader GrammarOnly(char separator, bool strict = false);
     void Take(char c);
     TExtendedReader& TakeAll(std::string_view text);  // every character of text, in order
     bool Valid() const;        // the text so far is a complete number
@@ -41,13 +43,15 @@ private:
     bool accumulate_ = true;
     State state_ = kLeading;
     bool negative_ = false, mantissa_ = false, exponent_negative_ = false;
+    bool strict_ = false, digit_ = false, exponent_marker_ = false, exponent_digit_ = false;
     long double value_ = 0.0L;
     long scale_ = 0;
     int significant_ = 0;
     long exponent_ = 0;
 };
 
-// The same texts as TExtendedReader, read to the nearest extended number (the calculator's own
+// The same texts as TExtendedReader, strictly (a digit in the mantissa, and in an exponent
+// begun; any exponent's length), read to the nearest extended number (the calculator's own
 // reader rounds its digits and its power of ten separately, which for large exponents can be a
 // unit off): the first 40 significant digits are kept, and whether any digit after them is not
 // 0, which decides every case but a tie beyond the 40th digit. For the questions beyond the

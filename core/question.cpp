@@ -51,11 +51,9 @@ TProbability Integrated(long double value) {
     return {value, value > 0 ? std::log(value) : -std::numeric_limits<long double>::infinity(), 0};
 }
 
-// A number in the general format, with the infinities spelt out.
-std::string Number(long double value, char separator) {
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    return FormatGeneral(value, 15, separator);
-}
+// A number in the general format, with the infinities spelt out and the subnormal numbers
+// with their digits.
+std::string Number(long double value, char separator) { return FormatNumber(value, separator); }
 
 }  // namespace
 
@@ -133,7 +131,9 @@ TChecked TOperandReader::Check() const {
             return {std::nullopt, why};
     if (std::string why = read(numbers_[values], "df", &input.df); !why.empty())
         return {std::nullopt, why};
-    if (!(input.df > 0)) return {std::nullopt, "df must be greater than 0"};
+    // A positive df below the range reads as 0, but it is too small, not 0.
+    long df_exponent = 0;
+    if (!(numbers_[values].Mantissa(&df_exponent) > 0)) return {std::nullopt, "df must be greater than 0"};
     if (input.df < kSmallestDf) return {std::nullopt, "df must be at least 1E-4900"};
     if (input.df > kLargestDf) return {std::nullopt, "df must be at most 2147483647"};
     if (request_.integrate) {
@@ -146,7 +146,14 @@ TChecked TOperandReader::Check() const {
     if (IsQuantile(request_.question)) {
         const long double p = input.value[0];
         if (request_.scale != TScale::Plain) {
-            if (!(p < 0)) return {std::nullopt, std::string(OperandName(request_, 0)) + " must be less than 0"};
+            // A logarithm so near 0 that it is subnormal or reads as 0 keeps its digits: they
+            // give 1 − P.
+            if (p > -0x1p-16000L && !request_.integrate) {
+                input.mantissa = -numbers_[0].Mantissa(&input.exponent);
+                input.tiny = input.mantissa > 0;
+            }
+            if (!(p < 0 || input.tiny))
+                return {std::nullopt, std::string(OperandName(request_, 0)) + " must be less than 0"};
         } else {
             // P below the normal numbers (subnormal, or 0 though its digits are not) keeps its
             // digits as mantissa·10^exponent: the extended value would hold too few of them.
@@ -189,6 +196,9 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         long double q;
         if (request.integrate) {
             q = IntegratedQuantile(x, input.whole_df, upper, integration, control);
+        } else if (request.scale != TScale::Plain && input.tiny) {
+            q = ChiSquareQuantileOfTinyLog(input.mantissa, input.exponent, request.scale == TScale::Log10,
+                                           input.df, upper, &answer.method);
         } else if (request.scale != TScale::Plain) {
             q = ChiSquareQuantileOfLog(x, request.scale == TScale::Log10, input.df, upper, &answer.method);
         } else if (input.tiny) {

@@ -62,7 +62,8 @@ struct TQuestionInput {
     bool flipped = false;           // a quantile's P > 1/2 taken as the other side's 1 − P,
     long double complement = 0;     //   formed from P's decimal text
     bool tiny = false;              // a quantile's P below the normal extended numbers, kept as
-    long double mantissa = 0;       //   mantissa·10^exponent with all its digits
+    long double mantissa = 0;       //   mantissa·10^exponent with all its digits (a logarithm
+                                    //   below 2^-16000 in size: −mantissa·10^exponent)
     long exponent = 0;
     TCalcInput Calc() const { return {value[0], whole_df}; }
 };

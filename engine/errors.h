@@ -58,6 +58,12 @@ private:
     using Exception::Exception;
 };
 
+// An iteration that did not reach its stopping rule: no answer rather than a wrong one.
+class ENoConvergence : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A computation cancelled at the user's request.
 class ECancelled : public Exception {
 public:

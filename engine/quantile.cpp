@@ -14,7 +14,6 @@ namespace {
 
 using detail::TPair;
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr long double kSmallest = LDBL_TRUE_MIN;
 
 // Where Newton starts: Wilson–Hilferty where the probability is within double's range and the
@@ -56,8 +55,9 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
             upper = !upper;
         }
     }
-    // The bracket: lower tail rising, upper falling in x; the mean between the two sides.
-    long double low = upper ? df : 0, high = upper ? kInf : df;
+    // The bracket: lower tail rising, upper falling in x; the mean between the two sides, the
+    // ends of the extended range beyond them (the checks below put the answer within).
+    long double low = upper ? df : kSmallest, high = upper ? LDBL_MAX : df;
     // Outside the extended range? Near 0 the lower tail is known at the smallest numbers; far
     // out ln Q is about −x/2, which at the largest number is some −5.9E+4931.
     // (P(x) ≈ (x/2)^a/Γ(a + 1) there, and ln Γ is above −0.13: a target above a·ln 10^-4900 + 1
@@ -65,7 +65,10 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     if (!upper && target.hi < df / 2 * -11283 + 1 &&
         target < detail::TailLogs(2 * kSmallest, df, detail::kNeedLower, stats).lower)
         throw EOutOfRange("the answer lies below the smallest extended number, 3.6E-4951", true);
-    if (upper && target.hi < -LDBL_MAX / 2)
+    // (ln Q at the largest number is about −5.9E+4931 + (a − 1)·ln 5.9E+4931: a target above
+    // −LDBL_MAX/4 has its answer in range without asking.)
+    if (upper && target.hi < -LDBL_MAX / 4 &&
+        (target.hi < -LDBL_MAX / 2 || target < detail::TailLogs(LDBL_MAX, df, detail::kNeedUpper, stats).upper))
         throw EOutOfRange("the answer lies above the largest extended number, 1.19E+4932", false);
     long double x = Start(target.hi, df, upper);
     if (!(x > kSmallest)) x = kSmallest;
@@ -81,7 +84,7 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
         // Near the root the coarse value still gives a good step; the next values are precise.
         const bool was_coarse = coarse;
         if (coarse && std::fabs(g) < 1e-8L) coarse = false;
-        if (g == 0 && !was_coarse) break;
+        if (g == 0 && !was_coarse) return Finish(x, stats);
         // Which side of the root x lies on: T too large means x too small for the lower tail.
         const bool too_small = upper ? g > 0 : g < 0;
         if (too_small) low = x; else high = x;
@@ -110,16 +113,19 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
             continue;
         }
         if (settled) return Finish(next, stats);
+        // The bracket can narrow no further: its ends are neighbours (among the subnormal
+        // numbers x keeps few digits, and 2^-66 of x is below their spacing).
+        const bool closed = !(std::nextafter(low, high) < high);
         if (!(next > low && next < high)) {
-            if (std::isinf(high)) next = low * 2;
-            else if (low == 0) next = high * 1e-30L;
-            else if (low > 0 && high / low > 4) next = std::sqrt(low) * std::sqrt(high);
+            if (high / low > 4) next = std::sqrt(low) * std::sqrt(high);
             else next = low + (high - low) / 2;
         }
-        if (high - low <= x * 0x1p-66L && !was_coarse) return Finish(next, stats);
+        if ((high - low <= x * 0x1p-66L || closed) && !was_coarse) return Finish(closed ? x : next, stats);
         x = next;
     }
-    return Finish(x, stats);  // not reached: the bracket halves at least every other step
+    // The bracket halves (in ln x where it is wide) at least every other step, so that this is
+    // reached only through a fault: no answer rather than a wrong one.
+    throw ENoConvergence("the quantile's iteration did not converge");
 }
 
 }  // namespace
@@ -137,7 +143,19 @@ long double ChiSquareQuantileOfDecimal(long double mantissa, long exponent, long
 
 long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double df, bool upper,
                                    TClosedFormStats* stats) {
+    // log10 P so near 0 that ln P would be subnormal and keep few digits: then P's complement
+    // is the precise target, ln(1 − P) = ln(−ln P) + ln P/2 + …, the rest far below its digits.
+    if (base10 && log_p > -0x1p-16000L && log_p < 0)
+        return QuantileOfLog(detail::LogPair(-log_p) + detail::LogPair(detail::kLn10), df, !upper, stats);
     return QuantileOfLog(base10 ? detail::kLn10 * log_p : TPair{log_p, 0}, df, upper, stats);
+}
+
+long double ChiSquareQuantileOfTinyLog(long double mantissa, long exponent, bool base10, long double df,
+                                       bool upper, TClosedFormStats* stats) {
+    // ln(1 − P) = ln(−ln P) + ln P/2 + …, the rest far below the digits of the first term.
+    TPair complement = detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent);
+    if (base10) complement = complement + detail::LogPair(detail::kLn10);
+    return QuantileOfLog(complement, df, !upper, stats);
 }
 
 }  // namespace chi2

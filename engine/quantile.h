@@ -9,7 +9,9 @@
 // bracket that bisection narrows whenever a step would leave it. The first steps evaluate the
 // tail to extended precision only, the last ones (from 10^-8 of ln P on) in pairs. Stopping
 // rule: a step from a precise value below 2^-40 of x (Halley's error being of the third order
-// in it), or the bracket below 2^-66 of x (docs/method.md, "Closed-form quantiles").
+// in it), or the bracket below 2^-66 of x or down to two neighbouring numbers (subnormal
+// answers); an iteration that meets neither raises ENoConvergence, never returns its last x
+// (docs/method.md, "Closed-form quantiles").
 #pragma once
 
 #include <stdexcept>
@@ -42,5 +44,11 @@ long double ChiSquareQuantileOfDecimal(long double mantissa, long exponent, long
 // The same from P's logarithm, log10 P (base10) or ln P, below 0.
 long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double df, bool upper,
                                    TClosedFormStats* stats = nullptr);
+
+// The same from a logarithm so near 0 that it is subnormal or below the extended range, given
+// as −mantissa·10^exponent (mantissa > 0, the logarithm below 2^-16000 in size): its digits
+// give 1 − P, where the answer lies.
+long double ChiSquareQuantileOfTinyLog(long double mantissa, long exponent, bool base10, long double df,
+                                       bool upper, TClosedFormStats* stats = nullptr);
 
 }  // namespace chi2

@@ -228,9 +228,22 @@ TEST(DecimalReader, NearestExtendedNumber) {
     for (const char* text : texts)
         EXPECT_EQ(TDecimalReader('.').TakeAll(text).Value(), std::strtold(text, nullptr)) << text;
     EXPECT_EQ(TDecimalReader(',').TakeAll("2,5").Value(), 2.5L);
-    for (const char* text : {"", "-", "1.2.3", "1e5000", "1 2", "x", "2,5", "\t1"})
+    // A digit in the mantissa and in an exponent begun: "." is a missing value, "1e" a number
+    // cut short, though the calculator's own reader takes them as 0 and 1.
+    for (const char* text : {"", "-", "1.2.3", "1 2", "x", "2,5", "\t1", ".", "+.", "-.", " . ", "1e", "1e+",
+                             "1E-", "1e ", ".e5", "e5"})
         EXPECT_FALSE(TDecimalReader('.').TakeAll(text).Valid()) << text;
-    EXPECT_THROW(TDecimalReader('.').TakeAll("9E4999").Value(), EConvertError);
+    for (const char* text : {"1.", ".5", "-.5", "1e5 ", "+1.E-2"})
+        EXPECT_EQ(TDecimalReader('.').TakeAll(text).Value(), std::strtold(text, nullptr)) << text;
+    // An exponent of any length is a number, one beyond the range (or below it: 0).
+    for (const char* text : {"9E4999", "1e5000", "1e99999", "1e123456789012"})
+        EXPECT_THROW(TDecimalReader('.').TakeAll(text).Value(), EConvertError) << text;
+    EXPECT_EQ(TDecimalReader('.').TakeAll("1e-99999").Value(), 0);
+    long exponent = 0;
+    EXPECT_EQ(TDecimalReader('.').TakeAll("-2.5e-99999").Mantissa(&exponent), -0.25L);
+    EXPECT_EQ(exponent, -99998);
+    EXPECT_TRUE(TExtendedReader('.').TakeAll(".").Valid());
+    EXPECT_EQ(TExtendedReader('.').TakeAll("2e").Value(), 2);
 }
 
 // 1 − v from the decimal digits: what the quantiles take for P above 1/2.

@@ -192,7 +192,7 @@ class BadTables(unittest.TestCase):
                  "Fisher's exact test would take too long: the tables with these margins spread too far (a standard deviation above 250000, or more than 2^62 observations)"),
                 ("Title\n1 2\n3 4\n", [], "line 1: the header has 1 cell for 2 columns of counts"),
                 ("1e4932 1e4932\n1 1\n", [], "the counts add up beyond the extended range"),
-                ("1e5000 1\n1 1\n", [], "line 1, column 1: not a number: '1e5000'")]:
+                ("1e5000 1\n1 1\n", [], "line 1, column 1: beyond the extended range: '1e5000'")]:
             with self.subTest(table=table, args=args):
                 out = run(["--test"] + args, table)
                 self.assertEqual((out.returncode, out.stdout), (1, b""))

@@ -32,13 +32,24 @@ inline TPair QuickTwoSum(long double a, long double b) {
     return {s, b - (s - a)};
 }
 
-// p + e = a·b exactly (barring overflow and underflow).
-inline TPair TwoProduct(long double a, long double b) {
+// The error term of a·b ≈ p by splitting each factor into 32-bit halves; not finite where a
+// split overflows (a factor beyond 2^16351).
+inline long double ProductError(long double a, long double b, long double p) {
     constexpr long double kSplit = 4294967297.0L;  // 2^32 + 1
-    const long double p = a * b;
     const long double ta = kSplit * a, ah = ta - (ta - a), al = a - ah;
     const long double tb = kSplit * b, bh = tb - (tb - b), bl = b - bh;
-    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+    return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// p + e = a·b exactly (barring underflow; an overflowing product is {±inf, 0}). A factor whose
+// split would overflow is scaled down by 2^64 for the error term and the term scaled back.
+inline TPair TwoProduct(long double a, long double b) {
+    const long double p = a * b;
+    const long double e = ProductError(a, b, p);
+    if (std::isfinite(e) || !std::isfinite(p)) return {p, std::isfinite(p) ? e : 0};
+    const bool big_a = std::fabs(a) >= std::fabs(b);
+    const long double sa = big_a ? std::ldexp(a, -64) : a, sb = big_a ? b : std::ldexp(b, -64);
+    return {p, std::ldexp(ProductError(sa, sb, sa * sb), 64)};
 }
 
 inline TPair operator-(TPair a) { return {-a.hi, -a.lo}; }

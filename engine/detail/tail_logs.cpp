@@ -10,6 +10,13 @@ namespace chi2::detail {
 TPair LogComplement(TPair log) {
     constexpr long double kInf = std::numeric_limits<long double>::infinity();
     if (log.hi >= 0) return {-kInf, 0};
+    if (log.hi > -0x1p-10L) {
+        // Near 0, 1 − e^L = −L·Σ L^k/(k + 1)! keeps the digits that 1 − e^L would cancel
+        // (terms to k = 13, below 2^-130 of the sum), also where L is subnormal.
+        TPair sum{1, 0};
+        for (int j = 14; j >= 2; --j) sum = sum * log / static_cast<long double>(j) + 1.0L;
+        return LogPair(-log) + LogPair(sum);
+    }
     // e^L below the extended range leaves ln(1 − e^L) = −e^L there too: 0
     const TPair p = ScaledToPair(ExpPair(log));
     return LogPair(TwoSum(1, -p.hi) - p.lo);
