@@ -1,8 +1,11 @@
 #include "table_test.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
+#include "expansion.h"
 #include "fisher.h"
 #include "probability_text.h"
 #include "tails.h"
@@ -34,6 +37,53 @@ std::size_t FirstFraction(const TCountTable& table) {
     return i;
 }
 
+// A number m·2^e kept apart from its exponent, so that products and quotients of sums of
+// counts near the ends of the extended range neither overflow nor underflow on the way.
+struct TBig {
+    long double m = 0;  // [1, 2], or 0
+    long e = 0;
+
+    static TBig Of(const TExpansion& x) { return {x.Normalized().Value(), x.Exponent()}; }
+    static TBig Of(long double x) { return Of(TExpansion(x)); }
+    TBig operator*(TBig b) const { return {m * b.m, e + b.e}; }
+    TBig operator/(TBig b) const { return {m / b.m, e - b.e}; }
+    TBig Sqrt() const { return e % 2 == 0 ? TBig{std::sqrt(m), e / 2} : TBig{std::sqrt(2 * m), (e - 1) / 2}; }
+    long double Value() const {
+        if (m == 0) return 0;
+        if (e > 20000) return m * std::numeric_limits<long double>::infinity();
+        return std::ldexp(m, static_cast<int>(std::max(e, -20000L)));
+    }
+    long double Log() const { return std::log(m) + static_cast<long double>(e) * 0.693147180559945309417232121458176568L; }
+};
+
+// x·y − u·v exactly (to its rounding), each factor an exact sum: the products formed on the
+// mantissas and the difference in the frame of the larger, so that no count's size can spoil
+// it. The deviation of a count from its expected count, O·n − R·C, is such a difference.
+TBig CrossDifference(const TExpansion& x, const TExpansion& y, const TExpansion& u, const TExpansion& v) {
+    const long left = x.Exponent() + y.Exponent(), right = u.Exponent() + v.Exponent();
+    const TExpansion xy = x.Normalized() * y.Normalized(), uv = u.Normalized() * v.Normalized();
+    if (x.IsZero() || y.IsZero()) return TBig::Of(-uv) * TBig{1, right};
+    if (u.IsZero() || v.IsZero()) return TBig::Of(xy) * TBig{1, left};
+    const long frame = std::max(left, right);
+    const TExpansion d = xy.Scaled(left - frame) - uv.Scaled(right - frame);
+    return TBig::Of(d) * TBig{1, frame};
+}
+
+// A sum of terms ≥ 0 with the rounding error of each addition carried (Neumaier): within a few
+// units of 2^-64 of the sum whatever the number of cells.
+class TCompensatedSum {
+public:
+    void Add(long double x) {
+        const long double t = sum_ + x;
+        carry_ += std::fabs(sum_) >= std::fabs(x) ? (sum_ - t) + x : (x - t) + sum_;
+        sum_ = t;
+    }
+    long double Value() const { return sum_ + carry_; }
+
+private:
+    long double sum_ = 0, carry_ = 0;
+};
+
 void CheckFinite(long double value, const char* what) {
     if (!std::isfinite(value)) throw ETableError(TTableProblem::Overflow, 0, 0, std::string(what) + " beyond the extended range");
 }
@@ -47,86 +97,123 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
     result.columns = table.columns;
     const std::size_t cells = table.counts.size();
     if (cells == 1) throw ETableError(TTableProblem::SingleCell, table.lines.front(), table.first_column, "a single cell: there is nothing to compare it with");
-    long double n = 0;
-    for (long double count : table.counts) n += count;
+    // Every sum exact, as an expansion: the expected counts' deviations are differences of
+    // products of them, which rounded sums would leave to rounding alone at large counts.
+    TExpansion total;
+    for (long double count : table.counts) total += count;
+    const long double n = total.Value();
     CheckFinite(n, "the counts add up");
     if (n == 0) throw ETableError(TTableProblem::NoObservations, 0, 0, "no observations: every count is 0");
     result.n = n;
-    result.expected.resize(cells);
-    result.residuals.resize(cells);
+    if (options.keep_cells) {
+        result.expected.resize(cells);
+        result.residuals.resize(cells);
+    }
 
-    long double pearson = 0, corrected = 0, g = 0;
+    // Each cell's deviation D, with O − E = D/B, E = A/B, and the residual's variance V·…:
+    //   independence     D = O·n − R·C, A = R·C, B = n, V = A·(n − R)·(n − C)/n
+    //   goodness of fit  D = O·S − n·w, A = n·w, B = S, V = n·w·(S − w)    (S = Σ w)
+    // so that X² = Σ D²/(A·B), u = O/E − 1 = D/A, the standardized residual D/√V.
+    TCompensatedSum pearson, corrected, g;
+    long double half = 0;  // Yates': min(1/2, |O − E|), the same in the four cells of a 2×2 table
     const bool two_by_two = table.rows == 2 && table.columns == 2;
+    result.corrected = two_by_two && options.correction && options.method == TTestMethod::Pearson;
+    TSmallExpected small;  // for the chi-square methods
+    small.cells = static_cast<int>(cells);
+    auto cell = [&](std::size_t i, long double o, TBig d, TBig a, TBig b, TBig v) {
+        const TBig e = a / b;
+        const long double expected = e.Value();
+        small.below5 += expected < 5;
+        small.below1 += expected < 1;
+        if (options.keep_cells) {
+            result.expected[i] = expected;
+            result.residuals[i] = d.m == 0 ? 0 : (d / v.Sqrt()).Value();
+        }
+        pearson.Add((d * d / (a * b)).Value());
+        const long double deviation = std::fabs((d / b).Value());  // |O − E|
+        if (result.corrected) {
+            const long double shrunk = deviation - half;
+            corrected.Add(shrunk * (shrunk / expected));
+        }
+        if (options.method == TTestMethod::LikelihoodRatio) {
+            // E·((1 + u)·ln(1 + u) − u): by the series near u = 0; else O·ln(O/E) − (O − E),
+            // with ln(O/E) from the parts, for u beyond the extended range.
+            const long double u = d.m == 0 ? 0 : (d / a).Value();
+            if (std::fabs(u) < 0.1L) g.Add(expected * XLogXMinus(u));
+            else if (o == 0) g.Add(expected);
+            else g.Add(o * (TBig::Of(o).Log() - e.Log()) - (d / b).Value());
+        }
+    };
     const bool fisher_reach =
         two_by_two && FisherWithinReach(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
     const bool one_way = table.rows == 1 || table.columns == 1;
     if (one_way) {
         result.kind = TTestKind::GoodnessOfFit;
         const std::size_t k = cells;
-        std::vector<long double> p = options.expected;
-        if (p.empty()) p.assign(k, 1);
-        if (p.size() != k)
-            throw ETableError(TTableProblem::ProportionCount, 0, 0, std::to_string(p.size()) + " expected proportions for " +
+        std::vector<long double> w = options.expected;
+        if (w.empty()) w.assign(k, 1);
+        if (w.size() != k)
+            throw ETableError(TTableProblem::ProportionCount, 0, 0, std::to_string(w.size()) + " expected proportions for " +
                                         std::to_string(k) + " categories");
-        long double sum = 0;
-        for (long double value : p) sum += value;
-        CheckFinite(sum, "the expected proportions add up");
-        for (std::size_t i = 0; i < k; ++i) {
-            if (!(p[i] > 0))
+        TExpansion weights;
+        for (long double value : w) weights += value;
+        CheckFinite(weights.Value(), "the expected proportions add up");
+        for (std::size_t i = 0; i < k; ++i)
+            if (!(w[i] > 0))
                 throw ETableError(TTableProblem::ZeroProportion, 0, static_cast<int>(i) + 1, "0 gives an expected count of 0");
-            p[i] /= sum;
-        }
+        const TBig big_n = TBig::Of(total), big_s = TBig::Of(weights);
         for (std::size_t i = 0; i < k; ++i) {
-            const long double e = n * p[i], o = table.counts[i], diff = o - e;
-            result.expected[i] = e;
-            result.residuals[i] = diff / std::sqrt(n * p[i] * (1 - p[i]));
-            pearson += diff * (diff / e);
-            g += e * XLogXMinus(diff / e);
+            const TExpansion wi(w[i]);
+            const TBig a = big_n * TBig::Of(w[i]);
+            const TBig d = CrossDifference(TExpansion(table.counts[i]), weights, total, wi);
+            cell(i, table.counts[i], d, a, big_s, a * TBig::Of(weights - wi));
         }
         result.df = static_cast<long double>(k - 1);
     } else {
         if (!options.expected.empty())
             throw ETableError(TTableProblem::ProportionsForTable, 0, 0, "expected proportions are for a table of one row or one column");
         result.kind = TTestKind::Independence;
-        std::vector<long double> row(table.rows, 0), column(table.columns, 0);
+        std::vector<TExpansion> row(table.rows), column(table.columns);
         for (int r = 0; r < table.rows; ++r)
             for (int c = 0; c < table.columns; ++c) {
                 row[r] += table.At(r, c);
                 column[c] += table.At(r, c);
             }
         for (int r = 0; r < table.rows; ++r)
-            if (row[r] == 0)
+            if (row[r].IsZero())
                 throw ETableError(TTableProblem::ZeroRow, table.lines[r], 0, "a row of zeros: its expected counts are 0");
         for (int c = 0; c < table.columns; ++c)
-            if (column[c] == 0)
+            if (column[c].IsZero())
                 throw ETableError(TTableProblem::ZeroColumn, 0, table.first_column + c, "a column of zeros: its expected counts are 0");
-        // A 2×2 table's four differences are ±(ad − bc)/n: formed so, they are equal in size,
-        // and the corrected statistic is exactly 0 where they are all within 1/2. ad − bc with
-        // bc's rounding error put back (fma): exact for counts far beyond 2^32.
-        long double cross = 0;
-        if (two_by_two) {
-            const long double bc = table.At(0, 1) * table.At(1, 0);
-            const long double bc_error = std::fma(table.At(0, 1), table.At(1, 0), -bc);
-            cross = (std::fma(table.At(0, 0), table.At(1, 1), -bc) - bc_error) / n;
+        const TBig big_n = TBig::Of(total);
+        std::vector<TBig> big_row, big_column, rest_row, rest_column;  // R, C, n − R, n − C
+        for (const TExpansion& r : row) {
+            big_row.push_back(TBig::Of(r));
+            rest_row.push_back(TBig::Of(total - r));
         }
-        result.corrected = two_by_two && options.correction && options.method == TTestMethod::Pearson;
-        const long double half = std::fmin(0.5L, std::fabs(cross));  // Yates': min(1/2, |O − E|)
+        for (const TExpansion& c : column) {
+            big_column.push_back(TBig::Of(c));
+            rest_column.push_back(TBig::Of(total - c));
+        }
+        if (result.corrected) {
+            // The four deviations of a 2×2 table are ±(ad − bc)/n.
+            const TBig cross = CrossDifference(TExpansion(table.At(0, 0)), TExpansion(table.At(1, 1)),
+                                               TExpansion(table.At(0, 1)), TExpansion(table.At(1, 0)));
+            half = std::fmin(0.5L, std::fabs((cross / big_n).Value()));
+        }
         for (int r = 0; r < table.rows; ++r)
             for (int c = 0; c < table.columns; ++c) {
                 const std::size_t i = static_cast<std::size_t>(r) * table.columns + c;
-                const long double e = row[r] * (column[c] / n);
-                const long double diff = two_by_two ? (r == c ? cross : -cross) : table.At(r, c) - e;
-                const long double shrunk = std::fabs(diff) - half;
-                result.expected[i] = e;
-                result.residuals[i] = diff / std::sqrt(e * (1 - row[r] / n) * (1 - column[c] / n));
-                pearson += diff * (diff / e);
-                corrected += shrunk * (shrunk / e);
-                g += e * XLogXMinus(diff / e);
+                const TBig a = big_row[r] * big_column[c];
+                const TBig d = CrossDifference(TExpansion(table.At(r, c)), total, row[r], column[c]);
+                cell(i, table.At(r, c), d, a, big_n, a * rest_row[r] * rest_column[c] / big_n);
             }
         result.df = static_cast<long double>(table.rows - 1) * (table.columns - 1);
-        result.cramers_v = std::sqrt(pearson / (n * (std::fmin(table.rows, table.columns) - 1)));
         result.fisher_possible = two_by_two && FirstFraction(table) == cells && fisher_reach;
     }
+    const long double x2 = pearson.Value();
+    if (result.kind == TTestKind::Independence)
+        result.cramers_v = std::sqrt(x2 / n / (std::fmin(table.rows, table.columns) - 1));
 
     if (options.method == TTestMethod::Fisher) {
         if (!two_by_two)
@@ -142,16 +229,12 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         result.p = FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
         return result;
     }
-    result.statistic = options.method == TTestMethod::LikelihoodRatio ? 2 * g
-                       : result.corrected                         ? corrected
-                                                                  : pearson;
+    result.statistic = options.method == TTestMethod::LikelihoodRatio ? 2 * g.Value()
+                       : result.corrected                         ? corrected.Value()
+                                                                  : x2;
     CheckFinite(result.statistic, "the statistic lies");
     result.p = ChiSquareUpperTail(result.statistic, result.df);
-    result.small.cells = static_cast<int>(cells);
-    for (long double e : result.expected) {
-        result.small.below5 += e < 5;
-        result.small.below1 += e < 1;
-    }
+    result.small = small;
     return result;
 }
 

@@ -16,7 +16,11 @@
 //   residuals      standardized: (O − E)/√(E·(1 − R_i/n)·(1 − C_j/n)), or (O − E)/√(n·p·(1 − p))
 //                  for goodness of fit (R's stdres)
 //
-// All sums in extended precision; counts need not be whole, except for Fisher's test.
+// Every sum of counts is exact (an expansion, expansion.h), and each deviation O − E is formed
+// as O·n − R·C (O·S − n·w) from them without rounding, its size kept apart from its digits: so
+// the statistic has 15 digits for any table within the extended range, however large its
+// counts or near it is to independence. The terms, all ≥ 0, are summed with their rounding
+// errors carried. Counts need not be whole, except for Fisher's test.
 #pragma once
 
 #include <vector>
@@ -33,6 +37,7 @@ struct TTestOptions {
     TTestMethod method = TTestMethod::Pearson;
     bool correction = true;             // Yates' for a 2×2 table with Pearson's statistic
     std::vector<long double> expected;  // goodness of fit: proportions or counts; empty: equal
+    bool keep_cells = true;             // the expected counts and residuals in the result
 };
 
 // Where the chi-square approximation is doubtful: expected counts below 5 in more than 20 % of
@@ -54,7 +59,7 @@ struct TTestResult {
     TSmallExpected small;          // for the chi-square methods; none for Fisher's test
     bool fisher_possible = false;  // a 2×2 table of whole counts: Fisher's test could be had
     int rows = 0, columns = 0;     // the table's shape, which the two below share
-    std::vector<long double> expected, residuals;  // row by row
+    std::vector<long double> expected, residuals;  // row by row; none unless kept
 };
 
 // The test for the table. ETableError for a table it cannot be done on: a single cell, a row

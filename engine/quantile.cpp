@@ -15,6 +15,7 @@ namespace {
 using detail::TPair;
 
 constexpr long double kSmallest = LDBL_TRUE_MIN;
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
 // Where Newton starts: Wilson–Hilferty where the probability is within double's range and the
 // cube stays well above 0, else the tail's leading term: P ≈ z^a/Γ(a + 1) near 0,
@@ -76,6 +77,10 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     // The first steps on the tail to extended precision only; from 10^-8 of the root on, to the
     // pairs' full precision.
     bool coarse = true;
+    // Steps that do not shrink (a tail nearly flat in the variable, as the upper tail of a tiny
+    // df far below its answer) would crawl: three in a row, and the next is a bisection.
+    long double last_step = kInf;
+    int slow = 0;
     for (int i = 0; i < 200; ++i) {
         const unsigned need = (upper ? detail::kNeedUpper : detail::kNeedLower) | detail::kNeedDensity;
         const detail::TTailLogs t = detail::TailLogs(x, df, need | (coarse ? detail::kCoarse : 0u), stats);
@@ -116,14 +121,19 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
         // The bracket can narrow no further: its ends are neighbours (among the subnormal
         // numbers x keeps few digits, and 2^-66 of x is below their spacing).
         const bool closed = !(std::nextafter(low, high) < high);
-        if (!(next > low && next < high)) {
+        const long double moved = upper ? std::fabs(next - x) : std::fabs(step);
+        slow = moved > last_step / 2 ? slow + 1 : 0;
+        last_step = moved;
+        if (slow >= 3 || !(next > low && next < high)) {
+            slow = 0;
+            last_step = kInf;
             if (high / low > 4) next = std::sqrt(low) * std::sqrt(high);
             else next = low + (high - low) / 2;
         }
         if ((high - low <= x * 0x1p-66L || closed) && !was_coarse) return Finish(closed ? x : next, stats);
         x = next;
     }
-    // The bracket halves (in ln x where it is wide) at least every other step, so that this is
+    // The bracket halves (in ln x where it is wide) at least every fourth step, so that this is
     // reached only through a fault: no answer rather than a wrong one.
     throw ENoConvergence("the quantile's iteration did not converge");
 }
