@@ -77,6 +77,11 @@ constexpr const char* kUsage =
     "               no Yates' continuity correction for a 2x2 table (which it gets by default)\n"
     "  --fisher     Fisher's exact test for a 2x2 table of whole counts (two-sided)\n"
     "  --verbose    also the expected counts and the standardized residuals, as tables\n"
+    "  --delimiter D\n"
+    "               cells are separated by D alone: , ; tab or space (runs of blanks) instead\n"
+    "               of the guess; with , the decimal separator is the point\n"
+    "  --header, --no-header\n"
+    "               the first row is (is not) a header, instead of the guess\n"
     "  --json       the report as one JSON object (numbers to 17 digits, \".\" as separator)\n"
     "options:\n"
     "  --batch      read lines of operands from standard input (fields separated by tabs or\n"
@@ -135,7 +140,7 @@ struct TOptions {
                      log10 || ln || integrate))
             return "--test takes only the test options (see --help)";
         if (test_options && !test) return "--expected, --likelihood-ratio, --no-correction, --fisher, "
-                                          "--verbose and --json go with --test";
+                                          "--verbose, --json, --delimiter and --header go with --test";
         if (table.test.method == chi2::TTestMethod::Fisher && table.has_expected)
             return "--fisher takes no --expected";
         if (quantile && (between || density)) return "--quantile takes no --between or --density";
@@ -331,6 +336,22 @@ static int Main(int argc, char** argv) {
             options.test_options = true;
         } else if (arg == "--json") {
             options.table.json = true;
+            options.test_options = true;
+        } else if (arg == "--header" || arg == "--no-header") {
+            options.table.format.header = arg == "--header" ? chi2::THeader::Yes : chi2::THeader::No;
+            options.test_options = true;
+        } else if (arg == "--delimiter" || arg.rfind("--delimiter=", 0) == 0) {
+            std::string_view value;
+            if (arg == "--delimiter") {
+                if (i + 1 < argc) value = argv[++i];
+            } else {
+                value = arg.substr(12);
+            }
+            if (value == ",") options.table.format.delimiter = chi2::TDelimiter::Comma;
+            else if (value == ";") options.table.format.delimiter = chi2::TDelimiter::Semicolon;
+            else if (value == "tab" || value == "\t") options.table.format.delimiter = chi2::TDelimiter::Tab;
+            else if (value == "space" || value == " ") options.table.format.delimiter = chi2::TDelimiter::Blank;
+            else return Usage("--delimiter takes , ; tab or space");
             options.test_options = true;
         } else if (arg == "--expected" || arg.rfind("--expected=", 0) == 0) {
             if (arg == "--expected") {

@@ -35,6 +35,21 @@ bool ReadAll(int fd, std::string* text, TInterruptWatch& interrupts) {
     }
 }
 
+// A note on the reading, with the option that reads the table the other way.
+std::string NoteText(const TTableNote& note) {
+    const std::string cell = "'" + note.cell + "'";
+    switch (note.kind) {
+        case TReadingNote::DecimalComma:
+            return "line " + std::to_string(note.line) + ": " + cell +
+                   " read as one number, the comma being the decimal separator; --delimiter , reads "
+                   "commas as separators between cells";
+        case TReadingNote::GuessedHeader:
+            return "line " + std::to_string(note.line) + " read as a header, as " + cell +
+                   " is not a number; --no-header reads it as counts";
+    }
+    return {};
+}
+
 }  // namespace
 
 int RunTestMode(const TTestModeOptions& options, char separator, TInterruptWatch& interrupts) {
@@ -57,6 +72,7 @@ int RunTestMode(const TTestModeOptions& options, char separator, TInterruptWatch
     }
 
     TTestOptions test = options.test;
+    test.keep_cells = options.verbose || options.json;
     try {
         if (options.has_expected) test.expected = ReadProportions(options.expected_text, separator);
     } catch (const ETableError& error) {
@@ -65,7 +81,11 @@ int RunTestMode(const TTestModeOptions& options, char separator, TInterruptWatch
     }
     std::string report;
     try {
-        const TCountTable table = ReadCountTable(text, separator);
+        TTableFormat format = options.format;
+        format.decimal = separator;
+        const TCountTable table = ReadCountTable(text, format);
+        std::string().swap(text);  // its memory back before the test's
+        for (const TTableNote& note : table.notes) Diagnose("warning: " + NoteText(note));
         const TTestResult result = RunTableTest(table, test);
         report = options.json ? TestReportJson(table, result)
                               : TestReportText(table, result, separator, options.verbose);

@@ -1,7 +1,8 @@
 // chi2calc-cli --test: a chi-square test from a table of counts in a file or on standard input.
 //
 // Reads the whole table (Ctrl-C while waiting for it ends the program by SIGINT), runs the test
-// and writes its report (test_report.h). Exit 0 for a test computed, 1 for a table refused (the
+// and writes its report (test_report.h); a reading of the table that could have gone another way
+// is a warning on standard error, with the option that chooses the other. Exit 0 for a test computed, 1 for a table refused (the
 // message names its place), 74 for a read or write error; memory that cannot be had is left to
 // the caller (71).
 #pragma once
@@ -19,6 +20,7 @@ struct TTestModeOptions {
     bool has_expected = false;
     bool verbose = false;
     bool json = false;
+    TTableFormat format;        // the delimiter and header chosen (the decimal separator aside)
     std::string file;           // empty: standard input
 };
 

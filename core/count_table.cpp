@@ -1,5 +1,6 @@
 #include "count_table.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "numconv.h"
@@ -25,9 +26,22 @@ std::string Place(int line, int column) {
 // comma) these alone separate, blanks around a cell are dropped, two in a row leave an empty
 // cell (a spreadsheet's empty corner) and one at the end of the line is ignored (spreadsheets
 // write them); on a line without, runs of blanks separate.
-std::vector<TCell> SplitLine(std::string_view line, int number, char separator) {
-    auto hard = [separator](char c) { return c == '\t' || c == ';' || (c == ',' && separator != ','); };
-    auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\v' || c == '\f'; };
+// A delimiter chosen makes that one alone hard (runs of blanks for Blank).
+std::vector<TCell> SplitLine(std::string_view line, int number, const TTableFormat& format,
+                             bool* hard_found = nullptr) {
+    auto hard = [&format](char c) {
+        switch (format.delimiter) {
+            case TDelimiter::Guess: return c == '\t' || c == ';' || (c == ',' && format.decimal != ',');
+            case TDelimiter::Comma: return c == ',';
+            case TDelimiter::Semicolon: return c == ';';
+            case TDelimiter::Tab: return c == '\t';
+            case TDelimiter::Blank: return false;
+        }
+        return false;
+    };
+    auto blank = [&format](char c) {
+        return c == ' ' || c == '\r' || c == '\v' || c == '\f' || (c == '\t' && format.delimiter == TDelimiter::Blank);
+    };
     bool hard_line = false;
     for (std::size_t i = 0, quoted = 0; i < line.size() && (quoted || line[i] != '#'); ++i) {
         if (line[i] == '"') quoted = !quoted;
@@ -73,7 +87,80 @@ std::vector<TCell> SplitLine(std::string_view line, int number, char separator) 
         cells.push_back(std::move(cell));
         due = false;
     }
+    if (hard_found) *hard_found = hard_line;
     return cells;
+}
+
+// Each line of the text with its number from 1: lines end at LF, CR LF, or a CR alone (the old
+// Macintosh's CSV).
+template <typename F>
+void ForEachLine(std::string_view text, F&& f) {
+    int number = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        f(text.substr(start, end - start), ++number);
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+}
+
+// UTF-8 of one code point.
+void AppendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The text as UTF-8 without a byte order mark: a spreadsheet's UTF-8 mark dropped, UTF-16 with
+// its mark (what some spreadsheets save as "Unicode text") decoded into `decoded`. A NUL byte
+// elsewhere means no text this reader can take: UTF-16 without its mark, or a binary file.
+std::string_view AsUtf8(std::string_view text, std::string& decoded) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const bool little = text.substr(0, 2) == "\xFF\xFE", big = text.substr(0, 2) == "\xFE\xFF";
+    if (little || big) {
+        decoded.reserve(text.size() / 2);
+        auto unit = [&](std::size_t i) {
+            const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]);
+            return little ? b0 | (b1 << 8) : (b0 << 8) | b1;
+        };
+        for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+            unsigned code = static_cast<unsigned>(unit(i));
+            if (code >= 0xD800 && code < 0xDC00 && i + 3 < text.size()) {
+                const unsigned low = static_cast<unsigned>(unit(i + 2));
+                if (low >= 0xDC00 && low < 0xE000) {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    i += 2;
+                }
+            }
+            AppendUtf8(decoded, code);
+        }
+        return decoded;
+    }
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        int line = 1;
+        for (std::size_t i = 0; i < nul; ++i) line += text[i] == '\n';
+        throw ETableError(TTableProblem::NotText, line, 0,
+                          "a NUL byte: this is not text, or UTF-16 without its byte order mark (save the table as UTF-8)");
+    }
+    return text;
+}
+
+// Whether a text that is no number starts as one does: a digit, a sign, or the separator.
+bool LooksNumeric(const std::string& text, char decimal) {
+    return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '+' || text[0] == '-' ||
+                             text[0] == decimal);
 }
 
 // Whether the text is a number in the locale's format (also one beyond the extended range:
@@ -130,48 +217,61 @@ ETableError::ETableError(TTableProblem problem, int line, int column, const std:
                                                           : Place(line, column) + ": " + what),
       problem_(problem), line_(line), column_(column) {}
 
-TCountTable ReadCountTable(std::string_view text, char separator) {
-    struct TRow {
-        int line;
-        std::vector<TCell> cells;
+TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
+    TTableFormat format = given;
+    if (format.delimiter == TDelimiter::Comma && format.decimal == ',') format.decimal = '.';
+    const char separator = format.decimal;
+    std::string decoded;
+    const std::string_view text = AsUtf8(input, decoded);
+
+    // First pass: each row's line, length and first cell (a label or a count), and the first
+    // row whole (a header or counts). The counts themselves are read in the second pass, so
+    // that no cell's text is kept.
+    struct TRowShape {
+        int line, cells;
+        std::string first;
+        bool first_converts;
     };
-    std::vector<TRow> rows;
-    int number = 0;
-    // A spreadsheet's byte order mark is not part of the first cell.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    // Lines end at LF, CR LF, or a CR alone (the old Macintosh's CSV).
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        ++number;
-        std::vector<TCell> cells = SplitLine(text.substr(start, end - start), number, separator);
-        if (!cells.empty()) rows.push_back({number, std::move(cells)});
-        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
-    }
+    auto converts = [separator](const std::string& text) { return IsNumber(text, separator); };
+    std::vector<TRowShape> rows;
+    std::vector<TCell> first;
+    ForEachLine(text, [&](std::string_view line, int number) {
+        std::vector<TCell> cells = SplitLine(line, number, format);
+        if (cells.empty()) return;
+        rows.push_back({number, static_cast<int>(cells.size()), cells.front().text, converts(cells.front().text)});
+        if (rows.size() == 1) first = std::move(cells);
+    });
     if (rows.empty()) throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
 
-    auto converts = [separator](const TCell& cell) { return IsNumber(cell.text, separator); };
     // A header: no cell after the first is a number (the first may be a corner over the labels).
-    const std::vector<TCell>& first = rows.front().cells;
-    bool header = true;
-    for (std::size_t c = 1; c < first.size(); ++c) header = header && !converts(first[c]);
-    const std::size_t data = header && rows.size() > 1 ? 1 : 0;
+    bool header = format.header != THeader::No;
+    if (format.header == THeader::Guess) {
+        for (std::size_t c = 1; c < first.size(); ++c) header = header && !converts(first[c].text);
+        // One row and nothing in it that is or starts as a number: a header, and nothing under it.
+        bool any_number = false;
+        for (const TCell& cell : first) any_number = any_number || converts(cell.text) || LooksNumeric(cell.text, separator);
+        if (rows.size() == 1 && !any_number)
+            throw ETableError(TTableProblem::NoCounts, rows.front().line, 0, "a header without rows of counts");
+    }
+    const std::size_t data = header && (rows.size() > 1 || format.header == THeader::Yes) ? 1 : 0;
     // A column of labels: every data row starts with text (a number there is a count, and so
     // is a text such as 1e4999 that only misses the range).
-    bool labels = rows[data].cells.size() > 1 || data == 1;
-    for (std::size_t r = data; r < rows.size(); ++r) labels = labels && !converts(rows[r].cells.front());
+    bool labels = data < rows.size() && (rows[data].cells > 1 || data == 1);
+    for (std::size_t r = data; r < rows.size(); ++r) labels = labels && !rows[r].first_converts;
     // A header whose first cell is empty stands over a column of labels, numbers or not (R's
     // write.csv numbers its rows so: "","V1","V2" / "1",10,20).
-    if (header && data == 1 && first.front().text.empty() && first.size() == rows[1].cells.size() &&
-        first.size() > 1)
+    if (header && data == 1 && rows.size() > 1 && first.front().text.empty() &&
+        static_cast<int>(first.size()) == rows[1].cells && first.size() > 1)
         labels = true;
-    if (header && (data == 0 || (!labels && converts(first.front())))) header = false;
+    if (format.header == THeader::Guess && header && (data == 0 || (!labels && converts(first.front().text))))
+        header = false;
     const std::size_t begin = header ? 1 : 0;
-    if (begin == rows.size()) throw ETableError(TTableProblem::NoCounts, rows.front().line, 0, "a header without counts");
+    if (begin == rows.size()) throw ETableError(TTableProblem::NoCounts, rows.front().line, 0, "a header without rows of counts");
 
     TCountTable table;
     table.first_column = labels ? 2 : 1;
-    table.columns = static_cast<int>(rows[begin].cells.size()) - (labels ? 1 : 0);
+    const int wanted = rows[begin].cells;
+    table.columns = wanted - (labels ? 1 : 0);
     if (table.columns < 1)
         throw ETableError(TTableProblem::NoCounts, rows[begin].line, 2, "a label without counts");
     if (header) {
@@ -181,21 +281,45 @@ TCountTable ReadCountTable(std::string_view text, char separator) {
                               "the header has " + std::to_string(cells) + (cells == 1 ? " cell for " : " cells for ") +
                                   std::to_string(table.columns) + " columns of counts");
         for (int c = cells - table.columns; c < cells; ++c) table.column_labels.push_back(first[c].text);
+        // A header guessed from a cell that starts as a number does may be a mistyped count.
+        if (format.header == THeader::Guess)
+            for (int c = cells - table.columns; c < cells; ++c)
+                if (LooksNumeric(first[c].text, separator)) {
+                    table.notes.push_back({TReadingNote::GuessedHeader, rows.front().line, first[c].text});
+                    break;
+                }
     }
-    for (std::size_t r = begin; r < rows.size(); ++r) {
-        const TRow& row = rows[r];
-        const int cells = static_cast<int>(row.cells.size());
-        const int wanted = table.columns + (labels ? 1 : 0);
-        if (cells != wanted)
-            throw ETableError(TTableProblem::Ragged, row.line, cells < wanted ? cells + 1 : wanted + 1,
-                              "ragged rows: " + std::to_string(cells) + (cells == 1 ? " cell" : " cells") +
-                                  " where line " + std::to_string(rows[begin].line) + " has " +
-                                  std::to_string(wanted));
-        if (labels) table.row_labels.push_back(row.cells.front().text);
-        for (int c = labels ? 1 : 0; c < cells; ++c) table.counts.push_back(Count(row.cells[c], row.line, separator));
-        table.lines.push_back(row.line);
-        ++table.rows;
-    }
+    table.counts.reserve(static_cast<std::size_t>(table.columns) * (rows.size() - begin));
+    for (std::size_t r = begin; r < rows.size(); ++r) table.lines.push_back(rows[r].line);
+    if (labels)
+        for (std::size_t r = begin; r < rows.size(); ++r) table.row_labels.push_back(std::move(rows[r].first));
+    table.rows = static_cast<int>(rows.size() - begin);
+
+    // Second pass: the counts, row by row.
+    const int first_data_line = rows[begin].line;
+    bool noted_comma = false;
+    rows.clear();
+    rows.shrink_to_fit();
+    ForEachLine(text, [&](std::string_view line, int number) {
+        if (number < first_data_line) return;
+        bool hard_line = false;
+        const std::vector<TCell> cells = SplitLine(line, number, format, &hard_line);
+        if (cells.empty()) return;
+        const int count = static_cast<int>(cells.size());
+        if (count != wanted)
+            throw ETableError(TTableProblem::Ragged, number, count < wanted ? count + 1 : wanted + 1,
+                              "ragged rows: " + std::to_string(count) + (count == 1 ? " cell" : " cells") +
+                                  " where line " + std::to_string(first_data_line) + " has " + std::to_string(wanted));
+        for (int c = labels ? 1 : 0; c < count; ++c) {
+            table.counts.push_back(Count(cells[c], number, separator));
+            // A comma that no other separator stands beside may have been meant as one.
+            if (!noted_comma && separator == ',' && !hard_line && format.delimiter == TDelimiter::Guess &&
+                cells[c].text.find(',') != std::string::npos) {
+                table.notes.push_back({TReadingNote::DecimalComma, number, cells[c].text});
+                noted_comma = true;
+            }
+        }
+    });
     return table;
 }
 
@@ -214,7 +338,7 @@ TCountTable CountTableFromCells(const std::vector<std::vector<std::string>>& cel
 
 std::vector<long double> ReadProportions(std::string_view text, char separator) {
     std::vector<long double> values;
-    for (const TCell& cell : SplitLine(text, 0, separator)) {
+    for (const TCell& cell : SplitLine(text, 0, TTableFormat{separator})) {
         long double value = 0;
         const char* what = nullptr;
         switch (ReadNonNegative(cell.text, separator, &value)) {

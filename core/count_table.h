@@ -7,8 +7,14 @@
 //
 // Commas separate cells only where the decimal separator is not the comma. A cell in double
 // quotes may hold separators ("" stands for one quote). Blank lines are ignored. Counts are
-// decimal numbers ≥ 0 in the locale's format, not necessarily whole. Anything else is an
-// ETableError naming the place: "line 3, column 2: not a number: 'x'".
+// decimal numbers ≥ 0 in the locale's format, not necessarily whole (−0 is 0). Text in UTF-16
+// with its byte order mark is read as well. Anything else is an ETableError naming the place:
+// "line 3, column 2: not a number: 'x'".
+//
+// Where a reading could have gone another way, the table carries a note saying so: a comma
+// read as the decimal separator on a line that no other separator splits ("10,20" as 10.2), or
+// a first row taken as a header although a cell of it starts as a number does ("1O"). A
+// delimiter and the header can be chosen instead of guessed (TTableFormat).
 #pragma once
 
 #include <stdexcept>
@@ -27,6 +33,7 @@ enum class TTableProblem {
     NotANumber,
     OutOfRange,        // a number beyond the extended range
     Negative,
+    NotText,           // a NUL byte: UTF-16 without its byte order mark, or no text at all
     NoCounts,          // nothing but blank lines, comments, a header or labels
     HeaderLength,      // a header with more or fewer cells than the columns of counts
     Ragged,
@@ -68,6 +75,26 @@ private:
     int line_, column_;
 };
 
+// A reading that could have gone another way.
+enum class TReadingNote {
+    DecimalComma,   // a cell such as 10,20 read as one number, the comma being the decimal separator
+    GuessedHeader,  // the first row taken as a header, though a cell of it starts as a number does
+};
+struct TTableNote {
+    TReadingNote kind;
+    int line;          // from 1
+    std::string cell;  // the cell that makes the reading doubtful, as written
+};
+
+enum class TDelimiter { Guess, Comma, Semicolon, Tab, Blank };
+enum class THeader { Guess, Yes, No };
+
+struct TTableFormat {
+    char decimal = '.';  // the locale's; with the comma as the delimiter it is '.' instead
+    TDelimiter delimiter = TDelimiter::Guess;
+    THeader header = THeader::Guess;
+};
+
 struct TCountTable {
     int rows = 0, columns = 0;
     std::vector<long double> counts;         // row by row
@@ -75,13 +102,17 @@ struct TCountTable {
     std::vector<std::string> column_labels;  // one per column, or none
     std::vector<int> lines;                  // each row's line in the text
     int first_column = 1;                    // the text column of the first count (2 after labels)
+    std::vector<TTableNote> notes;           // readings that could have gone another way
 
     long double At(int row, int column) const { return counts[static_cast<std::size_t>(row) * columns + column]; }
 };
 
 // The table in text; at least one row and one column (a single cell is refused later, by the
-// test that needs more).
-TCountTable ReadCountTable(std::string_view text, char separator);
+// test that needs more). Memory: the counts, and a label per row; not the cells' texts.
+TCountTable ReadCountTable(std::string_view text, const TTableFormat& format);
+inline TCountTable ReadCountTable(std::string_view text, char separator) {
+    return ReadCountTable(text, TTableFormat{separator});
+}
 
 // The table from a grid's cells (every row as long), without labels; its lines are the rows.
 TCountTable CountTableFromCells(const std::vector<std::vector<std::string>>& cells, char separator);

@@ -44,7 +44,11 @@ struct TBig {
     long e = 0;
 
     static TBig Of(const TExpansion& x) { return {x.Normalized().Value(), x.Exponent()}; }
-    static TBig Of(long double x) { return Of(TExpansion(x)); }
+    static TBig Of(long double x) {
+        if (x == 0) return {};
+        const int e = std::ilogb(x);
+        return {std::ldexp(x, -e), e};
+    }
     TBig operator*(TBig b) const { return {m * b.m, e + b.e}; }
     TBig operator/(TBig b) const { return {m / b.m, e - b.e}; }
     TBig Sqrt() const { return e % 2 == 0 ? TBig{std::sqrt(m), e / 2} : TBig{std::sqrt(2 * m), (e - 1) / 2}; }
@@ -186,6 +190,15 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             if (column[c].IsZero())
                 throw ETableError(TTableProblem::ZeroColumn, 0, table.first_column + c, "a column of zeros: its expected counts are 0");
         const TBig big_n = TBig::Of(total);
+        // Whole counts below 2^62 in all (nearly every table): O·n − R·C in 128-bit integers,
+        // exact and much quicker than expansions.
+        const bool whole = FirstFraction(table) == cells && n < 0x1p62L;
+        const long long whole_n = whole ? static_cast<long long>(n) : 0;
+        std::vector<long long> whole_row, whole_column;
+        if (whole) {
+            for (const TExpansion& r : row) whole_row.push_back(static_cast<long long>(r.Value()));
+            for (const TExpansion& c : column) whole_column.push_back(static_cast<long long>(c.Value()));
+        }
         std::vector<TBig> big_row, big_column, rest_row, rest_column;  // R, C, n − R, n − C
         for (const TExpansion& r : row) {
             big_row.push_back(TBig::Of(r));
@@ -205,7 +218,10 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             for (int c = 0; c < table.columns; ++c) {
                 const std::size_t i = static_cast<std::size_t>(r) * table.columns + c;
                 const TBig a = big_row[r] * big_column[c];
-                const TBig d = CrossDifference(TExpansion(table.At(r, c)), total, row[r], column[c]);
+                const TBig d = whole ? TBig::Of(static_cast<long double>(
+                                           static_cast<__int128>(table.At(r, c)) * whole_n -
+                                           static_cast<__int128>(whole_row[r]) * whole_column[c]))
+                                     : CrossDifference(TExpansion(table.At(r, c)), total, row[r], column[c]);
                 cell(i, table.At(r, c), d, a, big_n, a * rest_row[r] * rest_column[c] / big_n);
             }
         result.df = static_cast<long double>(table.rows - 1) * (table.columns - 1);

@@ -11,11 +11,16 @@
 - Each bad table with its message and exit status 1; usage errors (64); unreadable files and a
   full disk (74); Ctrl-C while the table is still coming (death by SIGINT).
 - Tables, and a subnormal operand echoed, in a decimal-comma locale (compiled into a temporary
-  folder when the system has none).
+  folder when the system has none); readings that could go another way warned about, and the
+  options that choose the other.
+- Tables of counts from 2^-200 to 10^4932: statistic, expected counts and squared residuals
+  against exact rational arithmetic (Python's fractions), and log10 p wherever p prints as 0.
 """
 import decimal
+import fractions
 import json
 import os
+import random
 import signal
 import subprocess
 import sys
@@ -24,6 +29,7 @@ import time
 import unittest
 
 decimal.getcontext().prec = 60
+sys.set_int_max_str_digits(0)  # counts of up to 4933 digits
 D = decimal.Decimal
 CLI = REFERENCE = None
 FLAGS = {"pearson": [], "uncorrected": ["--no-correction"], "g": ["--likelihood-ratio"],
@@ -176,7 +182,7 @@ class BadTables(unittest.TestCase):
                 ("", [], "no counts: the table is empty"),
                 ("# only a comment\n\n", [], "no counts: the table is empty"),
                 ("0 0 0\n", [], "no observations: every count is 0"),
-                ("Yes No\n", [], "line 1, column 2: not a number: 'No'"),
+                ("Yes No\n", [], "line 1: a header without rows of counts"),
                 ("a 1 2\n3 4 5\n", [], "line 1, column 1: not a number: 'a'"),
                 ('"a,1\n', [], "line 1, column 1: a quotation mark that is not closed"),
                 ("5 6 7\n", ["--expected", "1,2"], "2 expected proportions for 3 categories"),
@@ -192,7 +198,16 @@ class BadTables(unittest.TestCase):
                  "Fisher's exact test would take too long: the tables with these margins spread too far (a standard deviation above 250000, or more than 2^62 observations)"),
                 ("Title\n1 2\n3 4\n", [], "line 1: the header has 1 cell for 2 columns of counts"),
                 ("1e4932 1e4932\n1 1\n", [], "the counts add up beyond the extended range"),
-                ("1e5000 1\n1 1\n", [], "line 1, column 1: beyond the extended range: '1e5000'")]:
+                ("1e5000 1\n1 1\n", [], "line 1, column 1: beyond the extended range: '1e5000'"),
+                ("1e99999 1\n1 1\n", [], "line 1, column 1: beyond the extended range: '1e99999'"),
+                # a missing value, numbers cut short: no counts
+                (".,2\n3,4\n", [], "line 1, column 1: not a number: '.'"),
+                ("1,+.\n3,4\n", [], "line 1, column 2: not a number: '+.'"),
+                ("1 2\n1e 4\n", [], "line 2, column 1: not a number: '1e'"),
+                ("1 2\n3 1E-\n", [], "line 2, column 2: not a number: '1E-'"),
+                ("a,b\n", [], "line 1: a header without rows of counts"),
+                ("1\x00,\x002\x00\n\x00", [], "line 1: a NUL byte: this is not text, or UTF-16 without its "
+                 "byte order mark (save the table as UTF-8)")]:
             with self.subTest(table=table, args=args):
                 out = run(["--test"] + args, table)
                 self.assertEqual((out.returncode, out.stdout), (1, b""))
@@ -205,6 +220,111 @@ class BadTables(unittest.TestCase):
             out = run(["--test", f.name])
             self.assertEqual(out.returncode, 1)
             self.assertEqual(out.stderr.decode(), f"chi2calc-cli: {f.name}: line 3, column 2: a negative count: '-1'\n")
+
+
+class Readings(unittest.TestCase):
+    def test_utf16_and_minus_zero(self):
+        table = "Group,Yes,No\nA,-0,5\nB,4,0\n"
+        want = run(["--test", "--json"], table)
+        for encoded in (b"\xff\xfe" + table.encode("utf-16-le"), b"\xfe\xff" + table.encode("utf-16-be")):
+            with tempfile.NamedTemporaryFile(suffix=".csv") as f:
+                f.write(encoded)
+                f.flush()
+                out = run(["--test", "--json", f.name])
+            self.assertEqual((out.returncode, out.stdout), (0, want.stdout), out.stderr)
+        self.assertEqual(json.loads(want.stdout)["n"], 9)
+
+    def test_typo_in_a_header_is_warned_about(self):
+        out = run(["--test"], "1O\n10\n20\n30\n")
+        self.assertEqual(out.returncode, 0)
+        self.assertIn("n: 60\n", out.stdout.decode())
+        self.assertEqual(out.stderr.decode(), "chi2calc-cli: warning: line 1 read as a header, as '1O' is "
+                         "not a number; --no-header reads it as counts\n")
+        out = run(["--test", "--no-header"], "1O\n10\n20\n30\n")
+        self.assertEqual((out.returncode, out.stderr.decode()),
+                         (1, "chi2calc-cli: line 1, column 1: not a number: '1O'\n"))
+        # and a header of numbers taken as one when asked
+        out = run(["--test", "--json", "--header"], "2019 2020\n10 20\n30 40\n")
+        self.assertEqual(json.loads(out.stdout)["column_labels"], ["2019", "2020"])
+        self.assertEqual(out.stderr, b"")
+        for bad in (["--delimiter", "x"], ["--delimiter"], ["--header", "--lower"]):
+            self.assertEqual(run(["--test"] + bad, "1 2\n").returncode, 64, bad)
+
+
+def exact(text):
+    """A count's text as the exact rational it stands for."""
+    return fractions.Fraction(D(text))
+
+
+def count_text(k, e):
+    """k·2^e written out exactly in decimal (the reader rounds it to itself)."""
+    value = fractions.Fraction(k) * fractions.Fraction(2) ** e
+    with decimal.localcontext() as ctx:
+        ctx.prec = 6000
+        return format(D(value.numerator) / D(value.denominator), "f") if e < 0 else str(value.numerator)
+
+
+class HugeCounts(unittest.TestCase):
+    """Statistics of tables whose counts reach the ends of the extended range, checked against
+    the exact rational values (residuals squared, to stay rational)."""
+
+    def check(self, rows, args=()):
+        table = "\n".join(" ".join(r) for r in rows) + "\n"
+        out = run(["--test", "--json", "--no-correction"] + list(args), table)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        got = json.loads(out.stdout, parse_float=D, parse_int=D)
+        o = [[exact(c) for c in r] for r in rows]
+        n = sum(map(sum, o))
+        r_sums = [sum(r) for r in o]
+        c_sums = [sum(c) for c in zip(*o)]
+        x2 = fractions.Fraction(0)
+        for i, row in enumerate(o):
+            for j, count in enumerate(row):
+                e = r_sums[i] * c_sums[j] / n
+                x2 += (count - e) ** 2 / e
+                v = e * (1 - r_sums[i] / n) * (1 - c_sums[j] / n)
+                for key, want in (("expected", e), ("residuals", (count - e) ** 2 / v)):
+                    value = got[key][i][j]
+                    if key == "residuals":
+                        self.assertEqual(value < 0, count < e, (i, j))
+                        value = value * value
+                    self.assertLessEqual(relative(value, D(want.numerator) / D(want.denominator)), D("4e-15"),
+                                         (key, i, j, value))
+        if x2 == 0:
+            self.assertEqual(got["statistic"], 0)
+        else:
+            self.assertLessEqual(relative(got["statistic"], D(x2.numerator) / D(x2.denominator)), D("2e-15"))
+        self.assertIsNotNone(got["log10_p_value"])
+        return got
+
+    def test_uniform_and_near_uniform_tables(self):
+        # Uniform tables have a statistic of exactly 0 at any size, within and near the range.
+        for cell, size in (("1e380", 100), ("1e3000", 3), ("1e4930", 3)):
+            out = run(["--test", "--json"], ("\t".join([cell] * size) + "\n") * size)
+            self.assertEqual(json.loads(out.stdout)["statistic"], 0, (cell, size, out.stderr))
+        self.check([["1e30", "1"], ["1", "1"]])
+        got = self.check([[count_text(1, 16382), "1"], ["1", "1"]])
+        self.assertEqual(got["p_value"], 0)
+        self.assertLess(got["log10_p_value"], D("-1e4900"))
+        self.check([[count_text(3, 12000), count_text(3, 12000) + "1"], [count_text(3, 12000), count_text(3, 12000)]])
+
+    def test_random_tables_across_the_range(self):
+        rng = random.Random(26)
+        for _ in range(12):
+            rows, columns = rng.randint(2, 5), rng.randint(2, 5)
+            top = rng.choice([60, 300, 16000])
+            cells = [[count_text(rng.randint(1, 2 ** 63), rng.randint(-200, top)) for _ in range(columns)]
+                     for _ in range(rows)]
+            with self.subTest(top=top, shape=(rows, columns)):
+                self.check(cells)
+        # Goodness of fit with proportions, one count near the top of the range.
+        out = run(["--test", "--json", "--expected", "1,2,3"], f"{count_text(5, 16370)} 3 {count_text(7, 100)}\n")
+        got = json.loads(out.stdout, parse_float=D, parse_int=D)
+        o = [fractions.Fraction(5) * 2 ** 16370, fractions.Fraction(3), fractions.Fraction(7) * 2 ** 100]
+        n = sum(o)
+        x2 = sum((c - n * p) ** 2 / (n * p) for c, p in zip(o, [fractions.Fraction(k, 6) for k in (1, 2, 3)]))
+        self.assertLessEqual(relative(got["statistic"], D(x2.numerator) / D(x2.denominator)), D("2e-15"))
+        self.assertLess(got["log10_p_value"], D("-1e4900"))
 
 
 class Streams(unittest.TestCase):
@@ -228,7 +348,7 @@ class Streams(unittest.TestCase):
                 (["--test", "--upper"], "--test takes only the test options (see --help)"),
                 (["--test", "--batch"], "--test takes only the test options (see --help)"),
                 (["--fisher", "1", "2"], "--expected, --likelihood-ratio, --no-correction, --fisher, "
-                                         "--verbose and --json go with --test"),
+                                         "--verbose, --json, --delimiter and --header go with --test"),
                 (["--test", "--fisher", "--likelihood-ratio"], "choose one of --likelihood-ratio and --fisher"),
                 (["--test", "--fisher", "--expected=1,2"], "--fisher takes no --expected"),
                 (["--test", "--expected"], "--expected takes a list of proportions")]:
@@ -279,6 +399,15 @@ class DecimalComma(unittest.TestCase):
                                             "10,5 20\n", env=env).stdout)["n"], 30.5)
             out = run(["--test"], "1,5,2\n", env=env)
             self.assertEqual(out.stderr.decode(), "chi2calc-cli: line 1, column 1: not a number: '1,5,2'\n")
+            # A comma CSV read there as one column of decimals says so, and --delimiter , reads
+            # it as the CSV it is.
+            out = run(["--test", "--json"], "10,20\n30,40\n50,60\n", env=env)
+            self.assertEqual((out.returncode, json.loads(out.stdout)["n"]), (0, 91.2))
+            self.assertEqual(out.stderr.decode(), "chi2calc-cli: warning: line 1: '10,20' read as one number, "
+                             "the comma being the decimal separator; --delimiter , reads commas as separators "
+                             "between cells\n")
+            out = run(["--test", "--json", "--delimiter", ","], "10,20\n30,40\n50,60\n", env=env)
+            self.assertEqual((json.loads(out.stdout)["df"], out.stderr), (2, b""))
             # A subnormal operand echoed with one comma, not the locale's printf point and ours
             out = run(["--density", "1e-4940", "1"], env=env)
             self.assertEqual(out.stdout.decode(), "     f(9,99999999996053E-4941) = 3,9894228040222E2469\n")
