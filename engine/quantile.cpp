@@ -91,8 +91,11 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
         if (coarse && std::fabs(g) < 1e-8L) coarse = false;
         if (g == 0 && !was_coarse) return Finish(x, stats);
         // Which side of the root x lies on: T too large means x too small for the lower tail.
+        // A coarse value (good to some 10^-12 of ln T) tells the side only well away from the
+        // root: near it, it could close the bracket on the wrong side.
         const bool too_small = upper ? g > 0 : g < 0;
-        if (too_small) low = x; else high = x;
+        const bool sure = !was_coarse || std::fabs(g) > 1e-8L * std::fmax(1, std::fabs(target.hi));
+        if (sure) (too_small ? low : high) = x;
         // Halley's method in ln x on the lower side (there the tail changes as a power of x),
         // in x on the upper (there ln Q falls as −x/2). With s = f/T and f'/f = (a − 1)/x − 1/2:
         //   lower, in u = ln x:  g' = x·s,  g'' = g'·(1 + x·f'/f) − g'²

@@ -11,7 +11,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build_dir"/bin/chi2bench --benchmark_out="$work/bench.json" --benchmark_out_format=json \
   >/dev/null
-bash bench/cli_throughput.sh "$build_dir"/bin/chi2calc-cli >"$work/throughput.txt"
+# CHI2_BASELINE_CLI: an earlier build's chi2calc-cli, measured beside this one where a figure
+# is to be compared (bench/cli_throughput.sh).
+bash bench/cli_throughput.sh "$build_dir"/bin/chi2calc-cli "${CHI2_BASELINE_CLI:-}" >"$work/throughput.txt"
 "$build_dir"/bin/chi2bench-explorer 30 >"$work/explorer.txt" 2>/dev/null
 python3 bench/explorer_startup.py "$build_dir"/bin/chi2calc-explorer 10 >"$work/startup.txt"
 model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)

@@ -227,7 +227,9 @@ def main():
             "`bench/cli_throughput.sh`: lines per second through `chi2calc-cli --batch`, for "
             "trivial lines (3.84 with 1 df), a mixed load (x from 0.01 to 50, df 1 to 50), and "
             "realistic p-values with `--upper` (df 1 to 100, x up to 12 sd beyond the mean), in "
-            "the same run; and the peak memory for one line of 100 MB.")
+            "the same run; the peak memory for one line of 100 MB; and the peak memory and time of "
+            "`--test` on a table of 1000 × 1000 counts (2.9 MB), beside an earlier build's where one "
+            "was given (`CHI2_BASELINE_CLI`).")
     say("```")
     say(open(throughput_path).read().rstrip())
     say("```")
