@@ -91,6 +91,28 @@ check lower_mode 0 "     P(X2 < 3.84) = 0.949956478751295" "" --lower 3.84 1
 check fractional_df 0 "     P(X2 >= 3.84) = 0.0928301454296329" "" --upper 3.84 1.5
 check between_after_dashes 0 "     P(1 < X2 < 2.5) = 0.32596087355818" "" --between -- 1 2.5 3
 check density_mode 0 "     f(3.84) = 0.0298468874830606" "" --density 3.84 1
+# No wrong answer with status 0: malformed operands refused where the calculator's own reader
+# would take them ("." as 0, "1e" as 1); a subnormal quantile printed with its digits; a df
+# below the range named as such; an exponent of any length beyond the range; log10 quantiles
+# that once printed their starting guess (every one is read back by quantile_roundtrip_cli.py;
+# the values here against mpmath at 40 digits).
+check mode_point_alone 1 "" "chi2calc-cli: x is not a number" --upper . 1
+check mode_plus_point 1 "" "chi2calc-cli: x is not a number" --upper +. 1
+check mode_exponent_cut 1 "" "chi2calc-cli: x is not a number" --lower 1e 1
+check mode_exponent_sign_cut 1 "" "chi2calc-cli: x is not a number" --density 1E- 1
+check mode_df_point 1 "" "chi2calc-cli: df is not a number" --upper 1 .
+check mode_long_exponent 1 "" "chi2calc-cli: x is beyond the extended range" --upper 1e99999 1
+check calculator_reads_2e 0 "     P(X2 < 2) = 0.84270" "" 2e 1
+check calculator_point_rejected 1 "" "chi2calc-cli: $R" . 1
+check df_below_range 1 "" "chi2calc-cli: df must be at least 1E-4900" --upper 2 1e-4960
+check quantile_subnormal 0 "     x = 2E-4935" "" --quantile 1e-4935 2
+check log10_quantile_far_upper 0 "     x = 4.60517018598809E4925" "" --quantile --upper --log10 -1e4925 1
+check log10_quantile_below 2 "" "chi2calc-cli: the answer lies below the smallest extended number, 3.6E-4951." --quantile --log10 -4e4928 281
+check log10_quantile_above 2 "" "chi2calc-cli: the answer lies above the largest extended number, 1.19E+4932." --quantile --upper --log10 -2.59e4931 1
+check log10_quantile_near_0 0 "     x = 23418.2723030498" "" --quantile --log10 -1e-4949 100
+check log10_quantile_below_range 0 "     x = 461431.810654432" "" --quantile --log10 -1e-99999 100
+check quantile_tiny_df_crawl 0 "     x = 6.50635564473747" "" --quantile --log -7e-842 1.477e-839
+check quantile_tiny_df_coarse 0 "     x = 6.11420174052445" "" --quantile --upper .000000025 412e-8
 check log10_far_below 0 "     log10 P(X2 >= 1000000) = -217150.339011999" "" --upper --log10 1000000 1
 check ln_scale 0 "     ln P(X2 >= 1000000) = -500007.133547632" "" --log --upper 1000000 1
 check quantile_of_log10 0 "     x = 23015.3553434503" "" --quantile --upper --log10 -5000 1
