@@ -58,7 +58,9 @@ void CheckRoundTrip(long double x, const chi2::TQuestionInput& in, const chi2::T
         target.upper ? chi2::ChiSquareUpperTail(x, in.df) : chi2::ChiSquareLowerTail(x, in.df);
     const chi2::TProbability f = chi2::ChiSquarePdf(x, in.df);
     const long double log_tail = tail.log + tail.log_lo;
-    const long double slope = std::exp(f.log - log_tail);
+    // f/T from the logarithms' pairs: far out both are some −x/2, and their extended parts
+    // alone would leave the difference to rounding.
+    const long double slope = std::exp((f.log - tail.log) + (f.log_lo - tail.log_lo));
     const long double bound =
         2 * (slope * std::fmax(x * 5e-15L, 2 * LDBL_TRUE_MIN) + 1e-17L * (1 + std::fabs(target.log)));
     if (!(std::fabs(log_tail - target.log) <= bound)) {
