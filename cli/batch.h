@@ -10,9 +10,9 @@
 // nothing more for the moment; at most a few chunks per worker are in flight. No thread per
 // line and no polling: threads wait on condition variables and on poll(2).
 //
-// Output line i belongs to input line i, whatever happens. On Ctrl-C no half-received line is
-// computed, the lines computed so far are written in order, nothing after them, and the
-// program ends by SIGINT. A failed write stops the run at once; a failed read ends it once the
+// Output line i belongs to input line i, whatever happens. On Ctrl-C, SIGTERM or SIGHUP
+// (interrupt.h) no half-received line is computed, the lines computed so far are written in
+// order, nothing after them, and the program ends by that signal. A failed write stops the run at once; a failed read ends it once the
 // lines before it are written. When no thread can be had, the lines are computed and written
 // here, one chunk at a time.
 #pragma once
@@ -31,7 +31,7 @@ struct TBatchOptions {
 };
 
 // The exit status (outcome.h): the worst of the lines, or kExitIoError after a read or write
-// error (reported). Does not return after Ctrl-C.
+// error (reported). Does not return after an interruption (interrupt.h).
 int RunBatch(const TBatchOptions& options, TInterruptWatch& interrupts);
 
 }  // namespace chi2::cli

@@ -295,6 +295,28 @@ print(p.returncode, out.decode().strip())
 PY
 )
 expect "an ignored SIGINT stays ignored" "$got" "0 P(X2 < 3000000) = 1.00000"
+# SIGTERM and SIGHUP end a batch as Ctrl-C does: the lines finished are written in order, then
+# the program dies by that signal (a shell sees 128 + its number). A SIGHUP ignored at start
+# (nohup) stays ignored: the batch runs to its end. timeout sends the signal after 1.5 s, while
+# the batch computes a line of minutes (1e9 in the plain order, a finished line after it) or
+# waits for more input; its -k marks a hang. The lines wanted are those of a run left alone.
+long_line() { printf '3.84\t1\n1e9\t2\n3.84\t2\n'; }
+slow_input() { printf '3.84\t1\n'; sleep 3; printf '3.84\t2\n'; }
+printf '3.84\t1\n3.84\t2\n' | "$cli" --batch >"$tmp/whole"
+while read -r signal feed wrapper want_status want_lines; do
+  wrap=(); [ "$wrapper" = - ] || wrap=("$wrapper")
+  got=$("$feed" | timeout -k 30 --preserve-status -s "$signal" 1.5 "${wrap[@]}" "$cli" --batch --plain-order 2>/dev/null)
+  st=$?
+  expect "SIG$signal during $feed, wrapper $wrapper" "$st
+$got" "$want_status
+$(head -n "$want_lines" "$tmp/whole")"
+done <<'EOF'
+INT  long_line  -     130 1
+TERM long_line  -     143 1
+HUP  long_line  -     129 1
+TERM slow_input -     143 1
+HUP  slow_input nohup 0   2
+EOF
 
 # Batch: one line out for each line in, in order, going on after rejections and errors; the
 # status is the worst of its lines.
