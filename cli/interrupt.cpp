@@ -38,12 +38,11 @@ void TInterruptWatch::Watch() {
         if (sigwait(&watched_, &taken) != 0) continue;
         int none = 0;
         signal_.compare_exchange_strong(none, taken);
-        std::function<void()> action;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            action = action_;
-        }
-        if (action) action();
+        // Under the lock, so that once SetAction() has replaced an action it no longer runs:
+        // the objects it refers to may be gone right after.
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!action_) Die();  // nothing to finish first: the signal's own action, at once
+        action_();
     }
 }
 

@@ -4,7 +4,8 @@
 // SIGINT (Ctrl-C), SIGTERM (kill, timeout, a service manager stopping the program) and SIGHUP
 // (the terminal closed) all mean the same here: stop, keep what is finished. They are blocked in
 // every thread and taken by one thread of its own (sigwait), which marks the interruption and
-// runs the action the program has set (cancel, wake waiting threads). Nothing runs in a signal
+// runs the action the program has set (cancel, wake waiting threads); where none is set, there
+// is nothing to finish and the program ends by the signal at once. Nothing runs in a signal
 // handler. When the program has written what it may, Die() ends it by the signal that came
 // first, so that a shell sees which one (status 128 + its number). A signal ignored at start (a
 // background job's SIGINT, nohup's SIGHUP) stays ignored.
@@ -26,6 +27,7 @@ public:
     TInterruptWatch& operator=(const TInterruptWatch&) = delete;
 
     // What to do on an interruption; runs on the watching thread, once for each signal taken.
+    // Returns once an action running has ended: after SetAction(nullptr) none runs.
     void SetAction(std::function<void()> action);
     bool Interrupted() const { return signal_.load() != 0; }
 
