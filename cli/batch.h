@@ -12,9 +12,15 @@
 //
 // Output line i belongs to input line i, whatever happens. On Ctrl-C, SIGTERM or SIGHUP
 // (interrupt.h) no half-received line is computed, the lines computed so far are written in
-// order, nothing after them, and the program ends by that signal. A failed write stops the run at once; a failed read ends it once the
-// lines before it are written. When no thread can be had, the lines are computed and written
-// here, one chunk at a time.
+// order, nothing after them, and the program ends by that signal. A failed write stops the run
+// at once; a failed read ends it once the lines before it are written.
+//
+// Memory is the limit the threads meet first (each has its stack, the allocator's memory of its
+// own and its lines' buffers): as many start as can be had, and where memory runs out on one,
+// all of them end after the line each is computing, and the run goes on with half as many
+// workers, down to none: the lines are then computed and written here, one chunk at a time.
+// Every line is answered as one thread answers it; only where memory runs out on this thread
+// alone does the run end with "out of memory", after the lines answered before it.
 #pragma once
 
 #include "interrupt.h"

@@ -204,7 +204,7 @@ $out" "0
   "$cli" --batch <"$tmp/mixed" >"$tmp/full"
   swept=0 bad=0
   for kb in $(seq 6000 1000 120000); do
-    for threads in 1 2 8; do
+    for threads in 1 2 8 16; do
       (ulimit -v "$kb"; "$cli" --batch --threads "$threads" <"$tmp/mixed" >"$tmp/part" 2>"$tmp/err")
       st=$?
       swept=$((swept + 1))
@@ -217,6 +217,32 @@ $out" "0
     done
   done
   expect "memory limits swept ($swept runs) without an abort or a lost line" "$bad" 0
+  # Memory that runs out on the threads (their stacks, the allocator's memory for each, the
+  # lines' buffers) means fewer threads, down to this one alone: every line answered as one
+  # thread answers it. Under each limit 16 threads and 1 thread against an unlimited run of
+  # one thread, byte for byte: status, output, and standard error with its numbered reasons
+  # and --stats lines.
+  awk 'BEGIN { for (i = 0; i < 300; i++) { printf "%d.5\t%d\n", i % 9 + 1, i % 7 + 1
+                 if (i % 50 == 7) print "1 2 3"; if (i % 60 == 3) print "0\t1" } }' >"$tmp/lines"
+  cat "$tmp/mixed" >>"$tmp/lines"
+  # run_limited KB ARGS...: the status, output and standard error of a run on $tmp/lines
+  run_limited() {
+    local kb=$1; shift
+    (if [ "$kb" != none ]; then ulimit -v "$kb"; fi
+     "$cli" "$@" <"$tmp/lines" >"$tmp/lim_out" 2>"$tmp/lim_err"; echo "status $?"
+     cat "$tmp/lim_out"; echo "standard error:"; cat "$tmp/lim_err")
+  }
+  for mode in "--batch" "--batch --upper --stats"; do
+    whole=$(run_limited none $mode --threads 1)
+    for kb in 24000 40000 48000 64000 100000 131072; do
+      for threads in 1 16; do
+        got=$(run_limited $kb $mode --threads $threads)
+        if [ "$got" = "$whole" ]; then pass=$((pass + 1)); else
+          fail=$((fail + 1)); echo "FAIL $mode, $threads threads, ulimit -v $kb: differs from one thread"
+          diff <(echo "$whole") <(echo "$got") | head -6; fi
+      done
+    done
+  done
 else
   echo "SKIP memory limits: sanitizer build"
 fi
