@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "outcome.h"
@@ -30,12 +32,26 @@ struct TLine {
     std::optional<TQuestionInput> input;  // none: refused
     std::optional<TOutcome> outcome;      // none: not answered (yet, or cancelled)
     std::string counts;                   // the --stats line
+    bool told = false;                    // its reason is on standard error already
 };
 
 struct TChunk {
-    std::vector<TLine> lines;
-    bool done = false;
+    std::vector<TLine> lines;  // room for kChunkLines from the start: adding one never allocates
+    bool taken = false;        // a worker has it, or had it and computed it all
+    bool done = false;         // every line answered, or left unanswered by a stop
+    std::size_t written = 0;   // its first lines that are out
 };
+
+std::shared_ptr<TChunk> NewChunk() {
+    auto chunk = std::make_shared<TChunk>();
+    chunk->lines.reserve(kChunkLines);
+    return chunk;
+}
+
+bool Answered(const TChunk& chunk) {
+    return std::all_of(chunk.lines.begin(), chunk.lines.end(),
+                       [](const TLine& line) { return line.outcome.has_value(); });
+}
 
 // One line being received: its fields fed to the input stage as the characters come.
 class TLineParser {
@@ -55,8 +71,10 @@ public:
     bool Started() const { return started_; }
 
     // The input stage for the line received (a carriage return before the newline dropped),
-    // and a fresh start for the next.
+    // and a fresh start for the next. Where memory runs out it changes nothing, so that it can
+    // be asked again.
     TLine Finish() {
+        TLineParser fresh(separator_, request_);
         TLine line;
         TChecked checked = reader_.Check();
         line.input = std::move(checked.input);
@@ -64,7 +82,7 @@ public:
             line.outcome = Refusal(checked.reason);
             line.counts = "refused";
         }
-        *this = TLineParser(separator_, request_);
+        *this = std::move(fresh);
         return line;
     }
 
@@ -86,6 +104,8 @@ private:
     TOperandReader reader_;
     bool in_field_ = false, pending_cr_ = false, started_ = false;
 };
+static_assert(std::is_nothrow_move_assignable_v<TLineParser>);
+static_assert(std::is_nothrow_move_constructible_v<TLine>);
 
 class TPipeline {
 public:
@@ -97,25 +117,30 @@ public:
         // The reader's own memory first, so that threads started later, and not the reading,
         // do without what the system cannot give (where even this fails, main() says so).
         buffer_.resize(1 << 16);
-        StartThreads();
+        StartThreads(options_.workers);
         interrupts_.SetAction([this] { Stop(0); });
         try {
             Read();
+            EndInput();
+            // The threads finish the lines; where memory runs out on one, fewer threads (or
+            // this one alone) take over what is left.
+            for (;;) {
+                JoinThreads();
+                if (!Retiring()) break;
+                Shrink();
+            }
         } catch (const std::bad_alloc&) {
-            OutOfMemory();
+            OutOfMemory();  // on this thread alone (no thread left to give memory back)
+            EndInput();
+            JoinThreads();
         }
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            input_ended_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread& t : threads_) t.join();
+        WriteRest();
         interrupts_.SetAction(nullptr);
         if (wake_[0] >= 0) {
             close(wake_[0]);
             close(wake_[1]);
         }
-        // Ctrl-C first: output it abandoned because it stayed blocked is no write error.
+        // An interruption first: output it abandoned because it stayed blocked is no write error.
         if (interrupts_.Interrupted()) interrupts_.Die();
         if (write_error_) {
             ReportIoError("write error", write_error_);
@@ -151,26 +176,100 @@ private:
         }
     }
 
-    void StartThreads() {
-        try {
-            threads_.emplace_back([this] { Write(); });
-            for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            // Fewer threads: with no worker, or no writer, lines are done here.
-        } catch (const std::bad_alloc&) {
-            // The same where a thread's own memory cannot be had.
-        }
-        inline_ = threads_.size() < 2;
-        if (inline_ && !threads_.empty()) {
-            Stop(0);  // lets the lone writer go
-            threads_.front().join();
-            threads_.clear();
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = false;
+    void WakeReader() {
+        if (wake_[1] >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t n = write(wake_[1], &byte, 1);
         }
     }
 
-    // Ctrl-C (error 0) or a failed write: no more lines are started, running ones are
+    // A writer and up to `workers` workers, as many as can be had; with no worker (or no
+    // writer), none at all: the lines are then computed and written here.
+    void StartThreads(unsigned workers) {
+        workers_ = 0;
+        try {
+            // Room reserved first: a worker computing a line never allocates to say so.
+            running_.reserve(std::max(workers, 1u));
+            threads_.reserve(workers + 1);
+            if (workers > 0) threads_.emplace_back([this] { Write(); });
+            for (unsigned i = 0; i < workers; ++i) {
+                threads_.emplace_back([this] { Work(); });
+                ++workers_;
+            }
+        } catch (const std::system_error&) {
+            // Fewer threads: the system has no more (or no stack for another).
+        } catch (const std::bad_alloc&) {
+            // The same where a thread's own memory cannot be had.
+        }
+        inline_ = workers_ == 0;
+        if (!inline_) return;
+        if (!threads_.empty()) {
+            Retire();  // lets the lone writer go
+            JoinThreads();
+            const std::lock_guard<std::mutex> lock(mutex_);
+            retiring_ = false;
+        }
+        // The room reserved for threads goes back: so near the limit every page counts.
+        std::vector<std::thread>().swap(threads_);
+        running_.shrink_to_fit();
+    }
+
+    void JoinThreads() {
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+    }
+
+    // Memory ran out on a thread: every thread ends once the line it computes is done (lines
+    // are not cancelled: each one finished counts). The reader then goes on with fewer (Shrink).
+    void Retire() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            retiring_ = true;
+        }
+        changed_.notify_all();
+        WakeReader();
+    }
+
+    bool Retiring() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return retiring_;
+    }
+
+    // After Retire(): once the threads have ended, the lines not yet answered go to half as
+    // many workers, and from one worker on to this thread alone. Memory that even this
+    // thread cannot have is thrown (bad_alloc).
+    void Shrink() {
+        JoinThreads();
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            retiring_ = false;
+            untaken_ = 0;
+            for (const std::shared_ptr<TChunk>& chunk : in_order_) {
+                chunk->taken = chunk->done;
+                if (!chunk->taken) ++untaken_;
+            }
+            if (stopping_) return;  // an interruption meanwhile: what is answered is written
+        }
+        StartThreads(workers_ / 2);
+        if (inline_) DrainHere();
+    }
+
+    // Runs a step that, where memory runs out, throws and changes nothing: while threads run,
+    // fewer of them give their memory back and the step is tried again.
+    template <class TStep>
+    auto Retried(TStep step) {
+        for (;;) {
+            if (inline_) return step();
+            try {
+                return step();
+            } catch (const std::bad_alloc&) {
+            }
+            Retire();
+            Shrink();
+        }
+    }
+
+    // An interruption (error 0) or a failed write: no more lines are started, running ones are
     // cancelled, every waiting thread wakes.
     void Stop(int write_error) {
         {
@@ -180,14 +279,11 @@ private:
             for (TIntegrationControl* c : running_) c->Cancel();
         }
         changed_.notify_all();
-        if (wake_[1] >= 0) {
-            const char byte = 1;
-            [[maybe_unused]] const ssize_t n = write(wake_[1], &byte, 1);
-        }
+        WakeReader();
     }
 
-    // Memory that not even the sequential order can do without: the lines computed so far are
-    // written in order, then the run ends with "out of memory".
+    // Memory that not even this thread alone can have: the lines answered so far are written
+    // in order, then the run ends with "out of memory".
     void OutOfMemory() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -196,15 +292,24 @@ private:
         Stop(0);
     }
 
+    void EndInput() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            input_ended_ = true;
+        }
+        changed_.notify_all();
+    }
+
     // ---- Reader: this thread ----------------------------------------------------------------
 
     void Read() {
         TLineParser parser(options_.separator, options_.request);
-        auto chunk = std::make_shared<TChunk>();
+        std::shared_ptr<TChunk> chunk = Retried(NewChunk);
 
         for (;;) {
             pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
             const int ready = poll(fds, wake_[0] >= 0 ? 2 : 1, -1);
+            if (Retiring()) Shrink();
             if (Stopping()) return;
             if (ready < 0) {
                 if (errno == EINTR) continue;
@@ -223,12 +328,23 @@ private:
                 break;
             }
             if (n == 0) {
-                if (parser.Started()) chunk->lines.push_back(parser.Finish());
+                if (parser.Started())
+                    chunk->lines.push_back(Retried([&] { return parser.Finish(); }));
                 break;
             }
             for (ssize_t i = 0; i < n; ++i) {
-                if (!parser.Take(buffer_[static_cast<std::size_t>(i)])) continue;
-                chunk->lines.push_back(parser.Finish());
+                bool ended = false;
+                try {
+                    ended = parser.Take(buffer_[static_cast<std::size_t>(i)]);
+                } catch (const std::bad_alloc&) {
+                    // The input stage may have taken the character in part: it cannot be given
+                    // again, and the line is lost. The lines before it are answered all the same.
+                    lost_line_ = true;
+                    if (!chunk->lines.empty()) Submit(chunk);
+                    return;
+                }
+                if (!ended) continue;
+                chunk->lines.push_back(Retried([&] { return parser.Finish(); }));
                 if (chunk->lines.size() == kChunkLines && !Submit(chunk)) return;
             }
             // Nothing more at hand: what is complete goes now, so that a conversation works.
@@ -242,62 +358,123 @@ private:
         return stopping_;
     }
 
-    // Hands a chunk on, waiting while too many are in flight; false once stopping.
+    // Hands a chunk on, waiting while too many are in flight, and gives `chunk` a fresh one;
+    // false once stopping. Without threads the chunk is computed and written here.
     bool Submit(std::shared_ptr<TChunk>& chunk) {
-        auto full = std::move(chunk);
-        chunk = std::make_shared<TChunk>();
-        chunk->lines.reserve(kChunkLines);
-        if (inline_) {
-            Compute(*full);
-            bool cut = false;
-            return WriteChunk(*full, cut) && !Stopping();
+        std::shared_ptr<TChunk> next = Retried(NewChunk);
+        for (;;) {
+            if (inline_) {
+                {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    in_order_.push_back(std::move(chunk));
+                    ++untaken_;
+                }
+                chunk = std::move(next);
+                return DrainHere();
+            }
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] {
+                return stopping_ || retiring_ || in_order_.size() < 4 * std::size_t{workers_} + 4;
+            });
+            if (stopping_) return false;
+            if (!retiring_) {
+                try {
+                    in_order_.push_back(chunk);
+                    ++untaken_;
+                    break;
+                } catch (const std::bad_alloc&) {
+                    lock.unlock();
+                    Retire();
+                }
+            }
+            if (lock.owns_lock()) lock.unlock();
+            Shrink();
         }
-        std::unique_lock<std::mutex> lock(mutex_);
-        const std::size_t capacity = 4 * options_.workers + 4;
-        changed_.wait(lock, [&] { return stopping_ || in_order_.size() < capacity; });
-        if (stopping_) return false;
-        todo_.push_back(full);
-        in_order_.push_back(std::move(full));
-        lock.unlock();
+        chunk = std::move(next);
         changed_.notify_all();
         return true;
     }
 
+    // Without threads: every chunk waiting is computed and written here, in order; false once
+    // stopping.
+    bool DrainHere() {
+        for (;;) {
+            std::shared_ptr<TChunk> chunk;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (in_order_.empty()) return !stopping_;
+                chunk = in_order_.front();
+                if (!chunk->taken) {
+                    chunk->taken = true;
+                    --untaken_;
+                }
+            }
+            Compute(*chunk);
+            bool cut = false;
+            if (!WriteChunk(*chunk, cut)) return false;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                in_order_.pop_front();
+                if (stopping_) return false;
+            }
+        }
+    }
+
     // ---- Workers ----------------------------------------------------------------------------
+
+    // The first chunk no worker has (most often right after those being computed); a worker
+    // takes it.
+    std::shared_ptr<TChunk> Take() {
+        for (const std::shared_ptr<TChunk>& chunk : in_order_) {
+            if (chunk->taken) continue;
+            chunk->taken = true;
+            --untaken_;
+            return chunk;
+        }
+        return nullptr;
+    }
 
     void Work() {
         for (;;) {
             std::shared_ptr<TChunk> chunk;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return !todo_.empty() || input_ended_ || stopping_; });
-                if (todo_.empty()) return;
-                chunk = todo_.front();
-                todo_.pop_front();
+                changed_.wait(lock, [&] {
+                    return retiring_ || untaken_ > 0 || input_ended_ || stopping_;
+                });
+                if (retiring_ || untaken_ == 0) return;
+                chunk = Take();
             }
+            bool out_of_memory = false;
             try {
                 Compute(*chunk);
             } catch (const std::bad_alloc&) {
-                OutOfMemory();  // the lines left without an outcome are where the output ends
+                out_of_memory = true;  // the line is left for fewer threads
             }
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
-                chunk->done = true;
+                if (stopping_ || Answered(*chunk)) chunk->done = true;
+            }
+            if (out_of_memory) {
+                Retire();
+                return;
             }
             changed_.notify_all();
         }
     }
 
-    // Every line of the chunk, each on this thread alone; after a stop the rest stay undone.
+    // Every line of the chunk not yet answered, each on this thread alone; after a stop, or
+    // while the threads retire, the rest stay unanswered. Memory that a line cannot have is
+    // thrown (bad_alloc) and leaves it unanswered.
     void Compute(TChunk& chunk) {
         for (TLine& line : chunk.lines) {
-            if (!line.input) continue;
+            if (line.outcome) continue;
             TIntegrationControl control;
             control.threads = 1;
             control.plain_order = options_.plain_order;
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
-                if (stopping_) return;
+                if (stopping_ || retiring_) return;
                 running_.push_back(&control);
             }
             // Off the list however this ends, before the control is gone.
@@ -312,12 +489,11 @@ private:
             TIntegrationStats stats;
             TOutcome outcome =
                 Answer(*line.input, options_.request, options_.separator, &stats, &control);
-            if (outcome.kind == TOutcome::OutOfMemory) {
-                OutOfMemory();
-                return;
-            }
-            line.counts = outcome.method.empty() ? CountsLine(stats) : outcome.method;
-            if (outcome.kind != TOutcome::Cancelled) line.outcome = std::move(outcome);
+            if (outcome.kind == TOutcome::OutOfMemory) throw std::bad_alloc();
+            if (outcome.kind == TOutcome::Cancelled) continue;
+            if (options_.stats)
+                line.counts = outcome.method.empty() ? CountsLine(stats) : outcome.method;
+            line.outcome = std::move(outcome);
         }
     }
 
@@ -327,7 +503,7 @@ private:
         try {
             WriteInOrder();
         } catch (const std::bad_alloc&) {
-            OutOfMemory();
+            Retire();  // the chunk keeps what it has written; the rest is written after
         }
     }
 
@@ -338,48 +514,74 @@ private:
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 changed_.wait(lock, [&] {
-                    return (!in_order_.empty() && in_order_.front()->done) ||
+                    return retiring_ || (!in_order_.empty() && in_order_.front()->done) ||
                            (in_order_.empty() && (input_ended_ || stopping_));
                 });
-                if (in_order_.empty() || !in_order_.front()->done) return;
+                if (retiring_ || in_order_.empty() || !in_order_.front()->done) return;
                 chunk = in_order_.front();
+            }
+            if (!cut && !WriteChunk(*chunk, cut)) return;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
                 in_order_.pop_front();
             }
             changed_.notify_all();  // room for the reader
-            if (!cut && !WriteChunk(*chunk, cut)) return;
         }
     }
 
-    // Writes the chunk's lines up to the first one left undone; false after a failed write.
-    bool WriteChunk(const TChunk& chunk, bool& cut) {
+    // Writes the chunk's lines not yet written, up to the first one left undone; false after a
+    // failed write. Where memory runs out (bad_alloc), the lines counted as written are out
+    // and no other line is, so that the rest can be written later.
+    bool WriteChunk(TChunk& chunk, bool& cut) {
         std::string out;
-        for (const TLine& line : chunk.lines) {
+        std::size_t pending = 0;  // lines in out
+        auto flush = [&] {
+            if (out.empty()) return true;
+            if (!WriteAll(STDOUT_FILENO, out, &interrupts_)) return false;
+            Written(chunk, pending);
+            out.clear();
+            pending = 0;
+            return true;
+        };
+        for (std::size_t i = chunk.written; i < chunk.lines.size(); ++i) {
+            TLine& line = chunk.lines[i];
             if (!line.outcome) {
                 cut = true;
                 break;
             }
-            worst_ = std::max(worst_, line.outcome->Status());
-            ++written_;
-            if (line.outcome->rounded) ++rounded_;
-            if (!line.outcome->reason.empty()) {
+            if (!line.outcome->reason.empty() && !line.told) {
                 // The reason beside the output so far, so that the two streams read in order.
-                if (!out.empty() && !WriteAll(STDOUT_FILENO, out, &interrupts_)) return Failed(errno);
-                out.clear();
-                Diagnose("line " + std::to_string(written_) + ": " + line.outcome->reason);
+                if (!flush()) return Failed(errno);
+                Diagnose("line " + std::to_string(written_ + 1) + ": " + line.outcome->reason);
+                line.told = true;
             }
             if (options_.stats) {
                 // Each counts line right after its output line, for a terminal that shows both.
-                if (!WriteAll(STDOUT_FILENO, line.outcome->text + '\n', &interrupts_)) return Failed(errno);
+                const std::string text = line.outcome->text + '\n', counts = line.counts + '\n';
+                if (!WriteAll(STDOUT_FILENO, text, &interrupts_)) return Failed(errno);
                 // Counts asked for and lost are an error too (the status says so at the end).
-                if (!WriteAll(STDERR_FILENO, line.counts + '\n', &interrupts_) && !stats_error_)
+                if (!WriteAll(STDERR_FILENO, counts, &interrupts_) && !stats_error_)
                     stats_error_ = errno;
+                Written(chunk, 1);
                 continue;
             }
             out += line.outcome->text;
             out += '\n';
+            ++pending;
         }
-        if (!out.empty() && !WriteAll(STDOUT_FILENO, out, &interrupts_)) return Failed(errno);
+        if (!flush()) return Failed(errno);
         return true;
+    }
+
+    // The next `lines` lines of the chunk are out.
+    void Written(TChunk& chunk, std::size_t lines) {
+        for (std::size_t i = chunk.written; i < chunk.written + lines; ++i) {
+            const TOutcome& outcome = *chunk.lines[i].outcome;
+            worst_ = std::max(worst_, outcome.Status());
+            if (outcome.rounded) ++rounded_;
+        }
+        chunk.written += lines;
+        written_ += static_cast<long long>(lines);
     }
 
     bool Failed(int error) {
@@ -387,24 +589,42 @@ private:
         return false;
     }
 
+    // Once every thread has ended: the lines answered and not yet written, in order up to the
+    // first one left unanswered (by an interruption, or memory that even this thread lacked).
+    void WriteRest() {
+        if (lost_line_) out_of_memory_ = true;
+        if (write_error_) return;
+        bool cut = false;
+        try {
+            for (const std::shared_ptr<TChunk>& chunk : in_order_)
+                if (cut || !WriteChunk(*chunk, cut)) break;
+        } catch (const std::bad_alloc&) {
+            out_of_memory_ = true;
+        }
+        in_order_.clear();
+    }
+
     const TBatchOptions& options_;
     TInterruptWatch& interrupts_;
-    std::vector<std::thread> threads_;
-    bool inline_ = false;
+    std::vector<std::thread> threads_;  // the writer first, then the workers
+    unsigned workers_ = 0;
+    bool inline_ = false;  // no threads: lines computed and written here
     int wake_[2] = {-1, -1};
     int read_error_ = 0;
-    int worst_ = kExitResult;  // the writer's (or, inline, this thread's) alone
+    bool lost_line_ = false;   // a line the input stage had no memory for
+    int worst_ = kExitResult;  // the writer's (or, without threads, this thread's) alone
     long long written_ = 0;    // lines written, for the numbers in diagnostics
     long long rounded_ = 0;    // of them, values rounded to 0 or 1
     int stats_error_ = 0;      // a --stats line that could not be written
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::shared_ptr<TChunk>> todo_;      // for the workers
-    std::deque<std::shared_ptr<TChunk>> in_order_;  // for the writer, in input order
+    std::deque<std::shared_ptr<TChunk>> in_order_;  // in input order, until written
+    std::size_t untaken_ = 0;                       // of them, those no worker has had
     std::vector<TIntegrationControl*> running_;     // to cancel
     bool input_ended_ = false;
     bool stopping_ = false;
+    bool retiring_ = false;  // the threads end after their current line (Retire)
     int write_error_ = 0;
     bool out_of_memory_ = false;
     std::vector<char> buffer_;  // the reader's

@@ -10,11 +10,17 @@
 // nothing more for the moment; at most a few chunks per worker are in flight. No thread per
 // line and no polling: threads wait on condition variables and on poll(2).
 //
-// Output line i belongs to input line i, whatever happens. On Ctrl-C no half-received line is
-// computed, the lines computed so far are written in order, nothing after them, and the
-// program ends by SIGINT. A failed write stops the run at once; a failed read ends it once the
-// lines before it are written. When no thread can be had, the lines are computed and written
-// here, one chunk at a time.
+// Output line i belongs to input line i, whatever happens. On Ctrl-C, SIGTERM or SIGHUP
+// (interrupt.h) no half-received line is computed, the lines computed so far are written in
+// order, nothing after them, and the program ends by that signal. A failed write stops the run
+// at once; a failed read ends it once the lines before it are written.
+//
+// Memory is the limit the threads meet first (each has its stack, the allocator's memory of its
+// own and its lines' buffers): as many start as can be had, and where memory runs out on one,
+// all of them end after the line each is computing, and the run goes on with half as many
+// workers, down to none: the lines are then computed and written here, one chunk at a time.
+// Every line is answered as one thread answers it; only where memory runs out on this thread
+// alone does the run end with "out of memory", after the lines answered before it.
 #pragma once
 
 #include "interrupt.h"
@@ -31,7 +37,7 @@ struct TBatchOptions {
 };
 
 // The exit status (outcome.h): the worst of the lines, or kExitIoError after a read or write
-// error (reported). Does not return after Ctrl-C.
+// error (reported). Does not return after an interruption (interrupt.h).
 int RunBatch(const TBatchOptions& options, TInterruptWatch& interrupts);
 
 }  // namespace chi2::cli

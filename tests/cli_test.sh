@@ -226,7 +226,7 @@ $out" "0
   "$cli" --batch <"$tmp/mixed" >"$tmp/full"
   swept=0 bad=0
   for kb in $(seq 6000 1000 120000); do
-    for threads in 1 2 8; do
+    for threads in 1 2 8 16; do
       (ulimit -v "$kb"; "$cli" --batch --threads "$threads" <"$tmp/mixed" >"$tmp/part" 2>"$tmp/err")
       st=$?
       swept=$((swept + 1))
@@ -239,6 +239,32 @@ $out" "0
     done
   done
   expect "memory limits swept ($swept runs) without an abort or a lost line" "$bad" 0
+  # Memory that runs out on the threads (their stacks, the allocator's memory for each, the
+  # lines' buffers) means fewer threads, down to this one alone: every line answered as one
+  # thread answers it. Under each limit 16 threads and 1 thread against an unlimited run of
+  # one thread, byte for byte: status, output, and standard error with its numbered reasons
+  # and --stats lines.
+  awk 'BEGIN { for (i = 0; i < 300; i++) { printf "%d.5\t%d\n", i % 9 + 1, i % 7 + 1
+                 if (i % 50 == 7) print "1 2 3"; if (i % 60 == 3) print "0\t1" } }' >"$tmp/lines"
+  cat "$tmp/mixed" >>"$tmp/lines"
+  # run_limited KB ARGS...: the status, output and standard error of a run on $tmp/lines
+  run_limited() {
+    local kb=$1; shift
+    (if [ "$kb" != none ]; then ulimit -v "$kb"; fi
+     "$cli" "$@" <"$tmp/lines" >"$tmp/lim_out" 2>"$tmp/lim_err"; echo "status $?"
+     cat "$tmp/lim_out"; echo "standard error:"; cat "$tmp/lim_err")
+  }
+  for mode in "--batch" "--batch --upper --stats"; do
+    whole=$(run_limited none $mode --threads 1)
+    for kb in 24000 40000 48000 64000 100000 131072; do
+      for threads in 1 16; do
+        got=$(run_limited $kb $mode --threads $threads)
+        if [ "$got" = "$whole" ]; then pass=$((pass + 1)); else
+          fail=$((fail + 1)); echo "FAIL $mode, $threads threads, ulimit -v $kb: differs from one thread"
+          diff <(echo "$whole") <(echo "$got") | head -6; fi
+      done
+    done
+  done
 else
   echo "SKIP memory limits: sanitizer build"
 fi
@@ -317,6 +343,28 @@ print(p.returncode, out.decode().strip())
 PY
 )
 expect "an ignored SIGINT stays ignored" "$got" "0 P(X2 < 3000000) = 1.00000"
+# SIGTERM and SIGHUP end a batch as Ctrl-C does: the lines finished are written in order, then
+# the program dies by that signal (a shell sees 128 + its number). A SIGHUP ignored at start
+# (nohup) stays ignored: the batch runs to its end. timeout sends the signal after 1.5 s, while
+# the batch computes a line of minutes (1e9 in the plain order, a finished line after it) or
+# waits for more input; its -k marks a hang. The lines wanted are those of a run left alone.
+long_line() { printf '3.84\t1\n1e9\t2\n3.84\t2\n'; }
+slow_input() { printf '3.84\t1\n'; sleep 3; printf '3.84\t2\n'; }
+printf '3.84\t1\n3.84\t2\n' | "$cli" --batch >"$tmp/whole"
+while read -r signal feed wrapper want_status want_lines; do
+  wrap=(); [ "$wrapper" = - ] || wrap=("$wrapper")
+  got=$("$feed" | timeout -k 30 --preserve-status -s "$signal" 1.5 "${wrap[@]}" "$cli" --batch --plain-order 2>/dev/null)
+  st=$?
+  expect "SIG$signal during $feed, wrapper $wrapper" "$st
+$got" "$want_status
+$(head -n "$want_lines" "$tmp/whole")"
+done <<'EOF'
+INT  long_line  -     130 1
+TERM long_line  -     143 1
+HUP  long_line  -     129 1
+TERM slow_input -     143 1
+HUP  slow_input nohup 0   2
+EOF
 
 # Batch: one line out for each line in, in order, going on after rejections and errors; the
 # status is the worst of its lines.
