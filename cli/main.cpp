@@ -4,7 +4,7 @@
 //                                      computation error (2) on stderr after the program's name
 //   chi2calc-cli [options] --batch     lines "X<TAB>DF" on stdin, one output line each (batch.h)
 //
-// Ctrl-C cancels and ends the program by SIGINT. A long run on a terminal shows its progress.
+// Ctrl-C, SIGTERM and SIGHUP cancel and end the program by that signal. A long run on a terminal shows its progress.
 #include <unistd.h>
 
 #include <chrono>
@@ -102,8 +102,9 @@ constexpr const char* kUsage =
     "               -3.84 is an operand anyway)\n"
     "\n"
     "Numbers use the decimal separator of the locale (LC_ALL, LC_NUMERIC).\n"
-    "Ctrl-C cancels: the program ends by SIGINT (shells report status 130); with --batch the\n"
-    "lines computed until then are written first, a line not yet ended is not computed.\n"
+    "Ctrl-C (SIGINT), SIGTERM and SIGHUP cancel: the program ends by that signal (shells report\n"
+    "status 130, 143, 129); with --batch the lines computed until then are written first, a\n"
+    "line not yet ended is not computed.\n"
     "exit status: 0 result (a test computed), 1 input refused (a table that cannot be tested), 2 computation error, 64 wrong usage,\n"
     "             71 out of memory, 74 read or write error; with --batch the worst of its\n"
     "             lines (0 all results, 1 some refused, 2 some computation error), 71 or 74\n";
