@@ -19,6 +19,7 @@
 #     the Test page's
 #   - a CSV file opened by Ctrl+O (from the distribution page too) through the file dialog;
 #     one with a bad cell: the note names the file and the place, the table is kept
+#   - the note beneath the grid gone with the next paste, file, Clear, button or key
 #   - bad counts typed: the status names the place (as the command line does), the cell or row
 #     turns red, the results go; fixed, all comes back
 #   - the results copied by the button and by Ctrl+C wherever the focus is on the page
@@ -411,6 +412,41 @@ for point in sys.argv[1:]:
   want="bad.csv: $(cli_place "$bad" Line): not a number"
   expect "bad.csv: the note" "$(await "$want" now note)" "$want"
   expect "bad.csv: the table before kept" "$(now headers Counts); $(now results)" "a,b | 1,2; $before"
+
+  # ---- The note goes with the next change of the table ----------------------------------------
+  # What became of a file, a paste or a copy is said beneath the grid until the table changes:
+  # by a paste, a file, Clear, a button or a key. what is done | the note after it
+  local wide_block
+  wide_block=$(awk 'BEGIN { for (r = 0; r < 101; r++) { l = "1"; for (c = 1; c < 100; c++) l = l "\t1"; print l } }')
+  local notes=(
+    "open big counts.csv|Opened big counts.csv."
+    "button Clear|"
+    "paste wide|The table would have more than 10000 cells, which this window does not take."
+    "paste 1\t2\n3\t4|"
+    "key alt+y|Results copied."
+    "cell Delete|"
+    "open bad.csv|bad.csv: $(cli_place "$bad" Line): not a number"
+    "key alt+l|"
+  )
+  local action arg after
+  for case in "${notes[@]}"; do
+    IFS='|' read -r action after <<<"$case"
+    arg=${action#* }
+    case ${action%% *} in
+      open) open_csv "$arg" ;;
+      button) click_button "$arg" ;;
+      key) key "$arg" ;;
+      paste)
+        if [ "$arg" = wide ]; then printf '%s\n' "$wide_block"; else printf '%b\n' "$arg"; fi |
+          xclip -selection clipboard -i 2>/dev/null
+        # At the first cell; a click on a cell already selected would open it for editing.
+        click_cell 2 2; key ctrl+Home ctrl+v ;;
+      cell) click_cell 2 2; key "$arg" ;;
+    esac
+    expect "note after $action" "$(await "$after" now note)" "$after"
+  done
+  # The wide block left the grid as it was; the small one filled it, Add column widened it.
+  expect "the grid after them" "$(await "1,2,3 | 1,2" now headers Counts)" "1,2,3 | 1,2"
 
   # ---- Bad counts typed --------------------------------------------------------------------
   click_button Clear

@@ -222,6 +222,7 @@ void TTablePage::Refill(const std::function<void()>& change) {
         const QSignalBlocker quiet(grid_);
         change();
     }
+    Note(QString());  // what became of an earlier file, paste or copy is past
     Recompute();
 }
 

@@ -57,7 +57,8 @@ private:
     void AddColumn();
     void RemoveColumn();
     void Clear();
-    // Changes the grid without a recomputation for each cell, then recomputes once.
+    // Changes the grid without a recomputation for each cell, then recomputes once; the note
+    // beneath goes, as after an edit of a cell.
     void Refill(const std::function<void()>& change);
     void PlaceTable(const TCountTable& table, int row, int column);
     bool Fits(long long rows, long long columns);  // within the grid's limit; if not, says so
