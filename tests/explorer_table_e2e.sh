@@ -19,6 +19,8 @@
 #     the Test page's
 #   - a CSV file opened by Ctrl+O (from the distribution page too) through the file dialog;
 #     one with a bad cell: the note names the file and the place, the table is kept
+#   - what is not read, the table kept: a device (/dev/zero), a FIFO without a writer, a file
+#     a byte beyond 4 MiB; one of exactly 4 MiB read
 #   - the note beneath the grid gone with the next paste, file, Clear, button or key
 #   - bad counts typed: the status names the place (as the command line does), the cell or row
 #     turns red, the results go; fixed, all comes back
@@ -381,7 +383,7 @@ for point in sys.argv[1:]:
     expect "$1: P(χ² ≥ x) for the x shown" "$p_shown" "$("$cli" --upper "$(in_snap input x)" "$(in_snap input df)" | sed 's/^.* = //')"
   }
   show_in_distribution "the pasted table" click
-  # A file opened through the dialog, by typing its path: open_csv NAME.
+  # A file opened through the dialog, by typing its path: open_csv NAME (in $work) or PATH.
   open_csv() {
     local dialog
     key ctrl+o
@@ -389,7 +391,7 @@ for point in sys.argv[1:]:
     if [ -z "$dialog" ]; then fail=$((fail + 1)); echo "FAIL no file dialog for $1"; return; fi
     expect "Ctrl+O for $1: the name field focused" "$(await "text:File name:" now focused)" "text:File name:"
     key ctrl+a
-    type_text "$work/$1"
+    case $1 in /*) type_text "$1" ;; *) type_text "$work/$1" ;; esac
     key Return
     expect "file dialog closed ($1)" "$(await gone eval 'xdotool search --onlyvisible --name "^Open a table of counts\$" >/dev/null && echo up || echo gone')" gone
   }
@@ -412,6 +414,56 @@ for point in sys.argv[1:]:
   want="bad.csv: $(cli_place "$bad" Line): not a number"
   expect "bad.csv: the note" "$(await "$want" now note)" "$want"
   expect "bad.csv: the table before kept" "$(now headers Counts); $(now results)" "a,b | 1,2; $before"
+
+  # ---- Files that are not read -------------------------------------------------------------
+  # A device that never ends and a FIFO without a writer (each once froze the window: the one
+  # read without end, the other held in open(2)), and a file a byte beyond the window's 4 MiB:
+  # refused with a note, the table before kept. A file of exactly 4 MiB opens. A window that
+  # stops answering is ended by a watchdog, after 60 s (a hang) or once it holds over 1 GiB
+  # (sparing the machine), and the checks see it gone.
+  watchdog() {
+    local rss
+    for _ in $(seq 600); do
+      rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+      [ -z "$rss" ] && return
+      [ "$rss" -gt 1048576 ] && break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+  }
+  local small="a,b\n1,2\n3,4\n" path expect_note kept guard
+  mkfifo "$work/pipe.csv"
+  padded() {  # NAME SIZE: a small table, then line ends up to the size
+    printf '%b' "$small" >"$work/$1"
+    head -c $(($2 - $(stat -c %s "$work/$1"))) /dev/zero | tr '\0' '\n' >>"$work/$1"
+  }
+  padded edge.csv $((4 << 20))
+  padded over.csv $(((4 << 20) + 1))
+  # the path typed | the note | whether the table before stays
+  local files=(
+    "/dev/zero|zero is not a regular file.|kept"
+    "$work/pipe.csv|pipe.csv is not a regular file.|kept"
+    "$work/over.csv|over.csv is too large for this window; chi2calc-cli --test reads it.|kept"
+    "$work/edge.csv|Opened edge.csv.|replaced"
+  )
+  before="$(now headers Counts); $(now results)"
+  for case in "${files[@]}"; do
+    IFS='|' read -r path expect_note kept <<<"$case"
+    watchdog & guard=$!
+    open_csv "$path"
+    expect "$path: the note" "$(await "$expect_note" now note)" "$expect_note"
+    kill "$guard" 2>/dev/null; wait "$guard" 2>/dev/null
+    if ! kill -0 "$pid" 2>/dev/null; then
+      expect "$path: the window still there" "ended" "running"
+      finish_checks; return 1
+    fi
+    if [ "$kept" = kept ]; then
+      expect "$path: the table before kept" "$(now headers Counts); $(now results)" "$before"
+    else
+      want="a,b | 1,2; $(cli_rows "$small")"
+      expect "$path: the table read" "$(await "$want" eval 'echo "$(now headers Counts); $(now results)"')" "$want"
+    fi
+  done
 
   # ---- The note goes with the next change of the table ----------------------------------------
   # What became of a file, a paste or a copy is said beneath the grid until the table changes:
