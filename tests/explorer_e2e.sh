@@ -25,7 +25,9 @@
 #   - Ctrl+C with nothing selected (an input field, a result field, the picture) copies the
 #     results, with a selection only the selection
 #   - Copy picture: a PNG on the clipboard; Save picture as PNG and SVG through the file dialog
-#     (Ctrl+S and the button), a name without suffix saved as PNG, Esc saves nothing
+#     (Ctrl+S and the button), a name without suffix saved as PNG, Esc saves nothing; a file
+#     already there (the name typed without its suffix too) replaced only after the question,
+#     answered Yes, and kept after No
 #   - --df, --x, --alpha at start; a value that does not convert shown marked
 #   - Japanese texts under LANG=ja_JP.UTF-8
 #   - a desktop at 120 dpi: everything within the window, no result clipped
@@ -576,17 +578,25 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   expect "status after copying the picture" "$(await 1 now labels_named "Picture copied.")" 1
 
   # ---- Save picture through the file dialog -------------------------------------------------
-  # how it opens | the name typed | the file expected | its kind
+  # A file already there: 3000 bytes that are no picture, to be found whole where it is kept.
+  head -c 3000 /dev/urandom >"$work/old.bin"
+  # how it opens | the name typed | the file expected | what is there before | the answer to
+  # the question whether to replace it | what becomes of it
   local saves=(
-    "ctrl+s|$work/shot.png|$work/shot.png|png"
-    "button|$work/shot.svg|$work/shot.svg|svg"
-    "ctrl+s|$work/plain|$work/plain.png|png"
-    "ctrl+s|Escape|$work/none.png|none"
+    "ctrl+s|$work/shot.png||||png"
+    "button|$work/shot.svg||||svg"
+    "ctrl+s|$work/plain|$work/plain.png|||png"
+    "ctrl+s|Escape|$work/none.png|||none"
+    "ctrl+s|$work/plot|$work/plot.png|old|No|kept"
+    "ctrl+s|$work/plot|$work/plot.png|old|Yes|png"
+    "button|$work/plot.svg||old|Yes|svg"
   )
-  local file kind dialog size
+  local file kind dialog size before answer
   size="$((2 * (mw > 640 ? mw : 640)))x$((2 * (mh > 400 ? mh : 400)))"
   for case in "${saves[@]}"; do
-    IFS='|' read -r how typed file kind <<<"$case"
+    IFS='|' read -r how typed file before answer kind <<<"$case"
+    file=${file:-$typed}
+    [ "$before" = old ] && cp "$work/old.bin" "$file"
     activate
     if [ "$how" = button ]; then click_ext "$(now button_ext "Save picture…")"; else key "$how"; fi
     dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save picture$' | head -1)
@@ -600,6 +610,13 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
       key Return
     fi
     expect "file dialog closed ($typed)" "$(await gone eval 'xdotool search --onlyvisible --name "^Save picture\$" >/dev/null && echo up || echo gone')" gone
+    # The question names the file that is written, suffix and all, and comes only where one is
+    # (checked once the outcome shows, which follows the question).
+    if [ -n "$answer" ]; then
+      expect "$typed: the question" "$(await 1 now labels_named "$file already exists. Replace it?")" 1
+      click_ext "$(now button_ext "$answer")"
+      expect "$typed: the question answered" "$(await gone eval 'xdotool search --onlyvisible --name "^Replace file\$" >/dev/null && echo up || echo gone')" gone
+    fi
     case $kind in
       png)
         # The status first: the window says "Saved" once the file is written and closed (a
@@ -619,7 +636,11 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
       none)
         sleep 0.3
         expect "Esc saves nothing" "$(find "$work" -name 'none*' | wc -l)" 0 ;;
+      kept)
+        sleep 0.3
+        expect "$file kept" "$(cmp -s "$work/old.bin" "$file" && echo same || echo changed)" same ;;
     esac
+    [ -z "$answer" ] && expect "$typed: no question" "$(xdotool search --onlyvisible --name '^Replace file$' | wc -l)" 0
   done
 
   key ctrl+q

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QStackedWidget>
@@ -518,14 +519,21 @@ void TExplorerWindow::CopyPicture() {
 
 void TExplorerWindow::SavePicture() {
     QString filter;
+    // The dialog does not ask whether to replace a file: the suffix may still change which
+    // file is written, and that one is asked about below.
     QString path = QFileDialog::getSaveFileName(this, tr("Save picture"), QStringLiteral("chi-square.png"),
-                                                tr("PNG image (*.png);;SVG image (*.svg)"), &filter);
+                                                tr("PNG image (*.png);;SVG image (*.svg)"), &filter,
+                                                QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")) {
         suffix = filter.contains(QLatin1String("svg")) ? QStringLiteral("svg") : QStringLiteral("png");
         path += QLatin1Char('.') + suffix;
     }
+    if (QFileInfo::exists(path) &&
+        QMessageBox::question(this, tr("Replace file"), tr("%1 already exists. Replace it?").arg(path),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     QString reason;
     const bool saved =
         suffix == QLatin1String("svg")

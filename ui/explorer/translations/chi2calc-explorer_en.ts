@@ -243,6 +243,14 @@
         <source>&amp;Test</source>
         <translation>&amp;Test</translation>
     </message>
+    <message>
+        <source>Replace file</source>
+        <translation>Replace file</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 already exists. Replace it?</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TTablePage</name>

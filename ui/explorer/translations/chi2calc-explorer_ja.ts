@@ -243,6 +243,14 @@
         <source>&amp;Test</source>
         <translation>検定(&amp;T)</translation>
     </message>
+    <message>
+        <source>Replace file</source>
+        <translation>ファイルの置き換え</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 はすでにあります。置き換えますか？</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TTablePage</name>
