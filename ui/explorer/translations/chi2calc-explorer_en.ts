@@ -244,6 +244,10 @@
         <translation>&amp;Test</translation>
     </message>
     <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
         <source>Replace file</source>
         <translation>Replace file</translation>
     </message>

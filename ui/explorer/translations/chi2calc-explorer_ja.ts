@@ -244,6 +244,10 @@
         <translation>検定(&amp;T)</translation>
     </message>
     <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
         <source>Replace file</source>
         <translation>ファイルの置き換え</translation>
     </message>
