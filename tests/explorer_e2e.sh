@@ -25,7 +25,10 @@
 #   - Ctrl+C with nothing selected (an input field, a result field, the picture) copies the
 #     results, with a selection only the selection
 #   - Copy picture: a PNG on the clipboard; Save picture as PNG and SVG through the file dialog
-#     (Ctrl+S and the button), a name without suffix saved as PNG, Esc saves nothing
+#     (Ctrl+S and the button), a name without suffix saved as PNG, Esc saves nothing; a file
+#     already there (the name typed without its suffix too) replaced only after the question,
+#     answered Yes, and kept after No; on a full disk the old file kept byte for byte and the
+#     failure in the status; a FIFO of that name refused
 #   - --df, --x, --alpha at start; a value that does not convert shown marked
 #   - Japanese texts under LANG=ja_JP.UTF-8
 #   - a desktop at 120 dpi: everything within the window, no result clipped
@@ -576,17 +579,42 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   expect "status after copying the picture" "$(await 1 now labels_named "Picture copied.")" 1
 
   # ---- Save picture through the file dialog -------------------------------------------------
-  # how it opens | the name typed | the file expected | its kind
+  # A file already there: 3000 bytes that are no picture, to be found whole where it is kept.
+  head -c 3000 /dev/urandom >"$work/old.bin"
+  # A full disk: a small tmpfs, the old file put in, the rest filled. Without leave to mount,
+  # those cases are skipped (the desktop's cleanup unmounts it).
+  local full=$work/full mounted=""
+  mkdir -p "$full"
+  if mount -t tmpfs -o size=64k tmpfs "$full" 2>"$work/mount.log"; then mounted=yes
+  else echo "SKIP saving to a full disk: mount is not permitted ($(cat "$work/mount.log"))"; fi
+  # how it opens | the name typed | the file expected | what is there before (old, old on a
+  # full disk, a FIFO) | the answer to the question whether to replace it | what becomes of it
   local saves=(
-    "ctrl+s|$work/shot.png|$work/shot.png|png"
-    "button|$work/shot.svg|$work/shot.svg|svg"
-    "ctrl+s|$work/plain|$work/plain.png|png"
-    "ctrl+s|Escape|$work/none.png|none"
+    "ctrl+s|$work/shot.png||||png"
+    "button|$work/shot.svg||||svg"
+    "ctrl+s|$work/plain|$work/plain.png|||png"
+    "ctrl+s|Escape|$work/none.png|||none"
+    "ctrl+s|$work/plot|$work/plot.png|old|No|kept"
+    "ctrl+s|$work/plot|$work/plot.png|old|Yes|png"
+    "button|$work/plot.svg||old|Yes|svg"
+    "ctrl+s|$full/pic.svg||full|Yes|No space left on device"
+    "ctrl+s|$full/pic|$full/pic.png|full|Yes|No space left on device"
+    "ctrl+s|$work/pipe|$work/pipe.png|fifo||not a regular file"
   )
-  local file kind dialog size
+  local file kind dialog size before answer
   size="$((2 * (mw > 640 ? mw : 640)))x$((2 * (mh > 400 ? mh : 400)))"
   for case in "${saves[@]}"; do
-    IFS='|' read -r how typed file kind <<<"$case"
+    IFS='|' read -r how typed file before answer kind <<<"$case"
+    file=${file:-$typed}
+    case $before in
+      old) cp "$work/old.bin" "$file" ;;
+      fifo) mkfifo "$file" ;;
+      full)
+        [ -n "$mounted" ] || continue
+        rm -f "$full/fill"
+        cp "$work/old.bin" "$file"
+        cat /dev/zero >"$full/fill" 2>/dev/null ;;
+    esac
     activate
     if [ "$how" = button ]; then click_ext "$(now button_ext "Save picture…")"; else key "$how"; fi
     dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save picture$' | head -1)
@@ -600,6 +628,13 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
       key Return
     fi
     expect "file dialog closed ($typed)" "$(await gone eval 'xdotool search --onlyvisible --name "^Save picture\$" >/dev/null && echo up || echo gone')" gone
+    # The question names the file that is written, suffix and all, and comes only where one is
+    # (checked once the outcome shows, which follows the question).
+    if [ -n "$answer" ]; then
+      expect "$typed: the question" "$(await 1 now labels_named "$file already exists. Replace it?")" 1
+      click_ext "$(now button_ext "$answer")"
+      expect "$typed: the question answered" "$(await gone eval 'xdotool search --onlyvisible --name "^Replace file\$" >/dev/null && echo up || echo gone')" gone
+    fi
     case $kind in
       png)
         # The status first: the window says "Saved" once the file is written and closed (a
@@ -619,8 +654,21 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
       none)
         sleep 0.3
         expect "Esc saves nothing" "$(find "$work" -name 'none*' | wc -l)" 0 ;;
+      kept)
+        sleep 0.3
+        expect "$file kept" "$(cmp -s "$work/old.bin" "$file" && echo same || echo changed)" same ;;
+      *)  # a failure, said in the status; what was there stays, and nothing else is left
+        expect "status after failing to save $file" "$(await 1 now labels_named "Could not save $file: $kind")" 1
+        if [ "$before" = fifo ]; then
+          expect "$file still a FIFO" "$([ -p "$file" ] && echo fifo || echo other)" fifo
+        else
+          expect "$file kept" "$(cmp -s "$work/old.bin" "$file" && echo same || echo changed)" same
+        fi
+        expect "nothing else left beside $file" "$(ls -A "${file%/*}" | awk -v f="${file##*/}." 'index($0, f) == 1' | wc -l)" 0 ;;
     esac
+    [ -z "$answer" ] && expect "$typed: no question" "$(xdotool search --onlyvisible --name '^Replace file$' | wc -l)" 0
   done
+  [ -n "$mounted" ] && umount "$full"
 
   key ctrl+q
   ended; expect "exit status after Ctrl+Q" "$exit_status" 0

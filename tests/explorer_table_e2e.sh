@@ -19,6 +19,9 @@
 #     the Test page's
 #   - a CSV file opened by Ctrl+O (from the distribution page too) through the file dialog;
 #     one with a bad cell: the note names the file and the place, the table is kept
+#   - what is not read, the table kept: a device (/dev/zero), a FIFO without a writer, a file
+#     a byte beyond 4 MiB; one of exactly 4 MiB read
+#   - the note beneath the grid gone with the next paste, file, Clear, button or key
 #   - bad counts typed: the status names the place (as the command line does), the cell or row
 #     turns red, the results go; fixed, all comes back
 #   - the results copied by the button and by Ctrl+C wherever the focus is on the page
@@ -380,7 +383,7 @@ for point in sys.argv[1:]:
     expect "$1: P(χ² ≥ x) for the x shown" "$p_shown" "$("$cli" --upper "$(in_snap input x)" "$(in_snap input df)" | sed 's/^.* = //')"
   }
   show_in_distribution "the pasted table" click
-  # A file opened through the dialog, by typing its path: open_csv NAME.
+  # A file opened through the dialog, by typing its path: open_csv NAME (in $work) or PATH.
   open_csv() {
     local dialog
     key ctrl+o
@@ -388,7 +391,7 @@ for point in sys.argv[1:]:
     if [ -z "$dialog" ]; then fail=$((fail + 1)); echo "FAIL no file dialog for $1"; return; fi
     expect "Ctrl+O for $1: the name field focused" "$(await "text:File name:" now focused)" "text:File name:"
     key ctrl+a
-    type_text "$work/$1"
+    case $1 in /*) type_text "$1" ;; *) type_text "$work/$1" ;; esac
     key Return
     expect "file dialog closed ($1)" "$(await gone eval 'xdotool search --onlyvisible --name "^Open a table of counts\$" >/dev/null && echo up || echo gone')" gone
   }
@@ -411,6 +414,91 @@ for point in sys.argv[1:]:
   want="bad.csv: $(cli_place "$bad" Line): not a number"
   expect "bad.csv: the note" "$(await "$want" now note)" "$want"
   expect "bad.csv: the table before kept" "$(now headers Counts); $(now results)" "a,b | 1,2; $before"
+
+  # ---- Files that are not read -------------------------------------------------------------
+  # A device that never ends and a FIFO without a writer (each once froze the window: the one
+  # read without end, the other held in open(2)), and a file a byte beyond the window's 4 MiB:
+  # refused with a note, the table before kept. A file of exactly 4 MiB opens. A window that
+  # stops answering is ended by a watchdog, after 60 s (a hang) or once it holds over 1 GiB
+  # (sparing the machine), and the checks see it gone.
+  watchdog() {
+    local rss
+    for _ in $(seq 600); do
+      rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+      [ -z "$rss" ] && return
+      [ "$rss" -gt 1048576 ] && break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+  }
+  local small="a,b\n1,2\n3,4\n" path expect_note kept guard
+  mkfifo "$work/pipe.csv"
+  padded() {  # NAME SIZE: a small table, then line ends up to the size
+    printf '%b' "$small" >"$work/$1"
+    head -c $(($2 - $(stat -c %s "$work/$1"))) /dev/zero | tr '\0' '\n' >>"$work/$1"
+  }
+  padded edge.csv $((4 << 20))
+  padded over.csv $(((4 << 20) + 1))
+  # the path typed | the note | whether the table before stays
+  local files=(
+    "/dev/zero|zero is not a regular file.|kept"
+    "$work/pipe.csv|pipe.csv is not a regular file.|kept"
+    "$work/over.csv|over.csv is too large for this window; chi2calc-cli --test reads it.|kept"
+    "$work/edge.csv|Opened edge.csv.|replaced"
+  )
+  before="$(now headers Counts); $(now results)"
+  for case in "${files[@]}"; do
+    IFS='|' read -r path expect_note kept <<<"$case"
+    watchdog & guard=$!
+    open_csv "$path"
+    expect "$path: the note" "$(await "$expect_note" now note)" "$expect_note"
+    kill "$guard" 2>/dev/null; wait "$guard" 2>/dev/null
+    if ! kill -0 "$pid" 2>/dev/null; then
+      expect "$path: the window still there" "ended" "running"
+      finish_checks; return 1
+    fi
+    if [ "$kept" = kept ]; then
+      expect "$path: the table before kept" "$(now headers Counts); $(now results)" "$before"
+    else
+      want="a,b | 1,2; $(cli_rows "$small")"
+      expect "$path: the table read" "$(await "$want" eval 'echo "$(now headers Counts); $(now results)"')" "$want"
+    fi
+  done
+
+  # ---- The note goes with the next change of the table ----------------------------------------
+  # What became of a file, a paste or a copy is said beneath the grid until the table changes:
+  # by a paste, a file, Clear, a button or a key. what is done | the note after it
+  local wide_block
+  wide_block=$(awk 'BEGIN { for (r = 0; r < 101; r++) { l = "1"; for (c = 1; c < 100; c++) l = l "\t1"; print l } }')
+  local notes=(
+    "open big counts.csv|Opened big counts.csv."
+    "button Clear|"
+    "paste wide|The table would have more than 10000 cells, which this window does not take."
+    "paste 1\t2\n3\t4|"
+    "key alt+y|Results copied."
+    "cell Delete|"
+    "open bad.csv|bad.csv: $(cli_place "$bad" Line): not a number"
+    "key alt+l|"
+  )
+  local action arg after
+  for case in "${notes[@]}"; do
+    IFS='|' read -r action after <<<"$case"
+    arg=${action#* }
+    case ${action%% *} in
+      open) open_csv "$arg" ;;
+      button) click_button "$arg" ;;
+      key) key "$arg" ;;
+      paste)
+        if [ "$arg" = wide ]; then printf '%s\n' "$wide_block"; else printf '%b\n' "$arg"; fi |
+          xclip -selection clipboard -i 2>/dev/null
+        # At the first cell; a click on a cell already selected would open it for editing.
+        click_cell 2 2; key ctrl+Home ctrl+v ;;
+      cell) click_cell 2 2; key "$arg" ;;
+    esac
+    expect "note after $action" "$(await "$after" now note)" "$after"
+  done
+  # The wide block left the grid as it was; the small one filled it, Add column widened it.
+  expect "the grid after them" "$(await "1,2,3 | 1,2" now headers Counts)" "1,2,3 | 1,2"
 
   # ---- Bad counts typed --------------------------------------------------------------------
   click_button Clear

@@ -5,7 +5,12 @@
 # folder removed when the test exits.
 work=$(mktemp -d)
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
+# A test's own mount within the folder (a small full disk) goes before the folder.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  awk -v w="$work/" 'index($2, w) == 1 { print $2 }' /proc/mounts | xargs -r umount 2>/dev/null
+  rm -rf "$work"
+}
 trap cleanup EXIT
 #
 # skip_test WHAT: ends the test as skipped (status 77) for want of WHAT, except under CI=true,

@@ -1,11 +1,11 @@
 #include "density_plot.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
@@ -215,29 +215,30 @@ QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ra
 
 namespace {
 
-// Writes a file by write(file), then closes it: false with the reason where it cannot be
-// opened, written, or (the last of the data reaching the disk only then: a full disk) closed.
-bool WriteFile(const QString& path, QString* reason, const std::function<bool(QFile&)>& write) {
-    QFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && write(file) && file.flush();
-    file.close();
-    if (written && file.error() == QFileDevice::NoError) return true;
+// Writes a file by write(file) into a temporary file beside it, which takes the file's place
+// only once all of it is written: a failure (a full disk) leaves what was there. False with the
+// reason where it cannot be written to the end. The image writers may leave a failed write in
+// the device's error state alone, so that is looked at before the commit, which looks again.
+bool WriteFile(const QString& path, QString* reason, const std::function<bool(QSaveFile&)>& write) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && write(file) && file.error() == QFileDevice::NoError && file.commit())
+        return true;
     *reason = file.errorString();
-    return false;
+    return false;  // the temporary file goes with file
 }
 
 }  // namespace
 
 bool SaveDensityPlotPng(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, QString* reason) {
-    return WriteFile(path, reason, [&](QFile& file) {
+    return WriteFile(path, reason, [&](QSaveFile& file) {
         return RenderDensityPlot(picture, size, 2, font).save(&file, "PNG");
     });
 }
 
 bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, const QString& title, QString* reason) {
-    return WriteFile(path, reason, [&](QFile& file) {
+    return WriteFile(path, reason, [&](QSaveFile& file) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setSize(size);

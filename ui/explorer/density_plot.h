@@ -37,11 +37,12 @@ void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture&
 QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio, const QFont& font);
 
 // Writes a PNG file at twice the size, for sharp print; false with a reason where it cannot
-// be written to the end.
+// be written to the end, the file that was there left as it was.
 bool SaveDensityPlotPng(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, QString* reason);
 
-// Writes an SVG file; false with a reason where it cannot be written to the end.
+// Writes an SVG file; false with a reason where it cannot be written to the end, the file
+// that was there left as it was.
 bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, const QString& title, QString* reason);
 

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QStackedWidget>
@@ -518,25 +519,39 @@ void TExplorerWindow::CopyPicture() {
 
 void TExplorerWindow::SavePicture() {
     QString filter;
+    // The dialog does not ask whether to replace a file: the suffix may still change which
+    // file is written, and that one is asked about below.
     QString path = QFileDialog::getSaveFileName(this, tr("Save picture"), QStringLiteral("chi-square.png"),
-                                                tr("PNG image (*.png);;SVG image (*.svg)"), &filter);
+                                                tr("PNG image (*.png);;SVG image (*.svg)"), &filter,
+                                                QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")) {
         suffix = filter.contains(QLatin1String("svg")) ? QStringLiteral("svg") : QStringLiteral("png");
         path += QLatin1Char('.') + suffix;
     }
+    auto failed = [this, &path](const QString& reason) {  // said whatever the state
+        status_->setText(tr("Could not save %1: %2").arg(path, reason));
+        status_->setVisible(true);
+    };
+    const QFileInfo target(path);
+    if (target.exists()) {
+        // A device or a FIFO would be replaced by a file of that name, not written to.
+        if (!target.isFile()) {
+            failed(tr("not a regular file"));
+            return;
+        }
+        if (QMessageBox::question(this, tr("Replace file"), tr("%1 already exists. Replace it?").arg(path),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
     QString reason;
     const bool saved =
         suffix == QLatin1String("svg")
             ? SaveDensityPlotSvg(plot_->Picture(), ExportSize(), plot_->font(), path, windowTitle(), &reason)
             : SaveDensityPlotPng(plot_->Picture(), ExportSize(), plot_->font(), path, &reason);
-    if (saved) {
-        Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
-    } else {  // a failure is said whatever the state
-        status_->setText(tr("Could not save %1: %2").arg(path, reason));
-        status_->setVisible(true);
-    }
+    if (saved) Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
+    else failed(reason);
 }
 
 bool TExplorerWindow::eventFilter(QObject* watched, QEvent* event) {

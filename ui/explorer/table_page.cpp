@@ -18,6 +18,11 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "numconv.h"
 #include "probability_text.h"
@@ -222,6 +227,7 @@ void TTablePage::Refill(const std::function<void()>& change) {
         const QSignalBlocker quiet(grid_);
         change();
     }
+    Note(QString());  // what became of an earlier file, paste or copy is past
     Recompute();
 }
 
@@ -327,22 +333,53 @@ void TTablePage::OpenCsv() {
     const QString path = QFileDialog::getOpenFileName(this, tr("Open a table of counts"), QString(),
                                                       tr("Tables (*.csv *.tsv *.txt);;All files (*)"));
     if (path.isEmpty()) return;
-    QFile file(path);
     const QString name = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = ReadTableFile(path, name);
+    if (bytes && LoadTable(QString::fromUtf8(*bytes), name)) Note(tr("Opened %1.").arg(name));
+}
+
+// Only a regular file is read: a device such as /dev/zero never ends, and a FIFO without a
+// writer would hold open(2) for ever. The path is looked at before it is opened (opening a
+// device may do something of its own), and the file again once it is, opened without
+// blocking, in case the path changed in between. The reading stops one byte past the limit
+// whatever the file's size says: a size of 0 proves nothing.
+std::optional<QByteArray> TTablePage::ReadTableFile(const QString& path, const QString& name) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        Note(tr("Could not open %1: %2").arg(name, qt_error_string(errno)));
+        return std::nullopt;
+    }
+    const QString not_regular = tr("%1 is not a regular file.").arg(name);
+    if (!S_ISREG(info.st_mode)) {
+        Note(not_regular);
+        return std::nullopt;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Note(tr("Could not open %1: %2").arg(name, qt_error_string(errno)));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         Note(tr("Could not open %1: %2").arg(name, file.errorString()));
-        return;
+        return std::nullopt;
     }
-    if (file.size() > kMaxFileBytes) {
-        Note(tr("%1 is too large for this window; chi2calc-cli --test reads it.").arg(name));
-        return;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        Note(not_regular);
+        return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         Note(tr("Could not read %1: %2").arg(name, file.errorString()));
-        return;
+        return std::nullopt;
     }
-    if (LoadTable(QString::fromUtf8(bytes), name)) Note(tr("Opened %1.").arg(name));
+    if (bytes.size() > kMaxFileBytes) {
+        Note(tr("%1 is too large for this window; chi2calc-cli --test reads it.").arg(name));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 void TTablePage::CopyResults() {

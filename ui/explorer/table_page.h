@@ -57,9 +57,12 @@ private:
     void AddColumn();
     void RemoveColumn();
     void Clear();
-    // Changes the grid without a recomputation for each cell, then recomputes once.
+    // Changes the grid without a recomputation for each cell, then recomputes once; the note
+    // beneath goes, as after an edit of a cell.
     void Refill(const std::function<void()>& change);
     void PlaceTable(const TCountTable& table, int row, int column);
+    // The bytes of a regular file of at most the window's limit; nothing, saying why, otherwise.
+    std::optional<QByteArray> ReadTableFile(const QString& path, const QString& name);
     bool Fits(long long rows, long long columns);  // within the grid's limit; if not, says so
     void ShowResult(const TCountTable& table, const TTestResult& result);
     void ShowProblem(const ETableError& error);

@@ -243,6 +243,18 @@
         <source>&amp;Test</source>
         <translation>検定(&amp;T)</translation>
     </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>Replace file</source>
+        <translation>ファイルの置き換え</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 はすでにあります。置き換えますか？</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TTablePage</name>
@@ -545,6 +557,10 @@
     <message>
         <source>Line %1, column %2: %3</source>
         <translation>%1 行目 %2 列: %3</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file.</source>
+        <translation>%1 は通常のファイルではありません。</translation>
     </message>
 </context>
 </TS>
