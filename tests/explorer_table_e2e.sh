@@ -465,6 +465,30 @@ for point in sys.argv[1:]:
     fi
   done
 
+  # ---- Files read as what they are -----------------------------------------------------------
+  # UTF-16 with its byte order mark (a spreadsheet's "Unicode text") is read; typos in the
+  # first row are read as a header, and the note says so and how to count it; a
+  # file with NUL bytes is refused as not text, the table before kept.
+  printf '\xff\xfe' >"$work/utf16.csv"
+  printf 'a,b\n1,2\n3,4\n' | iconv -f UTF-8 -t UTF-16LE >>"$work/utf16.csv"
+  printf '1O,2O\n10,20\n30,40\n' >"$work/typo.csv"
+  printf '1\0,2\n3,4\n' >"$work/nul.csv"
+  # the file | the note | the headers and results after it (empty: the table before kept)
+  local readings=(
+    "utf16.csv|Opened utf16.csv.|a,b | 1,2; $(cli_rows "$small")"
+    "typo.csv|Opened typo.csv. Line 1 was read as a header, as 1O is not a number; correct it in the file to count it.|1O,2O | 1,2; $(cli_rows '10,20\n30,40')"
+    "nul.csv|nul.csv: Line 1: this is not text, or UTF-16 without its byte order mark: save the table as UTF-8|"
+  )
+  local file table
+  for case in "${readings[@]}"; do
+    IFS='|' read -r file expect_note table <<<"$case"
+    before="$(now headers Counts); $(now results)"
+    open_csv "$file"
+    expect "$file: the note" "$(await "$expect_note" now note)" "$expect_note"
+    [ -z "$table" ] && table=$before
+    expect "$file: the table" "$(await "$table" eval 'echo "$(now headers Counts); $(now results)"')" "$table"
+  done
+
   # ---- The note goes with the next change of the table ----------------------------------------
   # What became of a file, a paste or a copy is said beneath the grid until the table changes:
   # by a paste, a file, Clear, a button or a key. what is done | the note after it

@@ -279,13 +279,39 @@ bool TTablePage::Fits(long long rows, long long columns) {
     return false;
 }
 
-bool TTablePage::LoadTable(const QString& text, const QString& source) {
+// How a table whose reading could have gone another way was read, and how to have it read
+// the other way; empty where it is sure. Each note starts with a blank, to follow a sentence.
+QString TTablePage::ReadingNotes(const TCountTable& table) const {
+    QString notes;
+    for (const TTableNote& note : table.notes) {
+        const QString cell = QString::fromStdString(note.cell);
+        switch (note.kind) {
+            case TReadingNote::DecimalComma:
+                notes += QLatin1Char(' ') +
+                         tr("Line %1: %2 was read as one number, the comma being the decimal separator; "
+                            "separate the cells by semicolons or tabs to read them as cells.")
+                             .arg(note.line)
+                             .arg(cell);
+                break;
+            case TReadingNote::GuessedHeader:
+                notes += QLatin1Char(' ') +
+                         tr("Line %1 was read as a header, as %2 is not a number; correct it in the file to "
+                            "count it.")
+                             .arg(note.line)
+                             .arg(cell);
+                break;
+        }
+    }
+    return notes;
+}
+
+void TTablePage::LoadTable(const std::string& text, const QString& source) {
     try {
-        const TCountTable table = ReadCountTable(text.toStdString(), separator_);
+        const TCountTable table = ReadCountTable(text, separator_);
         if (static_cast<long long>(table.rows) * table.columns > kMaxCells) {
             Note(tr("%1 has %2 cells; this window takes up to %3 (chi2calc-cli --test takes any).")
                           .arg(source).arg(static_cast<long long>(table.rows) * table.columns).arg(kMaxCells));
-            return false;
+            return;
         }
         {
             const QSignalBlocker quiet(grid_);
@@ -294,10 +320,10 @@ bool TTablePage::LoadTable(const QString& text, const QString& source) {
             grid_->setColumnCount(table.columns);
         }
         PlaceTable(table, 0, 0);
-        return true;
+        Note(tr("Opened %1.").arg(source) + ReadingNotes(table));
     } catch (const ETableError& error) {
         Note(tr("%1: %2").arg(source, ProblemText(error, true)));
-        return false;
+        return;
     }
 }
 
@@ -310,7 +336,10 @@ void TTablePage::Paste() {
     int row = std::max(0, grid_->currentRow()), column = std::max(0, grid_->currentColumn());
     try {
         const TCountTable table = ReadCountTable(text.toStdString(), separator_);
-        if (Fits(row + table.rows, column + table.columns)) PlaceTable(table, row, column);
+        if (Fits(row + table.rows, column + table.columns)) {
+            PlaceTable(table, row, column);
+            if (!table.notes.empty()) Note(ReadingNotes(table).trimmed());
+        }
     } catch (const ETableError&) {
         QStringList lines = text.split(QLatin1Char('\n'));
         while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.pop_back();
@@ -335,7 +364,8 @@ void TTablePage::OpenCsv() {
     if (path.isEmpty()) return;
     const QString name = QFileInfo(path).fileName();
     const std::optional<QByteArray> bytes = ReadTableFile(path, name);
-    if (bytes && LoadTable(QString::fromUtf8(*bytes), name)) Note(tr("Opened %1.").arg(name));
+    // The bytes as they are: the reader knows UTF-8 and UTF-16 with its byte order mark.
+    if (bytes) LoadTable(bytes->toStdString(), name);
 }
 
 // Only a regular file is read: a device such as /dev/zero never ends, and a FIFO without a
@@ -499,6 +529,7 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
         case TTableProblem::NotANumber: what = tr("not a number"); break;
         case TTableProblem::OutOfRange: what = tr("the number is beyond the extended range"); break;
         case TTableProblem::Negative: what = tr("a count cannot be negative"); break;
+        case TTableProblem::NotText: what = tr("this is not text, or UTF-16 without its byte order mark: save the table as UTF-8"); break;
         case TTableProblem::NoCounts: what = tr("there are no counts"); break;
         case TTableProblem::HeaderLength: what = tr("the header has more or fewer cells than there are columns"); break;
         case TTableProblem::Ragged: what = tr("the rows are not all as long"); break;

@@ -35,7 +35,8 @@ public:
 
     // Replaces the table with one read from text (a CSV file's); false, saying why beneath the
     // grid, where it does not read.
-    bool LoadTable(const QString& text, const QString& source);
+    void LoadTable(const std::string& text, const QString& source);  // says "Opened" and its notes
+    QString ReadingNotes(const TCountTable& table) const;
 
 signals:
     // The statistic and its df, for the distribution page to show where the statistic falls.

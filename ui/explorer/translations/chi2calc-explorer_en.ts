@@ -562,5 +562,17 @@
         <source>%1 is not a regular file.</source>
         <translation>%1 is not a regular file.</translation>
     </message>
+    <message>
+        <source>Line %1: %2 was read as one number, the comma being the decimal separator; separate the cells by semicolons or tabs to read them as cells.</source>
+        <translation>Line %1: %2 was read as one number, the comma being the decimal separator; separate the cells by semicolons or tabs to read them as cells.</translation>
+    </message>
+    <message>
+        <source>Line %1 was read as a header, as %2 is not a number; correct it in the file to count it.</source>
+        <translation>Line %1 was read as a header, as %2 is not a number; correct it in the file to count it.</translation>
+    </message>
+    <message>
+        <source>this is not text, or UTF-16 without its byte order mark: save the table as UTF-8</source>
+        <translation>this is not text, or UTF-16 without its byte order mark: save the table as UTF-8</translation>
+    </message>
 </context>
 </TS>

@@ -562,5 +562,17 @@
         <source>%1 is not a regular file.</source>
         <translation>%1 は通常のファイルではありません。</translation>
     </message>
+    <message>
+        <source>Line %1: %2 was read as one number, the comma being the decimal separator; separate the cells by semicolons or tabs to read them as cells.</source>
+        <translation>%1 行目: 小数点がコンマのため、%2 を一つの数として読みました。セルとして読むには、セルをセミコロンかタブで区切ってください。</translation>
+    </message>
+    <message>
+        <source>Line %1 was read as a header, as %2 is not a number; correct it in the file to count it.</source>
+        <translation>%2 が数ではないため、%1 行目を見出しとして読みました。度数として数えるには、ファイルで直してください。</translation>
+    </message>
+    <message>
+        <source>this is not text, or UTF-16 without its byte order mark: save the table as UTF-8</source>
+        <translation>テキストではないか、バイト順マークのない UTF-16 です。表を UTF-8 で保存してください</translation>
+    </message>
 </context>
 </TS>
