@@ -39,7 +39,7 @@ ENGINE_LAYERS = [
     ["detail/tail_logs"],
     ["tails"],
     ["quantile"],
-    ["scientific", "fisher"],
+    ["scientific", "fisher", "expansion"],
 ]
 LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}
 
