@@ -136,8 +136,8 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         pearson.Add((d * d / (a * b)).Value());
         const long double deviation = std::fabs((d / b).Value());  // |O − E|
         if (result.corrected) {
-            const long double shrunk = deviation - half;
-            corrected.Add(shrunk * (shrunk / expected));
+            const TBig shrunk = TBig::Of(deviation - half);
+            corrected.Add((shrunk * shrunk / e).Value());  // E may lie beyond the range's ends
         }
         if (options.method == TTestMethod::LikelihoodRatio) {
             // E·((1 + u)·ln(1 + u) − u): by the series near u = 0; else O·ln(O/E) − (O − E),
@@ -166,11 +166,20 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             if (!(w[i] > 0))
                 throw ETableError(TTableProblem::ZeroProportion, 0, static_cast<int>(i) + 1, "0 gives an expected count of 0");
         const TBig big_n = TBig::Of(total), big_s = TBig::Of(weights);
+        // Whole counts and weights (equal ones among them), n and S below 2^62: O·S − n·w in
+        // 128-bit integers.
+        bool whole = FirstFraction(table) == cells && n < 0x1p62L && weights.Value() < 0x1p62L;
+        for (long double value : w) whole = whole && value == std::floor(value);
+        const long long whole_n = whole ? static_cast<long long>(n) : 0;
+        const long long whole_s = whole ? static_cast<long long>(weights.Value()) : 0;
         for (std::size_t i = 0; i < k; ++i) {
             const TExpansion wi(w[i]);
             const TBig a = big_n * TBig::Of(w[i]);
-            const TBig d = CrossDifference(TExpansion(table.counts[i]), weights, total, wi);
-            cell(i, table.counts[i], d, a, big_s, a * TBig::Of(weights - wi));
+            const TBig d = whole ? TBig::Of(static_cast<long double>(
+                                       static_cast<__int128>(table.counts[i]) * whole_s -
+                                       static_cast<__int128>(whole_n) * static_cast<long long>(w[i])))
+                                 : CrossDifference(TExpansion(table.counts[i]), weights, total, wi);
+            cell(i, table.counts[i], d, a, big_s, options.keep_cells ? a * TBig::Of(weights - wi) : TBig{});
         }
         result.df = static_cast<long double>(k - 1);
     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 
 namespace chi2::detail {
 
@@ -27,6 +28,14 @@ const TPair& OddReciprocal(int j) {
         return t;
     }();
     return table[j];
+}
+
+TPair TwoProductOfHuge(long double a, long double b) {
+    const long double p = a * b;
+    if (!(std::fabs(p) <= LDBL_MAX)) return {p, 0};
+    const bool big_a = std::fabs(a) >= std::fabs(b);
+    const long double sa = big_a ? std::ldexp(a, -64) : a, sb = big_a ? b : std::ldexp(b, -64);
+    return {p, std::ldexp(ProductError(sa, sb, sa * sb), 64)};
 }
 
 TPair LogPair(long double y) {

@@ -32,8 +32,8 @@ inline TPair QuickTwoSum(long double a, long double b) {
     return {s, b - (s - a)};
 }
 
-// The error term of a·b ≈ p by splitting each factor into 32-bit halves; not finite where a
-// split overflows (a factor beyond 2^16351).
+// The error term of a·b ≈ p by splitting each factor into 32-bit halves (which overflows for
+// a factor beyond 2^16351).
 inline long double ProductError(long double a, long double b, long double p) {
     constexpr long double kSplit = 4294967297.0L;  // 2^32 + 1
     const long double ta = kSplit * a, ah = ta - (ta - a), al = a - ah;
@@ -41,15 +41,18 @@ inline long double ProductError(long double a, long double b, long double p) {
     return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
 }
 
-// p + e = a·b exactly (barring underflow; an overflowing product is {±inf, 0}). A factor whose
-// split would overflow is scaled down by 2^64 for the error term and the term scaled back.
+// The same for a factor beyond 2^16351, whose split overflows: the error term from the factor
+// scaled down by 2^64, then scaled back; a product that overflows (or a NaN) is {p, 0}.
+TPair TwoProductOfHuge(long double a, long double b);
+
+// p + e = a·b exactly (barring underflow). A split that overflowed leaves a NaN error term,
+// which one comparison tells: the rare huge factor (a logarithm near the top of the range)
+// then takes the slow way.
 inline TPair TwoProduct(long double a, long double b) {
     const long double p = a * b;
     const long double e = ProductError(a, b, p);
-    if (std::isfinite(e) || !std::isfinite(p)) return {p, std::isfinite(p) ? e : 0};
-    const bool big_a = std::fabs(a) >= std::fabs(b);
-    const long double sa = big_a ? std::ldexp(a, -64) : a, sb = big_a ? b : std::ldexp(b, -64);
-    return {p, std::ldexp(ProductError(sa, sb, sa * sb), 64)};
+    if (e != e) [[unlikely]] return TwoProductOfHuge(a, b);
+    return {p, e};
 }
 
 inline TPair operator-(TPair a) { return {-a.hi, -a.lo}; }
