@@ -281,6 +281,18 @@ bool ParseThreads(std::string_view text, unsigned* threads) {
     return true;
 }
 
+// Whether arg is the option "--name" or "--name=V".
+bool IsOption(std::string_view arg, std::string_view name) {
+    return arg.substr(0, name.size()) == name && (arg.size() == name.size() || arg[name.size()] == '=');
+}
+
+// The value of the option "--name V" or "--name=V" (the next argument taken for the first);
+// empty where none follows.
+std::string_view OptionValue(std::string_view arg, std::string_view name, int argc, char** argv, int& i) {
+    if (arg.size() > name.size()) return arg.substr(name.size() + 1);
+    return i + 1 < argc ? std::string_view(argv[++i]) : std::string_view();
+}
+
 }  // namespace
 
 static int Main(int argc, char** argv) {
@@ -341,38 +353,23 @@ static int Main(int argc, char** argv) {
         } else if (arg == "--header" || arg == "--no-header") {
             options.table.format.header = arg == "--header" ? chi2::THeader::Yes : chi2::THeader::No;
             options.test_options = true;
-        } else if (arg == "--delimiter" || arg.rfind("--delimiter=", 0) == 0) {
-            std::string_view value;
-            if (arg == "--delimiter") {
-                if (i + 1 < argc) value = argv[++i];
-            } else {
-                value = arg.substr(12);
-            }
+        } else if (IsOption(arg, "--delimiter")) {
+            const std::string_view value = OptionValue(arg, "--delimiter", argc, argv, i);
             if (value == ",") options.table.format.delimiter = chi2::TDelimiter::Comma;
             else if (value == ";") options.table.format.delimiter = chi2::TDelimiter::Semicolon;
             else if (value == "tab" || value == "\t") options.table.format.delimiter = chi2::TDelimiter::Tab;
             else if (value == "space" || value == " ") options.table.format.delimiter = chi2::TDelimiter::Blank;
             else return Usage("--delimiter takes , ; tab or space");
             options.test_options = true;
-        } else if (arg == "--expected" || arg.rfind("--expected=", 0) == 0) {
-            if (arg == "--expected") {
-                if (i + 1 >= argc) return Usage("--expected takes a list of proportions");
-                options.table.expected_text = argv[++i];
-            } else {
-                options.table.expected_text = arg.substr(11);
-            }
+        } else if (IsOption(arg, "--expected")) {
+            if (arg == "--expected" && i + 1 >= argc) return Usage("--expected takes a list of proportions");
+            options.table.expected_text = OptionValue(arg, "--expected", argc, argv, i);
             options.table.has_expected = true;
             options.test_options = true;
         } else if (arg == "--plain-order") {
             options.plain_order = true;
-        } else if (arg == "--threads" || arg.rfind("--threads=", 0) == 0) {
-            std::string_view value;
-            if (arg == "--threads") {
-                if (i + 1 < argc) value = argv[++i];
-            } else {
-                value = arg.substr(10);
-            }
-            if (!ParseThreads(value, &options.threads))
+        } else if (IsOption(arg, "--threads")) {
+            if (!ParseThreads(OptionValue(arg, "--threads", argc, argv, i), &options.threads))
                 return Usage("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
         } else {
             return Usage("unknown option '" + std::string(arg) + "'");

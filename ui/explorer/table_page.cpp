@@ -284,23 +284,18 @@ bool TTablePage::Fits(long long rows, long long columns) {
 QString TTablePage::ReadingNotes(const TCountTable& table) const {
     QString notes;
     for (const TTableNote& note : table.notes) {
-        const QString cell = QString::fromStdString(note.cell);
+        QString text;
         switch (note.kind) {
             case TReadingNote::DecimalComma:
-                notes += QLatin1Char(' ') +
-                         tr("Line %1: %2 was read as one number, the comma being the decimal separator; "
-                            "separate the cells by semicolons or tabs to read them as cells.")
-                             .arg(note.line)
-                             .arg(cell);
+                text = tr("Line %1: %2 was read as one number, the comma being the decimal separator; "
+                          "separate the cells by semicolons or tabs to read them as cells.");
                 break;
             case TReadingNote::GuessedHeader:
-                notes += QLatin1Char(' ') +
-                         tr("Line %1 was read as a header, as %2 is not a number; correct it in the file to "
-                            "count it.")
-                             .arg(note.line)
-                             .arg(cell);
+                text = tr("Line %1 was read as a header, as %2 is not a number; correct it in the file to "
+                          "count it.");
                 break;
         }
+        notes += QLatin1Char(' ') + text.arg(note.line).arg(QString::fromStdString(note.cell));
     }
     return notes;
 }
