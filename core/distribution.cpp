@@ -1,5 +1,6 @@
 #include "distribution.h"
 
+#include "constants.h"
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -15,7 +16,6 @@ namespace chi2 {
 namespace {
 
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
 bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -99,16 +99,15 @@ TCritical Critical(const TDistributionInput& in, bool upper, bool half) {
         return {ChiSquareQuantileOfDecimal(mantissa, in.alpha_exponent, in.df, upper), 0};
     } catch (const EOutOfRange& out) {
         // Either side can end beyond: for tiny df even the upper quantile may lie below.
-        return out.Below() ? TCritical{LDBL_TRUE_MIN, -1} : TCritical{LDBL_MAX, 1};
+        return out.Below() ? TCritical{kSmallestExtended, -1} : TCritical{kLargestExtended, 1};
     }
 }
 
 // The tail that was asked for, α or α/2, or its complement, with its logarithm (for a
 // critical value beyond the range, where no tail can be computed at it).
 TProbability Asked(const TDistributionInput& in, bool half, bool complement) {
-    const long double ln10 = std::log(10.0L);
     const long double m = half ? in.alpha_mantissa / 2 : in.alpha_mantissa;
-    const long double log = std::log(m) + in.alpha_exponent * ln10;
+    const long double log = std::log(m) + in.alpha_exponent * kLn10;
     const long double value = half ? in.alpha / 2 : in.alpha;
     if (!complement) return {value, log, 0};
     if (!half && in.alpha_complement) return {*in.alpha_complement, std::log(*in.alpha_complement), 0};

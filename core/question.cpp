@@ -1,8 +1,8 @@
 #include "question.h"
 
+#include "constants.h"
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 #include "integrated_quantile.h"
 #include "integrated_tails.h"
@@ -15,7 +15,6 @@ namespace chi2 {
 namespace {
 
 constexpr std::size_t kKeptText = 4096;
-constexpr long double kLn10 = 2.302585092994045684017991454684364208L;
 
 bool IsQuantile(TQuestion q) { return q == TQuestion::Quantile || q == TQuestion::UpperQuantile; }
 
@@ -48,7 +47,7 @@ std::string ScaledName(const TRequest& request, const std::string& inner) {
 
 // An integrated tail as a probability with its logarithm (to its own precision).
 TProbability Integrated(long double value) {
-    return {value, value > 0 ? std::log(value) : -std::numeric_limits<long double>::infinity(), 0};
+    return {value, value > 0 ? std::log(value) : -kInf, 0};
 }
 
 // A number in the general format, with the infinities spelt out and the subnormal numbers
@@ -205,7 +204,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
             q = ChiSquareQuantileOfDecimal(input.mantissa, input.exponent, input.df, upper, &answer.method);
         } else if (input.flipped) {
             if (!(input.complement > 0))
-                throw EOutOfRange("1 - P lies below the smallest extended number, 3.6E-4951", true);
+                throw EOutOfRange(std::string("1 - P lies below the smallest extended number, ") + kSmallestExtendedText, true);
             q = ChiSquareQuantile(input.complement, input.df, !upper, &answer.method);
         } else {
             q = ChiSquareQuantile(x, input.df, upper, &answer.method);

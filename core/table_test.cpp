@@ -1,8 +1,8 @@
 #include "table_test.h"
 
+#include "constants.h"
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "expansion.h"
@@ -54,10 +54,10 @@ struct TBig {
     TBig Sqrt() const { return e % 2 == 0 ? TBig{std::sqrt(m), e / 2} : TBig{std::sqrt(2 * m), (e - 1) / 2}; }
     long double Value() const {
         if (m == 0) return 0;
-        if (e > 20000) return m * std::numeric_limits<long double>::infinity();
+        if (e > 20000) return m * kInf;
         return std::ldexp(m, static_cast<int>(std::max(e, -20000L)));
     }
-    long double Log() const { return std::log(m) + static_cast<long double>(e) * 0.693147180559945309417232121458176568L; }
+    long double Log() const { return std::log(m) + static_cast<long double>(e) * kLn2; }
 };
 
 // x·y − u·v exactly (to its rounding), each factor an exact sum: the products formed on the

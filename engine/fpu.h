@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "constants.h"
 #include "errors.h"
 
 namespace chi2 {
@@ -67,7 +68,7 @@ inline long double Ln(long double x) {
 }
 
 // π and 2π to extended precision; their square roots are taken when needed.
-inline constexpr long double Pi = 3.14159265358979323846264338327950288L;
+inline constexpr long double Pi = kPi;
 inline constexpr long double TwoPi = 6.28318530717958647692528676655900577L;
 
 // Below this argument the extended exponential is exactly +0 (it rounds below half the

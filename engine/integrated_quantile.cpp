@@ -1,8 +1,8 @@
 #include "integrated_quantile.h"
 
 #include <cmath>
-#include <limits>
 
+#include "constants.h"
 #include "detail/density.h"
 #include "detail/quantile_start.h"
 #include "detail/tail_integrals.h"
@@ -20,7 +20,6 @@ long double IntegratedQuantile(long double P, std::int32_t df, bool upper, TInte
     // absolute tolerance then means relative precision however small the target.
     detail::TDensity d = detail::DensityFor(df);
     d.log_scale = std::log(target);
-    constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
     auto counted = [&](auto integrate) {
         TIntegrationStats counts;

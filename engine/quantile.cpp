@@ -1,8 +1,7 @@
 #include "quantile.h"
 
-#include <cfloat>
+#include "constants.h"
 #include <cmath>
-#include <limits>
 
 #include "detail/extended_pair.h"
 #include "detail/quantile_start.h"
@@ -14,8 +13,7 @@ namespace {
 
 using detail::TPair;
 
-constexpr long double kSmallest = LDBL_TRUE_MIN;
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr long double kSmallest = kSmallestExtended;
 
 // Where Newton starts: Wilson–Hilferty where the probability is within double's range and the
 // cube stays well above 0, else the tail's leading term: P ≈ z^a/Γ(a + 1) near 0,
@@ -58,22 +56,22 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     }
     // The bracket: lower tail rising, upper falling in x; the mean between the two sides, the
     // ends of the extended range beyond them (the checks below put the answer within).
-    long double low = upper ? df : kSmallest, high = upper ? LDBL_MAX : df;
+    long double low = upper ? df : kSmallest, high = upper ? kLargestExtended : df;
     // Outside the extended range? Near 0 the lower tail is known at the smallest numbers; far
     // out ln Q is about −x/2, which at the largest number is some −5.9E+4931.
     // (P(x) ≈ (x/2)^a/Γ(a + 1) there, and ln Γ is above −0.13: a target above a·ln 10^-4900 + 1
     // has its answer in range without asking.)
     if (!upper && target.hi < df / 2 * -11283 + 1 &&
         target < detail::TailLogs(2 * kSmallest, df, detail::kNeedLower, stats).lower)
-        throw EOutOfRange("the answer lies below the smallest extended number, 3.6E-4951", true);
+        throw EOutOfRange(std::string("the answer lies below the smallest extended number, ") + kSmallestExtendedText, true);
     // (ln Q at the largest number is about −5.9E+4931 + (a − 1)·ln 5.9E+4931: a target above
-    // −LDBL_MAX/4 has its answer in range without asking.)
-    if (upper && target.hi < -LDBL_MAX / 4 &&
-        (target.hi < -LDBL_MAX / 2 || target < detail::TailLogs(LDBL_MAX, df, detail::kNeedUpper, stats).upper))
-        throw EOutOfRange("the answer lies above the largest extended number, 1.19E+4932", false);
+    // −kLargestExtended/4 has its answer in range without asking.)
+    if (upper && target.hi < -kLargestExtended / 4 &&
+        (target.hi < -kLargestExtended / 2 || target < detail::TailLogs(kLargestExtended, df, detail::kNeedUpper, stats).upper))
+        throw EOutOfRange(std::string("the answer lies above the largest extended number, ") + kLargestExtendedText, false);
     long double x = Start(target.hi, df, upper);
     if (!(x > kSmallest)) x = kSmallest;
-    if (!(x < LDBL_MAX)) x = LDBL_MAX;
+    if (!(x < kLargestExtended)) x = kLargestExtended;
     // The first steps on the tail to extended precision only; from 10^-8 of the root on, to the
     // pairs' full precision.
     bool coarse = true;

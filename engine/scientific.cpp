@@ -1,9 +1,9 @@
 #include "scientific.h"
 
 #include <cmath>
-#include <limits>
 
 #include "detail/extended_pair.h"
+#include "constants.h"
 
 namespace chi2 {
 
@@ -12,7 +12,7 @@ using detail::TPair;
 TScientific ScientificOf(const TProbability& p) {
     TScientific s;
     if (std::isinf(p.log) && p.log < 0) {
-        s.log10 = -std::numeric_limits<long double>::infinity();
+        s.log10 = -kInf;
         return s;
     }
     const TPair ln = detail::TwoSum(p.log, p.log_lo);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "constants.h"
 #include "detail/extended_pair.h"
 #include "detail/gamma_ratio.h"
 #include "detail/tail_logs.h"
@@ -14,7 +14,6 @@ namespace {
 
 using detail::TPair;
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
 TProbability Certain() { return {1, 0, 0}; }
 TProbability Impossible() { return {0, -kInf, 0}; }
@@ -113,7 +112,7 @@ TProbability ChiSquarePdf(long double x, long double df, TClosedFormStats* stats
     if (x < 0 || std::isinf(x)) return Impossible();
     if (x == 0) {
         if (df < 2) return {kInf, kInf, 0};
-        if (df == 2) return {0.5L, -0.693147180559945309417232121458176568L, 0};
+        if (df == 2) return {0.5L, -kLn2, 0};
         return Impossible();
     }
     return detail::FromLog(detail::TailLogs(x, df, detail::kNeedDensity, stats).density);

@@ -19,7 +19,7 @@ import sys
 
 # The engine's layers, bottom up: a file may include a file of a lower layer, or its own header.
 ENGINE_LAYERS = [
-    ["errors"],
+    ["errors", "constants"],
     ["fpu", "integrand"],
     ["detail/rule"],
     ["detail/width_only_counts"],

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include "constants.h"
+
 namespace chi2::detail {
 
 struct TPair {
@@ -95,6 +97,8 @@ inline bool operator<(TPair a, TPair b) { return a.hi < b.hi || (a.hi == b.hi &&
 inline constexpr TPair kLn2{0x2C5C85FDF473DE6Bp-62L, -0xD871319FF0342543p-130L};
 inline constexpr TPair kLn10{0x935D8DDDAAA8AC17p-62L, -0xAD494EA3E967AEB9p-129L};
 inline constexpr TPair kHalfLn2Pi{0xEB3F8E4325F5A535p-64L, -0x1AD0DBFFAEF9B7F7p-126L};
+// The pairs' leading parts are the extended constants themselves.
+static_assert(kLn2.hi == chi2::kLn2 && kLn10.hi == chi2::kLn10);
 
 // 1/(2j + 1) as a pair, j = 0 … 8: the coefficients of the series of atanh.
 const TPair& OddReciprocal(int j);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "constants.h"
 #include "detail/elementary.h"
 
 namespace chi2::detail {
@@ -28,7 +29,6 @@ TPair StirlingRemainder(TPair b) {
 TGaussLegendre20 MakeGaussLegendre20() {
         TGaussLegendre20 rule;
         constexpr int n = 20;
-        constexpr long double kPi = 3.14159265358979323846264338327950288L;
         for (int i = 0; i < n; ++i) {
             long double x = std::cos(kPi * (i + 0.75L) / (n + 0.5L)), derivative = 0;
             for (int iteration = 0; iteration < 100; ++iteration) {
@@ -67,7 +67,7 @@ long double SmallShapeUpperTail(long double a, long double x, long* terms) {
     constexpr long double kZeta3 = 1.202056903159594285399738161511449991L;
     constexpr long double kZeta4 = 1.082323233711138191516003696541167903L;
     const long double log_gamma = a * (-kEuler + a * (kZeta2 / 2 + a * (-kZeta3 / 3 + a * kZeta4 / 4)));
-    const long double L = a * (std::log(x) - 0.693147180559945309417232121458176568L) - log_gamma;
+    const long double L = a * (std::log(x) - chi2::kLn2) - log_gamma;
     long double sum = 0, power = 1;  // Σ (−z)^n/(n!·(a + n)), to 2^-70 of its first term
     long n = 0;
     do {

@@ -1,14 +1,13 @@
 #include "detail/tail_logs.h"
 
 #include <cmath>
-#include <limits>
 
 #include "detail/gamma_ratio.h"
+#include "constants.h"
 
 namespace chi2::detail {
 
 TPair LogComplement(TPair log) {
-    constexpr long double kInf = std::numeric_limits<long double>::infinity();
     if (log.hi >= 0) return {-kInf, 0};
     if (log.hi > -0x1p-10L) {
         // Near 0, 1 − e^L = −L·Σ L^k/(k + 1)! keeps the digits that 1 − e^L would cancel
