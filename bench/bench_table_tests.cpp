@@ -9,7 +9,7 @@
 
 #include "count_table.h"
 #include "fisher.h"
-#include "table_test.h"
+#include "contingency.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "numconv.h"
 #include "outcome.h"
 #include "output.h"
-#include "test_mode.h"
+#include "table_mode.h"
 
 namespace {
 

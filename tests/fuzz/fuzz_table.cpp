@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "count_table.h"
-#include "table_test.h"
+#include "contingency.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "count_table.h"
-#include "table_test.h"
+#include "contingency.h"
 
 class QCheckBox;
 class QComboBox;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "count_table.h"
-#include "table_test.h"
+#include "contingency.h"
 
 namespace chi2::cli {
 

@@ -1,4 +1,4 @@
-#include "test_report.h"
+#include "table_report.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // chi2calc-cli --test: a chi-square test from a table of counts in a file or on standard input.
 //
 // Reads the whole table (Ctrl-C while waiting for it ends the program by SIGINT), runs the test
-// and writes its report (test_report.h); a reading of the table that could have gone another way
+// and writes its report (table_report.h); a reading of the table that could have gone another way
 // is a warning on standard error, with the option that chooses the other. Exit 0 for a test computed, 1 for a table refused (the
 // message names its place), 74 for a read or write error; memory that cannot be had is left to
 // the caller (71).
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "interrupt.h"
-#include "table_test.h"
+#include "contingency.h"
 
 namespace chi2::cli {
 

@@ -1,4 +1,4 @@
-#include "table_test.h"
+#include "contingency.h"
 
 #include "constants.h"
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "test_mode.h"
+#include "table_mode.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include "count_table.h"
 #include "outcome.h"
 #include "output.h"
-#include "test_report.h"
+#include "table_report.h"
 
 namespace chi2::cli {
 
