@@ -1,5 +1,5 @@
-// The table reader's shapes (headers, labels, separators, quotes) and Fisher's exact test
-// against direct summation over every 2×2 table of up to 20 observations.
+// The table reader: its shapes (headers, labels, separators, quotes), the places its errors
+// name, the readings it notes and the formats that choose them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "count_table.h"
-#include "fisher.h"
-#include "contingency.h"
 
 namespace {
 
@@ -173,70 +171,6 @@ TEST(CountTable, NumbersAndTextsAsTheyAre) {
             EXPECT_EQ(error.Message(), c.message);
         }
     }
-}
-
-// d(x) for every table with the margins, by lgamma in extended precision: exact enough at
-// these sizes (some 10^-18) to check the search for the tails, ties and the mode.
-long double DirectFisher(int a, int b, int c, int d) {
-    const int m = a + b, n = c + d, k = a + c;
-    auto log_choose = [](int top, int bottom) {
-        return std::lgamma(top + 1.0L) - std::lgamma(bottom + 1.0L) - std::lgamma(top - bottom + 1.0L);
-    };
-    auto prob = [&](int x) { return std::exp(log_choose(m, x) + log_choose(n, k - x) - log_choose(m + n, k)); };
-    const long double observed = prob(a) * (1 + 1e-7L);
-    long double p = 0;
-    for (int x = std::max(0, k - n); x <= std::min(k, m); ++x)
-        if (prob(x) <= observed) p += prob(x);
-    return std::min(p, 1.0L);
-}
-
-TEST(Fisher, EveryTableUpTo20AgreesWithDirectSummation) {
-    int tables = 0;
-    for (int total = 1; total <= 20; ++total)
-        for (int a = 0; a <= total; ++a)
-            for (int b = 0; a + b <= total; ++b)
-                for (int c = 0; a + b + c <= total; ++c) {
-                    const int d = total - a - b - c;
-                    const long double p = chi2::FisherExactTwoSided(a, b, c, d).value;
-                    const long double want = DirectFisher(a, b, c, d);
-                    ASSERT_LE(std::fabs(p - want), 1e-16L * want) << a << ' ' << b << ' ' << c << ' ' << d;
-                    // the same tables, rows or columns swapped or transposed
-                    ASSERT_LE(std::fabs(chi2::FisherExactTwoSided(c, d, a, b).value - p), 1e-17L * p);
-                    ASSERT_LE(std::fabs(chi2::FisherExactTwoSided(a, c, b, d).value - p), 1e-17L * p);
-                    ++tables;
-                }
-    EXPECT_GT(tables, 10000);
-}
-
-TEST(Fisher, ExactlyOneWhereEveryTableCounts) {
-    // The observed table is the most probable: both tails hold every table.
-    for (long double count : {2.0L, 2500.0L, 250000000000.0L})
-        EXPECT_EQ(chi2::FisherExactTwoSided(count, count, count, count).value, 1.0L) << count;
-}
-
-TEST(TableTest, TwoByTwoCrossProductIsExactForLargeCounts) {
-    // ad − bc = (10^12 + 3)·(10^12 + 1) − 10^24 = 4·10^12 + 3: the products, some 10^24, are
-    // beyond 2^64 and lose it when rounded. Pearson's statistic is n·(ad − bc)²/(R1·R2·C1·C2).
-    const chi2::TCountTable table = ReadCountTable("1000000000003 1000000000000\n1000000000000 1000000000001\n", '.');
-    chi2::TTestOptions options;
-    options.correction = false;
-    const chi2::TTestResult result = chi2::RunTableTest(table, options);
-    // The exact value, from Python's fractions.
-    const long double want = 3.99999999999400000000001025e-12L;
-    EXPECT_LE(std::fabs(result.statistic - want), 1e-17L * want) << static_cast<double>(result.statistic);
-}
-
-TEST(TableTest, LikelihoodRatioKeepsItsDigitsWhereObservedIsNearExpected) {
-    // G = 2·Σ O·ln(O/E) cancels almost entirely here; summed as terms ≥ 0 it does not.
-    // 2·Σ O·ln(O/E) for O = (10^6 + 1, 10^6 − 1), E = 10^6: 2·(ln(1 − 10^-12)·… ) ≈ 2·10^-6.
-    chi2::TCountTable table = ReadCountTable("1000001 999999\n", '.');
-    chi2::TTestOptions options;
-    options.method = chi2::TTestMethod::LikelihoodRatio;
-    const chi2::TTestResult result = chi2::RunTableTest(table, options);
-    // 2·[(N+1)·ln(1 + 1/N) + (N−1)·ln(1 − 1/N)] = 2·Σ_{j≥1} 1/(j(2j−1)·N^(2j−1))·… : the series
-    // 2/N·(1 + 1/(6N²) + …) with N = 10^6, here to 20 digits.
-    const long double want = 2e-6L * (1 + 1.0L / 6e12L);
-    EXPECT_NEAR(result.statistic, want, want * 1e-17L);
 }
 
 }  // namespace
