@@ -42,11 +42,16 @@ TFieldProblem ReadDf(const std::string& text, char separator, long double& df) {
     const TFieldProblem problem = ReadNumber(text, reader);
     if (problem != TFieldProblem::None) return problem;
     df = reader.Value();
-    long exponent = 0;
-    // A positive df below the range reads as 0 but is too small, not 0.
-    if (!(reader.Mantissa(&exponent) > 0)) return TFieldProblem::DfNotPositive;
-    if (df < kSmallestDf) return TFieldProblem::DfTooSmall;
-    if (df > kLargestDf) return TFieldProblem::DfTooLarge;
+    switch (CheckDf(reader, df)) {
+    case TDfProblem::NotPositive:
+        return TFieldProblem::DfNotPositive;
+    case TDfProblem::TooSmall:
+        return TFieldProblem::DfTooSmall;
+    case TDfProblem::TooLarge:
+        return TFieldProblem::DfTooLarge;
+    case TDfProblem::None:
+        break;
+    }
     return TFieldProblem::None;
 }
 

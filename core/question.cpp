@@ -56,6 +56,28 @@ std::string Number(long double value, char separator) { return FormatNumber(valu
 
 }  // namespace
 
+TDfProblem CheckDf(const TDecimalReader& reader, long double df) {
+    long exponent = 0;
+    if (!(reader.Mantissa(&exponent) > 0)) return TDfProblem::NotPositive;
+    if (df < kSmallestDf) return TDfProblem::TooSmall;
+    if (df > kLargestDf) return TDfProblem::TooLarge;
+    return TDfProblem::None;
+}
+
+std::string DfProblemText(TDfProblem problem) {
+    switch (problem) {
+    case TDfProblem::NotPositive:
+        return "df must be greater than 0";
+    case TDfProblem::TooSmall:
+        return "df must be at least " + FormatNumber(kSmallestDf, '.');
+    case TDfProblem::TooLarge:
+        return "df must be at most " + FormatNumber(kLargestDf, '.');
+    case TDfProblem::None:
+        break;
+    }
+    return {};
+}
+
 int OperandCount(const TRequest& request) {
     return request.question == TQuestion::Between ? 3 : 2;
 }
@@ -130,11 +152,8 @@ TChecked TOperandReader::Check() const {
             return {std::nullopt, why};
     if (std::string why = read(numbers_[values], "df", &input.df); !why.empty())
         return {std::nullopt, why};
-    // A positive df below the range reads as 0, but it is too small, not 0.
-    long df_exponent = 0;
-    if (!(numbers_[values].Mantissa(&df_exponent) > 0)) return {std::nullopt, "df must be greater than 0"};
-    if (input.df < kSmallestDf) return {std::nullopt, "df must be at least 1E-4900"};
-    if (input.df > kLargestDf) return {std::nullopt, "df must be at most 2147483647"};
+    if (const TDfProblem problem = CheckDf(numbers_[values], input.df); problem != TDfProblem::None)
+        return {std::nullopt, DfProblemText(problem)};
     if (request_.integrate) {
         if (input.df != std::floor(input.df) || input.df < 1)
             return {std::nullopt, "df must be a whole number from 1 with --integrate"};

@@ -44,6 +44,14 @@ enum class TScale { Plain, Log10, Ln };
 inline constexpr long double kSmallestDf = 1e-4900L;
 inline constexpr long double kLargestDf = 2147483647;
 
+// What is wrong with a df read to its nearest extended number, if anything: the one rule of
+// the modes and the distribution window. A positive df below the range reads as 0 but is too
+// small, not 0: the reader's digits tell.
+enum class TDfProblem { None, NotPositive, TooSmall, TooLarge };
+TDfProblem CheckDf(const TDecimalReader& reader, long double df);
+// The problem in English: "df must be at least 1E-4900".
+std::string DfProblemText(TDfProblem problem);
+
 // A question and how it is to be answered.
 struct TRequest {
     TQuestion question = TQuestion::LowerTail;
