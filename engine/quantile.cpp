@@ -111,8 +111,11 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
             next = x + step;
         }
         // Halley's error is of the third order in the step: from a precise value, a step below
-        // 2^-40 of x leaves far less than a unit in the last place.
-        const bool settled = std::fabs(next - x) <= x * (was_coarse ? 0x1p-66L : 0x1p-40L);
+        // 2^-40 of x leaves far less than a unit in the last place. From a coarse one, steps
+        // within a few units of x's last place are all the coarse values can tell (far out,
+        // where a unit of ln P is some 10^17, they alternate between neighbours): the precise
+        // values take over.
+        const bool settled = std::fabs(next - x) <= x * (was_coarse ? 0x1p-61L : 0x1p-40L);
         if (settled && was_coarse) {
             coarse = false;
             x = next;
