@@ -1,10 +1,10 @@
 #include "contingency.h"
 
-#include "constants.h"
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "constants.h"
 #include "expansion.h"
 #include "fisher.h"
 #include "probability_text.h"
@@ -60,10 +60,20 @@ struct TBig {
     long double Log() const { return std::log(m) + static_cast<long double>(e) * kLn2; }
 };
 
-// x·y − u·v exactly (to its rounding), each factor an exact sum: the products formed on the
-// mantissas and the difference in the frame of the larger, so that no count's size can spoil
-// it. The deviation of a count from its expected count, O·n − R·C, is such a difference.
-TBig CrossDifference(const TExpansion& x, const TExpansion& y, const TExpansion& u, const TExpansion& v) {
+// Whether a value is a whole number below 2^62, whose products fit in 128-bit integers.
+bool Whole62(long double x) { return x == std::floor(x) && std::fabs(x) < 0x1p62L; }
+bool Whole62(const TExpansion& x) { return x.Parts().size() <= 1 && Whole62(x.Value()); }
+
+// o·y − u·v exactly (to its rounding), each factor an exact sum. Whole factors below 2^62
+// (nearly every table) in 128-bit integers; else the products formed on the mantissas and the
+// difference in the frame of the larger, so that no count's size can spoil it. The deviation
+// of a count from its expected count, O·n − R·C, is such a difference.
+TBig CrossDifference(long double o, const TExpansion& y, const TExpansion& u, const TExpansion& v) {
+    if (Whole62(o) && Whole62(y) && Whole62(u) && Whole62(v))
+        return TBig::Of(static_cast<long double>(
+            static_cast<__int128>(o) * static_cast<long long>(y.Value()) -
+            static_cast<__int128>(static_cast<long long>(u.Value())) * static_cast<long long>(v.Value())));
+    const TExpansion x(o);
     const long left = x.Exponent() + y.Exponent(), right = u.Exponent() + v.Exponent();
     const TExpansion xy = x.Normalized() * y.Normalized(), uv = u.Normalized() * v.Normalized();
     if (x.IsZero() || y.IsZero()) return TBig::Of(-uv) * TBig{1, right};
@@ -134,9 +144,9 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             result.residuals[i] = d.m == 0 ? 0 : (d / v.Sqrt()).Value();
         }
         pearson.Add((d * d / (a * b)).Value());
-        const long double deviation = std::fabs((d / b).Value());  // |O − E|
+        const long double deviation = (d / b).Value();  // O − E
         if (result.corrected) {
-            const TBig shrunk = TBig::Of(deviation - half);
+            const TBig shrunk = TBig::Of(std::fabs(deviation) - half);
             corrected.Add((shrunk * shrunk / e).Value());  // E may lie beyond the range's ends
         }
         if (options.method == TTestMethod::LikelihoodRatio) {
@@ -145,7 +155,7 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             const long double u = d.m == 0 ? 0 : (d / a).Value();
             if (std::fabs(u) < 0.1L) g.Add(expected * XLogXMinus(u));
             else if (o == 0) g.Add(expected);
-            else g.Add(o * (TBig::Of(o).Log() - e.Log()) - (d / b).Value());
+            else g.Add(o * (TBig::Of(o).Log() - e.Log()) - deviation);
         }
     };
     const bool fisher_reach =
@@ -166,19 +176,10 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             if (!(w[i] > 0))
                 throw ETableError(TTableProblem::ZeroProportion, 0, static_cast<int>(i) + 1, "0 gives an expected count of 0");
         const TBig big_n = TBig::Of(total), big_s = TBig::Of(weights);
-        // Whole counts and weights (equal ones among them), n and S below 2^62: O·S − n·w in
-        // 128-bit integers.
-        bool whole = FirstFraction(table) == cells && n < 0x1p62L && weights.Value() < 0x1p62L;
-        for (long double value : w) whole = whole && value == std::floor(value);
-        const long long whole_n = whole ? static_cast<long long>(n) : 0;
-        const long long whole_s = whole ? static_cast<long long>(weights.Value()) : 0;
         for (std::size_t i = 0; i < k; ++i) {
             const TExpansion wi(w[i]);
             const TBig a = big_n * TBig::Of(w[i]);
-            const TBig d = whole ? TBig::Of(static_cast<long double>(
-                                       static_cast<__int128>(table.counts[i]) * whole_s -
-                                       static_cast<__int128>(whole_n) * static_cast<long long>(w[i])))
-                                 : CrossDifference(TExpansion(table.counts[i]), weights, total, wi);
+            const TBig d = CrossDifference(table.counts[i], weights, total, wi);
             cell(i, table.counts[i], d, a, big_s, options.keep_cells ? a * TBig::Of(weights - wi) : TBig{});
         }
         result.df = static_cast<long double>(k - 1);
@@ -199,15 +200,6 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             if (column[c].IsZero())
                 throw ETableError(TTableProblem::ZeroColumn, 0, table.first_column + c, "a column of zeros: its expected counts are 0");
         const TBig big_n = TBig::Of(total);
-        // Whole counts below 2^62 in all (nearly every table): O·n − R·C in 128-bit integers,
-        // exact and much quicker than expansions.
-        const bool whole = FirstFraction(table) == cells && n < 0x1p62L;
-        const long long whole_n = whole ? static_cast<long long>(n) : 0;
-        std::vector<long long> whole_row, whole_column;
-        if (whole) {
-            for (const TExpansion& r : row) whole_row.push_back(static_cast<long long>(r.Value()));
-            for (const TExpansion& c : column) whole_column.push_back(static_cast<long long>(c.Value()));
-        }
         std::vector<TBig> big_row, big_column, rest_row, rest_column;  // R, C, n − R, n − C
         for (const TExpansion& r : row) {
             big_row.push_back(TBig::Of(r));
@@ -219,18 +211,15 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         }
         if (result.corrected) {
             // The four deviations of a 2×2 table are ±(ad − bc)/n.
-            const TBig cross = CrossDifference(TExpansion(table.At(0, 0)), TExpansion(table.At(1, 1)),
-                                               TExpansion(table.At(0, 1)), TExpansion(table.At(1, 0)));
+            const TBig cross = CrossDifference(table.At(0, 0), TExpansion(table.At(1, 1)), TExpansion(table.At(0, 1)),
+                                               TExpansion(table.At(1, 0)));
             half = std::fmin(0.5L, std::fabs((cross / big_n).Value()));
         }
         for (int r = 0; r < table.rows; ++r)
             for (int c = 0; c < table.columns; ++c) {
                 const std::size_t i = static_cast<std::size_t>(r) * table.columns + c;
                 const TBig a = big_row[r] * big_column[c];
-                const TBig d = whole ? TBig::Of(static_cast<long double>(
-                                           static_cast<__int128>(table.At(r, c)) * whole_n -
-                                           static_cast<__int128>(whole_row[r]) * whole_column[c]))
-                                     : CrossDifference(TExpansion(table.At(r, c)), total, row[r], column[c]);
+                const TBig d = CrossDifference(table.At(r, c), total, row[r], column[c]);
                 cell(i, table.At(r, c), d, a, big_n, a * rest_row[r] * rest_column[c] / big_n);
             }
         result.df = static_cast<long double>(table.rows - 1) * (table.columns - 1);

@@ -1,5 +1,6 @@
 #include "count_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -248,9 +249,9 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
     if (format.header == THeader::Guess) {
         for (std::size_t c = 1; c < first.size(); ++c) header = header && !converts(first[c].text);
         // One row and nothing in it that is or starts as a number: a header, and nothing under it.
-        bool any_number = false;
-        for (const TCell& cell : first) any_number = any_number || converts(cell.text) || LooksNumeric(cell.text, separator);
-        if (rows.size() == 1 && !any_number)
+        if (rows.size() == 1 && std::none_of(first.begin(), first.end(), [&](const TCell& cell) {
+                return converts(cell.text) || LooksNumeric(cell.text, separator);
+            }))
             throw ETableError(TTableProblem::NoCounts, rows.front().line, 0, "a header without rows of counts");
     }
     const std::size_t data = header && (rows.size() > 1 || format.header == THeader::Yes) ? 1 : 0;
@@ -280,14 +281,12 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
             throw ETableError(TTableProblem::HeaderLength, rows.front().line, 0,
                               "the header has " + std::to_string(cells) + (cells == 1 ? " cell for " : " cells for ") +
                                   std::to_string(table.columns) + " columns of counts");
-        for (int c = cells - table.columns; c < cells; ++c) table.column_labels.push_back(first[c].text);
-        // A header guessed from a cell that starts as a number does may be a mistyped count.
-        if (format.header == THeader::Guess)
-            for (int c = cells - table.columns; c < cells; ++c)
-                if (LooksNumeric(first[c].text, separator)) {
-                    table.notes.push_back({TReadingNote::GuessedHeader, rows.front().line, first[c].text});
-                    break;
-                }
+        for (int c = cells - table.columns; c < cells; ++c) {
+            table.column_labels.push_back(first[c].text);
+            // A header guessed from a cell that starts as a number does may be a mistyped count.
+            if (format.header == THeader::Guess && table.notes.empty() && LooksNumeric(first[c].text, separator))
+                table.notes.push_back({TReadingNote::GuessedHeader, rows.front().line, first[c].text});
+        }
     }
     table.counts.reserve(static_cast<std::size_t>(table.columns) * (rows.size() - begin));
     for (std::size_t r = begin; r < rows.size(); ++r) table.lines.push_back(rows[r].line);

@@ -50,10 +50,6 @@ TProbability Integrated(long double value) {
     return {value, value > 0 ? std::log(value) : -kInf, 0};
 }
 
-// A number in the general format, with the infinities spelt out and the subnormal numbers
-// with their digits.
-std::string Number(long double value, char separator) { return FormatNumber(value, separator); }
-
 }  // namespace
 
 TDfProblem CheckDf(const TDecimalReader& reader, long double df) {
@@ -228,7 +224,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         } else {
             q = ChiSquareQuantile(x, input.df, upper, &answer.method);
         }
-        answer.line = "     x = " + Number(q, separator);
+        answer.line = "     x = " + FormatNumber(q, separator);
         return answer;
     }
     TProbability p;
@@ -264,14 +260,14 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     }
     std::string value;
     if (request.scale == TScale::Plain) {
-        value = Number(p.value, separator);
+        value = FormatNumber(p.value, separator);
         // A computed answer (its method named) is never exactly 0 or 1: 0 and 1 are rounded
         // then, also where even the logarithm is too small to tell them from exact.
         const bool computed = *answer.method.method != 0;
         answer.rounded = computed && (value == "0" || (probability && value == "1"));
     } else {
         const long double log = p.log + p.log_lo;
-        value = Number(request.scale == TScale::Log10 ? log / kLn10 : log, separator);
+        value = FormatNumber(request.scale == TScale::Log10 ? log / kLn10 : log, separator);
     }
     answer.line = "     " + ScaledName(request, name) + " = " + value;
     return answer;

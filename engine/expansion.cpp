@@ -13,17 +13,17 @@ TExpansion::TExpansion(long double value) {
 }
 
 TExpansion& TExpansion::operator+=(long double value) {
-    // Grow-Expansion: value travels up through the components, leaving each sum's error behind.
-    std::vector<long double> grown;
-    grown.reserve(parts_.size() + 1);
+    // Grow-Expansion: value travels up through the components, leaving each sum's error behind,
+    // in place (a component written never lies beyond the one read).
+    std::size_t kept = 0;
     long double carry = value;
     for (long double part : parts_) {
         const TPair s = detail::TwoSum(carry, part);
-        if (s.lo != 0) grown.push_back(s.lo);
+        if (s.lo != 0) parts_[kept++] = s.lo;
         carry = s.hi;
     }
-    if (carry != 0) grown.push_back(carry);
-    parts_ = std::move(grown);
+    parts_.resize(kept);
+    if (carry != 0) parts_.push_back(carry);
     return *this;
 }
 

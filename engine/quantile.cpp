@@ -1,8 +1,8 @@
 #include "quantile.h"
 
-#include "constants.h"
 #include <cmath>
 
+#include "constants.h"
 #include "detail/extended_pair.h"
 #include "detail/quantile_start.h"
 #include "detail/tail_logs.h"
@@ -12,8 +12,6 @@ namespace chi2 {
 namespace {
 
 using detail::TPair;
-
-constexpr long double kSmallest = kSmallestExtended;
 
 // Where Newton starts: Wilson–Hilferty where the probability is within double's range and the
 // cube stays well above 0, else the tail's leading term: P ≈ z^a/Γ(a + 1) near 0,
@@ -56,13 +54,13 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     }
     // The bracket: lower tail rising, upper falling in x; the mean between the two sides, the
     // ends of the extended range beyond them (the checks below put the answer within).
-    long double low = upper ? df : kSmallest, high = upper ? kLargestExtended : df;
+    long double low = upper ? df : kSmallestExtended, high = upper ? kLargestExtended : df;
     // Outside the extended range? Near 0 the lower tail is known at the smallest numbers; far
     // out ln Q is about −x/2, which at the largest number is some −5.9E+4931.
     // (P(x) ≈ (x/2)^a/Γ(a + 1) there, and ln Γ is above −0.13: a target above a·ln 10^-4900 + 1
     // has its answer in range without asking.)
     if (!upper && target.hi < df / 2 * -11283 + 1 &&
-        target < detail::TailLogs(2 * kSmallest, df, detail::kNeedLower, stats).lower)
+        target < detail::TailLogs(2 * kSmallestExtended, df, detail::kNeedLower, stats).lower)
         throw EOutOfRange(std::string("the answer lies below the smallest extended number, ") + kSmallestExtendedText, true);
     // (ln Q at the largest number is about −5.9E+4931 + (a − 1)·ln 5.9E+4931: a target above
     // −kLargestExtended/4 has its answer in range without asking.)
@@ -70,7 +68,7 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
         (target.hi < -kLargestExtended / 2 || target < detail::TailLogs(kLargestExtended, df, detail::kNeedUpper, stats).upper))
         throw EOutOfRange(std::string("the answer lies above the largest extended number, ") + kLargestExtendedText, false);
     long double x = Start(target.hi, df, upper);
-    if (!(x > kSmallest)) x = kSmallest;
+    if (!(x > kSmallestExtended)) x = kSmallestExtended;
     if (!(x < kLargestExtended)) x = kLargestExtended;
     // The first steps on the tail to extended precision only; from 10^-8 of the root on, to the
     // pairs' full precision.
@@ -142,6 +140,15 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     throw ENoConvergence("the quantile's iteration did not converge");
 }
 
+// The quantile of a logarithm L below 2^-16000 in size, given as ln|L|: the answer lies on the
+// other side, at ln(1 − P) = ln(−ln P) + ln P/2 + …, the rest far below the first term's digits
+// (ln P = L·ln 10 for a base-10 L).
+long double QuantileOfComplement(TPair log_of_minus_log, bool base10, long double df, bool upper,
+                                 TClosedFormStats* stats) {
+    const TPair complement = base10 ? log_of_minus_log + detail::LogPair(detail::kLn10) : log_of_minus_log;
+    return QuantileOfLog(complement, df, !upper, stats);
+}
+
 }  // namespace
 
 long double ChiSquareQuantile(long double P, long double df, bool upper,
@@ -158,18 +165,16 @@ long double ChiSquareQuantileOfDecimal(long double mantissa, long exponent, long
 long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double df, bool upper,
                                    TClosedFormStats* stats) {
     // log10 P so near 0 that ln P would be subnormal and keep few digits: then P's complement
-    // is the precise target, ln(1 − P) = ln(−ln P) + ln P/2 + …, the rest far below its digits.
+    // is the precise target.
     if (base10 && log_p > -0x1p-16000L && log_p < 0)
-        return QuantileOfLog(detail::LogPair(-log_p) + detail::LogPair(detail::kLn10), df, !upper, stats);
+        return QuantileOfComplement(detail::LogPair(-log_p), base10, df, upper, stats);
     return QuantileOfLog(base10 ? detail::kLn10 * log_p : TPair{log_p, 0}, df, upper, stats);
 }
 
 long double ChiSquareQuantileOfTinyLog(long double mantissa, long exponent, bool base10, long double df,
                                        bool upper, TClosedFormStats* stats) {
-    // ln(1 − P) = ln(−ln P) + ln P/2 + …, the rest far below the digits of the first term.
-    TPair complement = detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent);
-    if (base10) complement = complement + detail::LogPair(detail::kLn10);
-    return QuantileOfLog(complement, df, !upper, stats);
+    return QuantileOfComplement(detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent),
+                                base10, df, upper, stats);
 }
 
 }  // namespace chi2

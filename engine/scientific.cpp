@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "detail/extended_pair.h"
 #include "constants.h"
+#include "detail/extended_pair.h"
 
 namespace chi2 {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 
 namespace chi2::detail {
 
@@ -32,7 +31,7 @@ const TPair& OddReciprocal(int j) {
 
 TPair TwoProductOfHuge(long double a, long double b) {
     const long double p = a * b;
-    if (!(std::fabs(p) <= LDBL_MAX)) return {p, 0};
+    if (!std::isfinite(p)) return {p, 0};
     const bool big_a = std::fabs(a) >= std::fabs(b);
     const long double sa = big_a ? std::ldexp(a, -64) : a, sb = big_a ? b : std::ldexp(b, -64);
     return {p, std::ldexp(ProductError(sa, sb, sa * sb), 64)};

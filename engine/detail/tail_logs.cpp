@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "detail/gamma_ratio.h"
 #include "constants.h"
+#include "detail/gamma_ratio.h"
 
 namespace chi2::detail {
 

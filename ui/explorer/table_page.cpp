@@ -300,7 +300,7 @@ QString TTablePage::ReadingNotes(const TCountTable& table) const {
     return notes;
 }
 
-void TTablePage::LoadTable(const std::string& text, const QString& source) {
+void TTablePage::LoadTable(std::string_view text, const QString& source) {
     try {
         const TCountTable table = ReadCountTable(text, separator_);
         if (static_cast<long long>(table.rows) * table.columns > kMaxCells) {
@@ -318,7 +318,6 @@ void TTablePage::LoadTable(const std::string& text, const QString& source) {
         Note(tr("Opened %1.").arg(source) + ReadingNotes(table));
     } catch (const ETableError& error) {
         Note(tr("%1: %2").arg(source, ProblemText(error, true)));
-        return;
     }
 }
 
@@ -360,7 +359,7 @@ void TTablePage::OpenCsv() {
     const QString name = QFileInfo(path).fileName();
     const std::optional<QByteArray> bytes = ReadTableFile(path, name);
     // The bytes as they are: the reader knows UTF-8 and UTF-16 with its byte order mark.
-    if (bytes) LoadTable(bytes->toStdString(), name);
+    if (bytes) LoadTable(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), name);
 }
 
 // Only a regular file is read: a device such as /dev/zero never ends, and a FIFO without a

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "count_table.h"
@@ -35,7 +36,7 @@ public:
 
     // Replaces the table with one read from text (a CSV file's); false, saying why beneath the
     // grid, where it does not read.
-    void LoadTable(const std::string& text, const QString& source);  // says "Opened" and its notes
+    void LoadTable(std::string_view text, const QString& source);  // says "Opened" and its notes
     QString ReadingNotes(const TCountTable& table) const;
 
 signals:
