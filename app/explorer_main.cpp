@@ -16,7 +16,7 @@
 #include <string>
 
 #include "explorer_window.h"
-#include "fpu.h"
+#include "chi2/fpu.h"
 #include "platform.h"
 
 #include "icons/chi2calc.xpm"

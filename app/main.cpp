@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "form1.h"
-#include "fpu.h"
+#include "chi2/fpu.h"
 #include "platform.h"
 
 #include "icons/chi2calc.xpm"

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "chisquare.h"
-#include "integrated_quantile.h"
-#include "integrated_tails.h"
+#include "chi2/chisquare.h"
+#include "chi2/integration_check_quantiles.h"
+#include "chi2/integration_check_tails.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <boost/math/special_functions/gamma.hpp>
 
-#include "quantile.h"
-#include "tails.h"
+#include "chi2/closed_form_quantiles.h"
+#include "chi2/closed_form_tails.h"
 
 namespace {
 

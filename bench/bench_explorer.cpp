@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "explorer_window.h"
-#include "fpu.h"
+#include "chi2/fpu.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "count_table.h"
-#include "fisher.h"
+#include "chi2/fisher.h"
 #include "contingency.h"
 
 namespace {

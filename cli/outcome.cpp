@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "errors.h"
+#include "chi2/errors.h"
 
 namespace chi2::cli {
 

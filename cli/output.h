@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "integrand.h"
+#include "chi2/integrand.h"
 #include "interrupt.h"
 
 namespace chi2::cli {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "probability_text.h"
-#include "scientific.h"
+#include "chi2/scientific.h"
 
 namespace chi2::cli {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "chisquare.h"
+#include "chi2/chisquare.h"
 
 namespace chi2 {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "integrand.h"
+#include "chi2/integrand.h"
 #include "numconv.h"
 
 namespace chi2 {

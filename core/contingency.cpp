@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "constants.h"
-#include "expansion.h"
-#include "fisher.h"
+#include "chi2/constants.h"
+#include "chi2/expansion.h"
+#include "chi2/fisher.h"
 #include "probability_text.h"
-#include "tails.h"
+#include "chi2/closed_form_tails.h"
 
 namespace chi2 {
 

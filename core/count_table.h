@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "errors.h"
+#include "chi2/errors.h"
 
 namespace chi2 {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "errors.h"
-#include "quantile.h"
-#include "tails.h"
+#include "chi2/errors.h"
+#include "chi2/closed_form_quantiles.h"
+#include "chi2/closed_form_tails.h"
 
 namespace chi2 {
 

@@ -1,15 +1,15 @@
 #include "distribution.h"
 
-#include "constants.h"
+#include "chi2/constants.h"
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "errors.h"
+#include "chi2/errors.h"
 #include "numconv.h"
-#include "quantile.h"
+#include "chi2/closed_form_quantiles.h"
 #include "question.h"
-#include "tails.h"
+#include "chi2/closed_form_tails.h"
 
 namespace chi2 {
 

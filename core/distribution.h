@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "density_curve.h"
-#include "probability.h"
+#include "chi2/probability.h"
 
 namespace chi2 {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <locale.h>
 
-#include "errors.h"
+#include "chi2/errors.h"
 
 namespace chi2 {
 

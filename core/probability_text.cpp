@@ -6,9 +6,9 @@
 #include <clocale>
 #include <cstring>
 
-#include "errors.h"
+#include "chi2/errors.h"
 #include "numconv.h"
-#include "scientific.h"
+#include "chi2/scientific.h"
 
 namespace chi2 {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "probability.h"
+#include "chi2/probability.h"
 
 namespace chi2 {
 

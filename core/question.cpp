@@ -1,14 +1,14 @@
 #include "question.h"
 
-#include "constants.h"
+#include "chi2/constants.h"
 #include <cfloat>
 #include <cmath>
 
-#include "integrated_quantile.h"
-#include "integrated_tails.h"
+#include "chi2/integration_check_quantiles.h"
+#include "chi2/integration_check_tails.h"
 #include "probability_text.h"
-#include "quantile.h"
-#include "tails.h"
+#include "chi2/closed_form_quantiles.h"
+#include "chi2/closed_form_tails.h"
 
 namespace chi2 {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "calculate.h"
-#include "probability.h"
+#include "chi2/probability.h"
 
 namespace chi2 {
 

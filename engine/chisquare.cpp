@@ -1,5 +1,7 @@
-#include "chisquare.h"
+#include "chi2/chisquare.h"
 
+#include "detail/integrate.h"
+#include "detail/kernels.h"
 #include "detail/search.h"
 
 #include <cmath>
@@ -111,9 +113,6 @@ long double ChiSquareKernel(long double T) {
 
 long double NormalKernel(long double T) { return Exp(NormalExponent(T)); }
 
-namespace {
-
-// Where e^(−t/2) is 0 onwards: the same for every df.
 long double ChiSquareZerosFrom() {
     static const long double lower = [] {
         SetExtendedPrecision();
@@ -121,6 +120,8 @@ long double ChiSquareZerosFrom() {
     }();
     return lower;
 }
+
+namespace {
 
 // Up to here e^(−t/2) is a normal number (its argument stays above ln of the smallest normal,
 // about −11355.14), so the product keeps the relative rounding of its factors; beyond, a

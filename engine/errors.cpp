@@ -1,4 +1,4 @@
-#include "errors.h"
+#include "chi2/errors.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "expansion.h"
+#include "chi2/expansion.h"
 
 #include <cmath>
 

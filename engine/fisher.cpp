@@ -1,4 +1,4 @@
-#include "fisher.h"
+#include "chi2/fisher.h"
 
 #include <cmath>
 

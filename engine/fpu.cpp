@@ -1,4 +1,4 @@
-#include "fpu.h"
+#include "chi2/fpu.h"
 
 #include <cfenv>
 #include <cmath>

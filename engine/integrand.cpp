@@ -1,4 +1,4 @@
-#include "integrand.h"
+#include "chi2/integrand.h"
 
 namespace chi2 {
 

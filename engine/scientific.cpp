@@ -1,8 +1,8 @@
-#include "scientific.h"
+#include "chi2/scientific.h"
 
 #include <cmath>
 
-#include "constants.h"
+#include "chi2/constants.h"
 #include "detail/extended_pair.h"
 
 namespace chi2 {

@@ -31,7 +31,7 @@ for spec in lower upper density between quantile quantile-upper quantile-log10 \
     upper) modes=("--upper" "--upper --log10" "--upper --log" "--upper --integrate") ;;
     density) modes=("--density" "--density --log10" "--density --log") ;;
     between) modes=("--between" "--between --log10") ;;
-    quantile) modes=("--quantile" "--quantile --integrate") ;;
+    quantile) modes=("--quantile") ;;
     quantile-upper) modes=("--quantile --upper") ;;
     quantile-log10) modes=("--quantile --log10") ;;
     quantile-upper-log10) modes=("--quantile --upper --log10") ;;
@@ -41,6 +41,9 @@ for spec in lower upper density between quantile quantile-upper quantile-log10 \
     compare "$spec [$m]" $m --batch --stats
   done
 done
+# The integrated quantiles where they take moments (df up to 100).
+awk -F'\t' '!/^#/ && $1 == "quantile" && $3 <= 100 && $3 == int($3) { print $2, $3 }' "$ref" >"$input"
+compare "quantile [--quantile --integrate]" --quantile --integrate --batch --stats
 # Arguments on the command line, the extreme quantiles' file and refusals.
 : >"$input"
 while IFS=$'\t' read -r args _; do

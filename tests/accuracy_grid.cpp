@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "chisquare.h"
+#include "chi2/chisquare.h"
 #include "numconv.h"
 
 namespace chi2 {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "accuracy_grid.h"
-#include "chisquare.h"
+#include "chi2/chisquare.h"
 
 using chi2::TAccuracyPoint;
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calculate.h"
-#include "chisquare.h"
+#include "chi2/chisquare.h"
 
 namespace chi2 {
 namespace {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "chisquare.h"
+#include "chi2/chisquare.h"
+#include "detail/integrate.h"
+#include "detail/kernels.h"
 
 namespace chi2 {
 namespace {

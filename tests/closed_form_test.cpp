@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include "integrated_tails.h"
+#include "chi2/integration_check_tails.h"
 #include "numconv.h"
-#include "quantile.h"
+#include "chi2/closed_form_quantiles.h"
 #include "reference_file.h"
-#include "tails.h"
+#include "chi2/closed_form_tails.h"
 
 namespace chi2 {
 namespace {

@@ -15,11 +15,11 @@
 #include "axis_ticks.h"
 #include "density_curve.h"
 #include "distribution.h"
-#include "errors.h"
+#include "chi2/errors.h"
 #include "numconv.h"
 #include "probability_text.h"
 #include "reference_file.h"
-#include "tails.h"
+#include "chi2/closed_form_tails.h"
 
 namespace chi2 {
 namespace {

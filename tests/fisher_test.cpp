@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fisher.h"
+#include "chi2/fisher.h"
 
 namespace {
 

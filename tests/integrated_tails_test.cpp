@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "run_outcome.h"
-#include "integrated_quantile.h"
-#include "integrated_tails.h"
+#include "chi2/integration_check_quantiles.h"
+#include "chi2/integration_check_tails.h"
 
 namespace chi2 {
 namespace {

@@ -8,7 +8,11 @@ Each quoted include is resolved as the compiler resolves it (the including file'
 the module's include folders) and judged by where it lands:
 - engine/ includes nothing outside engine/, and within it each file includes only files of
   lower layers (or its own header); a new engine file must be given its layer here;
-- engine/detail/ is included by the engine and the engine's own tests alone;
+- the engine's public headers are engine/include/chi2/; everything else in engine/ (detail/)
+  is included by the engine and the engine's own tests alone;
+- no arrow runs back up from the inside to the surface: of the public headers, detail/ uses
+  only the vocabulary (errors, constants, the floating-point unit, integrand and probability
+  types), never a public operation;
 - core/ uses only the engine, cli/ only core/ and the engine; neither they nor the engine
   include Qt, and neither core/ nor cli/ links the window's library or Qt.
 """
@@ -26,33 +30,44 @@ ENGINE_LAYERS = [
     ["detail/skip"],
     ["detail/tree_walk"],
     ["detail/parallel_walk"],
-    ["integrate"],
-    ["detail/search"],
+    ["detail/integrate"],
+    ["detail/search", "detail/kernels"],
     ["chisquare"],
     ["detail/elementary"],
     ["detail/density"],
     ["detail/tail_integrals"],
-    ["integrated_tails", "detail/quantile_start"],
-    ["integrated_quantile"],
+    ["integration_check_tails", "detail/quantile_start"],
+    ["integration_check_quantiles"],
     ["detail/extended_pair", "probability"],
     ["detail/gamma_ratio"],
     ["detail/tail_logs"],
-    ["tails"],
-    ["quantile"],
+    ["closed_form_tails"],
+    ["closed_form_quantiles"],
     ["scientific", "fisher", "expansion"],
 ]
 LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}
+# The public headers detail/ may use: types and settings, no operation.
+VOCABULARY = {"errors", "constants", "fpu", "integrand", "probability"}
+PUBLIC = ("engine", "include", "chi2")
+
+
+def engine_name(path):
+    """An engine file's name in ENGINE_LAYERS: its path in engine/ without the suffix, public
+    headers without their folder."""
+    parts = path.with_suffix("").parts[1:]
+    return "/".join(parts[2:] if path.parts[:3] == PUBLIC else parts)
+
 
 # Where each module's quoted includes may be found (its CMake include folders), and which of
 # them it may use at all.
 SEARCH = {
-    "engine": ["engine"],
-    "core": ["core", "engine"],
-    "ui": ["ui", "ui/explorer", "core", "engine"],
-    "cli": ["cli", "core", "engine"],
-    "app": ["app", "ui", "ui/explorer", "core", "engine"],
-    "bench": ["bench", "ui/explorer", "core", "engine"],
-    "tests": ["tests", "ui", "ui/explorer", "core", "engine"],
+    "engine": ["engine", "engine/include"],
+    "core": ["core", "engine/include"],
+    "ui": ["ui", "ui/explorer", "core", "engine/include"],
+    "cli": ["cli", "core", "engine/include"],
+    "app": ["app", "ui", "ui/explorer", "core", "engine/include"],
+    "bench": ["bench", "ui/explorer", "core", "engine/include"],
+    "tests": ["tests", "tests/fuzz", "ui", "ui/explorer", "core", "engine/include", "engine"],
 }
 ALLOWED = {
     "engine": {"engine"},
@@ -62,7 +77,7 @@ ALLOWED = {
 NO_QT = ("engine", "core", "cli")
 # The engine's own tests (the engine_test program) may look inside it.
 ENGINE_TESTS = {"engine_test.cpp", "chisquare_test.cpp", "parallel_test.cpp",
-                "zero_skip_test.cpp", "run_outcome.h"}
+                "zero_skip_test.cpp", "run_outcome.h", "fuzz_calculate.cpp"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -103,19 +118,22 @@ def main():
                 where = target.parts[0]
                 if module in ALLOWED and where not in ALLOWED[module]:
                     fault(path, f'includes "{name}" from {where}/')
-                if target.parts[:2] == ("engine", "detail") and module != "engine" and not (
+                inside = where == "engine" and target.parts[:3] != PUBLIC
+                if inside and module != "engine" and not (
                         module == "tests" and own.name in ENGINE_TESTS):
                     fault(path, f'includes the engine\'s own "{name}"')
                 if module == "engine" and where == "engine":
-                    layer_of = str(own.relative_to("engine").with_suffix(""))
-                    other = str(target.relative_to("engine").with_suffix(""))
+                    layer_of = engine_name(own)
+                    other = engine_name(target)
+                    if own.parts[1] == "detail" and not inside and other not in VOCABULARY:
+                        fault(path, f'includes the public operation "{name}": an arrow back up')
                     if layer_of not in LAYER:
                         continue  # said once below
                     if other != layer_of and LAYER.get(other, len(LAYER)) >= LAYER[layer_of]:
                         fault(path, f'includes "{name}" of a layer not below its own')
 
     for path in sources(root / "engine"):
-        if str(path.relative_to(root / "engine").with_suffix("")) not in LAYER:
+        if engine_name(path.relative_to(root)) not in LAYER:
             fault(path, "an engine file without a layer (give it one in tests/layering_test.py)")
 
     for module in ("core", "cli"):

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "chi2/errors.h"
 #include "numconv.h"
 
 namespace chi2 {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "chisquare.h"
+#include "chi2/chisquare.h"
+#include "detail/integrate.h"
+#include "detail/kernels.h"
 #include "run_outcome.h"
 
 namespace chi2 {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "chi2/errors.h"
 #include "question.h"
 
 namespace chi2 {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chisquare.h"
+#include "chi2/chisquare.h"
 
 namespace chi2 {
 

@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "calculate.h"
-#include "chisquare.h"
+#include "chi2/chisquare.h"
 #include "form1.h"
 #include "layout.h"
 #include "platform.h"

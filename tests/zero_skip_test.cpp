@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "chisquare.h"
+#include "chi2/chisquare.h"
+#include "detail/integrate.h"
+#include "detail/kernels.h"
 #include "run_outcome.h"
 #include "detail/skip.h"
 #include "detail/width_only_counts.h"

@@ -5,7 +5,7 @@
 
 #include "detail/elementary.h"
 #include "detail/search.h"
-#include "fpu.h"
+#include "chi2/fpu.h"
 
 namespace chi2::detail {
 

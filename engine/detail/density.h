@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "integrand.h"
+#include "chi2/integrand.h"
 
 namespace chi2::detail {
 

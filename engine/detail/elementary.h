@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "fpu.h"
+#include "chi2/fpu.h"
 
 namespace chi2::detail {
 

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-#include "constants.h"
+#include "chi2/constants.h"
 
 namespace chi2::detail {
 

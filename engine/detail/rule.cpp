@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "errors.h"
-#include "fpu.h"
+#include "chi2/errors.h"
+#include "chi2/fpu.h"
 
 namespace chi2::detail {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "integrand.h"
+#include "chi2/integrand.h"
 
 namespace chi2::detail {
 

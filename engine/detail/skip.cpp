@@ -5,7 +5,7 @@
 
 #include "detail/rule.h"
 #include "detail/width_only_counts.h"
-#include "fpu.h"
+#include "chi2/fpu.h"
 
 namespace chi2::detail {
 

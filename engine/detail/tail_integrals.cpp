@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "fpu.h"
-#include "integrate.h"
+#include "chi2/fpu.h"
+#include "detail/integrate.h"
 
 namespace chi2::detail {
 

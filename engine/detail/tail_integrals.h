@@ -4,7 +4,7 @@
 #pragma once
 
 #include "detail/density.h"
-#include "integrand.h"
+#include "chi2/integrand.h"
 
 namespace chi2::detail {
 

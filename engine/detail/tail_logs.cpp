@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "constants.h"
+#include "chi2/constants.h"
 #include "detail/gamma_ratio.h"
 
 namespace chi2::detail {

@@ -1,9 +1,9 @@
 // Both tails and the density of the chi-square distribution at one point, as logarithms in
-// pairs (tails.h describes the method).
+// pairs (closed_form_tails.h describes the method).
 #pragma once
 
 #include "detail/extended_pair.h"
-#include "probability.h"
+#include "chi2/probability.h"
 
 namespace chi2::detail {
 

@@ -6,8 +6,8 @@
 
 #include "detail/rule.h"
 #include "detail/skip.h"
-#include "errors.h"
-#include "fpu.h"
+#include "chi2/errors.h"
+#include "chi2/fpu.h"
 
 namespace chi2::detail {
 

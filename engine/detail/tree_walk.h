@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "integrand.h"
+#include "chi2/integrand.h"
 
 namespace chi2::detail {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "detail/rule.h"
-#include "errors.h"
+#include "chi2/errors.h"
 
 namespace chi2::detail {
 

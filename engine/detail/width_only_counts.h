@@ -7,7 +7,7 @@
 // grows with the depth, not the width (docs/method.md, "Counting without calling").
 #pragma once
 
-#include "integrand.h"
+#include "chi2/integrand.h"
 
 namespace chi2::detail {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "calculate.h"
-#include "chisquare.h"
-#include "integrate.h"
+#include "chi2/chisquare.h"
+#include "detail/integrate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

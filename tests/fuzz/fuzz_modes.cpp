@@ -12,9 +12,9 @@
 #include <regex>
 #include <string>
 
-#include "quantile.h"
+#include "chi2/closed_form_quantiles.h"
 #include "question.h"
-#include "tails.h"
+#include "chi2/closed_form_tails.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "errors.h"
+#include "chi2/errors.h"
 #include "numconv.h"
 #include "oracles.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "errors.h"
+#include "chi2/errors.h"
 #include "numconv.h"
 #include "oracles.h"
 

@@ -1,8 +1,8 @@
-#include "integrated_quantile.h"
+#include "chi2/integration_check_quantiles.h"
 
 #include <cmath>
 
-#include "constants.h"
+#include "chi2/constants.h"
 #include "detail/density.h"
 #include "detail/quantile_start.h"
 #include "detail/tail_integrals.h"

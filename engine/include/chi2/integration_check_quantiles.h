@@ -3,7 +3,7 @@
 // Method: Newton steps on ln T(x) − ln P with the density as derivative, started from the
 // Wilson–Hilferty approximation and kept inside a bracket that bisection narrows whenever a
 // step would leave it or fails to halve the residual. Each evaluation integrates the side whose
-// probability is at most 1/2 (tails.h). Stopping rule: |ln(T/P)| ≤ 10^-17, or ≤ 10^-14 once it
+// probability is at most 1/2 (closed_form_tails.h). Stopping rule: |ln(T/P)| ≤ 10^-17, or ≤ 10^-14 once it
 // no longer halves (rounding noise), or x no longer moves; the root is then confirmed on the
 // whole tail (docs/method.md, "Quantiles").
 #pragma once

@@ -1,9 +1,9 @@
-#include "tails.h"
+#include "chi2/closed_form_tails.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "constants.h"
+#include "chi2/constants.h"
 #include "detail/extended_pair.h"
 #include "detail/gamma_ratio.h"
 #include "detail/tail_logs.h"

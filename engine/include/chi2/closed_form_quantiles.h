@@ -2,7 +2,7 @@
 // is a given probability P, for whole and fractional df > 0, from ln P, so that P may lie far
 // below the extended range.
 //
-// Method: Halley steps on ln T(x) − ln P (T the tail of tails.h), in ln x on the lower side of
+// Method: Halley steps on ln T(x) − ln P (T the tail of closed_form_tails.h), in ln x on the lower side of
 // the mean (there ln P grows as a·ln x) and in x on the upper (there ln Q falls as −x/2), the
 // other side's 1 − P taken in pairs where the answer lies across the mean; started from the
 // Wilson–Hilferty approximation or, far out, from the tail's leading term, and kept inside a
@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 #include "errors.h"
-#include "tails.h"
+#include "closed_form_tails.h"
 
 namespace chi2 {
 

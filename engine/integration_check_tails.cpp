@@ -1,4 +1,4 @@
-#include "integrated_tails.h"
+#include "chi2/integration_check_tails.h"
 
 #include "detail/density.h"
 #include "detail/tail_integrals.h"

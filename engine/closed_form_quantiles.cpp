@@ -1,8 +1,8 @@
-#include "quantile.h"
+#include "chi2/closed_form_quantiles.h"
 
 #include <cmath>
 
-#include "constants.h"
+#include "chi2/constants.h"
 #include "detail/extended_pair.h"
 #include "detail/quantile_start.h"
 #include "detail/tail_logs.h"

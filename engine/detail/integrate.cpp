@@ -1,4 +1,4 @@
-#include "integrate.h"
+#include "detail/integrate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "detail/parallel_walk.h"
 #include "detail/rule.h"
 #include "detail/tree_walk.h"
-#include "errors.h"
-#include "fpu.h"
+#include "chi2/errors.h"
+#include "chi2/fpu.h"
 
 namespace chi2 {
 

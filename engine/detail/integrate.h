@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "integrand.h"
+#include "chi2/integrand.h"
 
 namespace chi2 {
 
