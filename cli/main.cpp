@@ -23,7 +23,9 @@
 
 #include "batch.h"
 #include "interrupt.h"
-#include "numconv.h"
+#include "number_field.h"
+#include "number_reading.h"
+#include "number_writing.h"
 #include "outcome.h"
 #include "output.h"
 #include "table_mode.h"
@@ -36,7 +38,8 @@ using chi2::cli::TOutcome;
 
 constexpr unsigned kMaxThreads = 256;
 
-constexpr const char* kUsage =
+// The help text; %SMALLEST_DF% and %LARGEST_DF% stand for the ends of the df range.
+constexpr const char* kUsageTemplate =
     "usage: chi2calc-cli [options] [--] X DF\n"
     "       chi2calc-cli [options] --lower|--upper|--density [--] X DF\n"
     "       chi2calc-cli [options] --between [--] A B DF\n"
@@ -48,7 +51,7 @@ constexpr const char* kUsage =
     "with DF degrees of freedom as the calculator's result line.\n"
     "\n"
     "modes (each prints one line with one number, 15 significant digits; DF may be fractional,\n"
-    "from 1E-4900 up to 2147483647):\n"
+    "from %SMALLEST_DF% up to %LARGEST_DF%):\n"
     "  --lower      P(X2 < X)\n"
     "  --upper      P(X2 >= X), the p-value of a test\n"
     "  --between    P(A < X2 < B)\n"
@@ -257,8 +260,19 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
     return outcome->Status();
 }
 
+// The help text with the df range written from its constants.
+std::string UsageText() {
+    std::string text = kUsageTemplate;
+    auto put = [&text](std::string_view mark, long double value) {
+        text.replace(text.find(mark), mark.size(), chi2::FormatNumber(value, '.'));
+    };
+    put("%SMALLEST_DF%", chi2::kSmallestDf);
+    put("%LARGEST_DF%", chi2::kLargestDf);
+    return text;
+}
+
 int Usage(const std::string& problem) {
-    chi2::cli::WriteAll(STDERR_FILENO, (problem.empty() ? "" : "chi2calc-cli: " + problem + "\n") + kUsage);
+    chi2::cli::WriteAll(STDERR_FILENO, (problem.empty() ? "" : "chi2calc-cli: " + problem + "\n") + UsageText());
     return kExitUsage;
 }
 
@@ -310,7 +324,7 @@ static int Main(int argc, char** argv) {
         } else if (arg == "--") {
             options_done = true;
         } else if (arg == "-h" || arg == "--help") {
-            return Say(kUsage);
+            return Say(UsageText());
         } else if (arg == "--version") {
             return Say("chi2calc-cli " CHI2_VERSION "\n");
         } else if (arg == "--batch") {

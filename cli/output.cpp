@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "numconv.h"
+#include "number_writing.h"
 
 namespace chi2::cli {
 

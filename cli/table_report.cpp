@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "probability_text.h"
+#include "number_writing.h"
 #include "chi2/scientific.h"
 
 namespace chi2::cli {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numconv.h"
+#include "number_writing.h"
 
 namespace chi2 {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chi2/chisquare.h"
+#include "number_writing.h"
 
 namespace chi2 {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "chi2/integrand.h"
-#include "numconv.h"
+#include "number_reading.h"
 
 namespace chi2 {
 

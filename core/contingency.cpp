@@ -7,7 +7,7 @@
 #include "chi2/constants.h"
 #include "chi2/expansion.h"
 #include "chi2/fisher.h"
-#include "probability_text.h"
+#include "number_writing.h"
 #include "chi2/closed_form_tails.h"
 
 namespace chi2 {
@@ -238,8 +238,8 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         if (!fisher_reach)
             throw ETableError(TTableProblem::FisherTooLarge, 0, 0,
                               "Fisher's exact test would take too long: the tables with these margins "
-                              "spread too far (a standard deviation above 250000, or more than 2^62 "
-                              "observations)");
+                              "spread too far (a standard deviation above " +
+                                  FormatNumber(kFisherLargestSpread, '.') + ", or more than 2^62 observations)");
         result.p = FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
         return result;
     }

@@ -65,7 +65,7 @@ struct TTestResult {
 // The test for the table. ETableError for a table it cannot be done on: a single cell, a row
 // or column of zeros (an expected count of 0), no observations, proportions of the wrong
 // length or with an expected count of 0, Fisher's test on anything but a 2×2 table of whole
-// counts or on margins so large (each above 6·10^10) that it would take too long, sums beyond the
+// counts or on margins whose tables spread too far (FisherWithinReach, fisher.h), sums beyond the
 // extended range.
 TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options);
 

@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "numconv.h"
+#include "number_field.h"
+#include "number_reading.h"
 
 namespace chi2 {
 
@@ -176,11 +177,13 @@ enum class TCellFault { None, Empty, NotANumber, OutOfRange, Negative };
 TCellFault ReadNonNegative(const std::string& text, char separator, long double* value) {
     if (text.empty()) return TCellFault::Empty;
     TDecimalReader reader(separator);
-    if (!reader.TakeAll(text).Valid()) return TCellFault::NotANumber;
-    try {
-        *value = reader.Value();
-    } catch (const EConvertError&) {
+    switch (ReadNumberField(text, reader, value)) {
+    case TFieldProblem::None:
+        break;
+    case TFieldProblem::TooLarge:
         return TCellFault::OutOfRange;
+    default:  // a cell of blanks is none: the reader splits at them
+        return TCellFault::NotANumber;
     }
     if (std::isnan(*value) || *value < 0) return TCellFault::Negative;
     *value = std::fabs(*value);  // −0 is a count of 0

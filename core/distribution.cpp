@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "chi2/errors.h"
-#include "numconv.h"
+#include "number_reading.h"
 #include "chi2/closed_form_quantiles.h"
-#include "question.h"
+#include "number_field.h"
 #include "chi2/closed_form_tails.h"
 
 namespace chi2 {
@@ -17,55 +17,26 @@ namespace {
 
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
-bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-// A field read: empty, not a number, or a number's text (in the reader).
-TFieldProblem ReadText(const std::string& text, TDecimalReader& reader) {
-    if (Blank(text)) return TFieldProblem::Empty;
-    reader.TakeAll(text);
-    return reader.Valid() ? TFieldProblem::None : TFieldProblem::NotANumber;
-}
-
-// A decimal field: its reader, or what is wrong with it, also a value beyond the range.
-TFieldProblem ReadNumber(const std::string& text, TDecimalReader& reader) {
-    if (const TFieldProblem problem = ReadText(text, reader); problem != TFieldProblem::None) return problem;
-    try {
-        reader.Value();
-    } catch (const EConvertError&) {
-        return TFieldProblem::TooLarge;
-    }
-    return TFieldProblem::None;
+// A decimal field and its value, or what is wrong with it.
+TFieldProblem ReadPoint(const std::string& text, char separator, long double& x) {
+    TDecimalReader reader(separator);
+    return ReadNumberField(text, reader, &x);
 }
 
 TFieldProblem ReadDf(const std::string& text, char separator, long double& df) {
     TDecimalReader reader(separator);
-    const TFieldProblem problem = ReadNumber(text, reader);
-    if (problem != TFieldProblem::None) return problem;
-    df = reader.Value();
-    switch (CheckDf(reader, df)) {
-    case TDfProblem::NotPositive:
-        return TFieldProblem::DfNotPositive;
-    case TDfProblem::TooSmall:
-        return TFieldProblem::DfTooSmall;
-    case TDfProblem::TooLarge:
-        return TFieldProblem::DfTooLarge;
-    case TDfProblem::None:
-        break;
-    }
-    return TFieldProblem::None;
-}
-
-TFieldProblem ReadPoint(const std::string& text, char separator, long double& x) {
-    TDecimalReader reader(separator);
-    const TFieldProblem problem = ReadNumber(text, reader);
-    if (problem == TFieldProblem::None) x = reader.Value();
-    return problem;
+    const TFieldProblem problem = ReadNumberField(text, reader, &df);
+    return problem != TFieldProblem::None ? problem : CheckDf(reader, df);
 }
 
 // p or α: 0 < it < 1, kept as mantissa·10^exponent, and 1 − it from its digits above 1/2.
 TFieldProblem ReadAlpha(const std::string& text, char separator, TDistributionInput& input) {
     TDecimalReader reader(separator);
-    if (const TFieldProblem problem = ReadText(text, reader); problem != TFieldProblem::None) return problem;
+    long double value = 0;
+    // Beyond the extended range is no probability either: the digits decide that below.
+    if (const TFieldProblem problem = ReadNumberField(text, reader, &value);
+        problem == TFieldProblem::Empty || problem == TFieldProblem::NotANumber)
+        return problem;
     input.alpha_mantissa = reader.Mantissa(&input.alpha_exponent);
     if (!(input.alpha_mantissa > 0) || input.alpha_exponent > 0) return TFieldProblem::NotAProbability;
     input.alpha = reader.Value();  // within (0, 1] now, perhaps subnormal or 0

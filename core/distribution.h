@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "density_curve.h"
+#include "number_field.h"
 #include "chi2/probability.h"
 
 namespace chi2 {
@@ -29,19 +30,6 @@ enum class TDistributionQuestion { Lower, Upper, Between, LowerQuantile, UpperQu
 bool ReadsX(TDistributionQuestion q);        // Lower, Upper
 bool ReadsInterval(TDistributionQuestion q); // Between: a and b
 bool ReadsAlpha(TDistributionQuestion q);    // the quantile questions: p or α
-
-// What is wrong with a field, for the window to say in its language.
-enum class TFieldProblem {
-    None,
-    Empty,
-    NotANumber,
-    TooLarge,         // beyond the extended range
-    DfNotPositive,
-    DfTooSmall,       // below 1E-4900
-    DfTooLarge,       // above 2147483647
-    NotAProbability,  // p or α outside (0, 1)
-    NotAboveA,        // b ≤ a
-};
 
 struct TDistributionTexts {
     std::string df{}, x{}, a{}, b{}, alpha{};

@@ -6,7 +6,9 @@
 
 #include "chi2/integration_check_quantiles.h"
 #include "chi2/integration_check_tails.h"
-#include "probability_text.h"
+#include "number_field.h"
+#include "number_reading.h"
+#include "number_writing.h"
 #include "chi2/closed_form_quantiles.h"
 #include "chi2/closed_form_tails.h"
 
@@ -51,28 +53,6 @@ TProbability Integrated(long double value) {
 }
 
 }  // namespace
-
-TDfProblem CheckDf(const TDecimalReader& reader, long double df) {
-    long exponent = 0;
-    if (!(reader.Mantissa(&exponent) > 0)) return TDfProblem::NotPositive;
-    if (df < kSmallestDf) return TDfProblem::TooSmall;
-    if (df > kLargestDf) return TDfProblem::TooLarge;
-    return TDfProblem::None;
-}
-
-std::string DfProblemText(TDfProblem problem) {
-    switch (problem) {
-    case TDfProblem::NotPositive:
-        return "df must be greater than 0";
-    case TDfProblem::TooSmall:
-        return "df must be at least " + FormatNumber(kSmallestDf, '.');
-    case TDfProblem::TooLarge:
-        return "df must be at most " + FormatNumber(kLargestDf, '.');
-    case TDfProblem::None:
-        break;
-    }
-    return {};
-}
 
 int OperandCount(const TRequest& request) {
     return request.question == TQuestion::Between ? 3 : 2;
@@ -131,32 +111,24 @@ TChecked TOperandReader::Check() const {
         input.df = input.whole_df = calc->df;
         return {input, {}};
     }
-    // Each number, or why not: not a number at all, or beyond the extended range.
-    auto read = [](const TDecimalReader& reader, const std::string& name, long double* value) {
-        if (!reader.Valid()) return name + " is not a number";
-        try {
-            *value = reader.Value();
-        } catch (const EConvertError&) {
-            return name + " is beyond the extended range";
-        }
-        return std::string();
+    auto refused = [](TFieldProblem problem, std::string_view name) {
+        return TChecked{std::nullopt, FieldProblemText(problem, name)};
     };
     TQuestionInput input;
     const int values = wanted - 1;
     for (int i = 0; i < values; ++i)
-        if (std::string why = read(numbers_[i], OperandName(request_, i), &input.value[i]); !why.empty())
-            return {std::nullopt, why};
-    if (std::string why = read(numbers_[values], "df", &input.df); !why.empty())
-        return {std::nullopt, why};
-    if (const TDfProblem problem = CheckDf(numbers_[values], input.df); problem != TDfProblem::None)
-        return {std::nullopt, DfProblemText(problem)};
+        if (const TFieldProblem problem = CheckNumber(numbers_[i], &input.value[i]); problem != TFieldProblem::None)
+            return refused(problem, OperandName(request_, i));
+    TFieldProblem problem = CheckNumber(numbers_[values], &input.df);
+    if (problem == TFieldProblem::None) problem = CheckDf(numbers_[values], input.df);
+    if (problem != TFieldProblem::None) return refused(problem, "df");
     if (request_.integrate) {
         if (input.df != std::floor(input.df) || input.df < 1)
             return {std::nullopt, "df must be a whole number from 1 with --integrate"};
         input.whole_df = static_cast<std::int32_t>(input.df);
     }
     if (request_.question == TQuestion::Between && !(input.value[1] > input.value[0]))
-        return {std::nullopt, "b must be greater than a"};
+        return refused(TFieldProblem::NotAboveA, "b");
     if (IsQuantile(request_.question)) {
         const long double p = input.value[0];
         if (request_.scale != TScale::Plain) {
@@ -167,7 +139,7 @@ TChecked TOperandReader::Check() const {
                 input.tiny = input.mantissa > 0;
             }
             if (!(p < 0 || input.tiny))
-                return {std::nullopt, std::string(OperandName(request_, 0)) + " must be less than 0"};
+                return refused(TFieldProblem::NotNegative, OperandName(request_, 0));
         } else {
             // P below the normal numbers (subnormal, or 0 though its digits are not) keeps its
             // digits as mantissa·10^exponent: the extended value would hold too few of them.
@@ -176,7 +148,7 @@ TChecked TOperandReader::Check() const {
                 input.tiny = input.mantissa > 0;
             }
             if (!((p > 0 || input.tiny) && p < 1))
-                return {std::nullopt, "P must be greater than 0 and less than 1"};
+                return refused(TFieldProblem::NotAProbability, OperandName(request_, 0));
             if (p > 0.5L && !request_.integrate) {
                 input.flipped = true;
                 const std::optional<long double> rest =

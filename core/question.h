@@ -6,7 +6,8 @@
 //   calculator's lower tail  X DF     as the calculate command reads them (calculate.h), with
 //                                     its one rejection
 //   --lower, --upper         X DF     X any number (x ≤ 0 answered), DF a decimal > 0
-//   --density                X DF       (1E-4900 to 2147483647, whole with --integrate)
+//   --density                X DF       (kSmallestDf to kLargestDf, number_field.h; whole with
+//                                       --integrate)
 //   --between                A B DF   A < B
 //   --quantile               P DF     0 < P < 1; with --log10 or --log, P's logarithm < 0
 // All decimals use the locale's separator; beyond the calculator's own question they are read
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "calculate.h"
+#include "number_field.h"
 #include "chi2/probability.h"
 
 namespace chi2 {
@@ -38,19 +40,6 @@ enum class TQuestion {
 };
 
 enum class TScale { Plain, Log10, Ln };
-
-// The df taken beyond the calculator's own question: from 1E-4900 (below it half the smallest
-// numbers round to 0, no distribution has its shape there) to the calculator's largest df.
-inline constexpr long double kSmallestDf = 1e-4900L;
-inline constexpr long double kLargestDf = 2147483647;
-
-// What is wrong with a df read to its nearest extended number, if anything: the one rule of
-// the modes and the distribution window. A positive df below the range reads as 0 but is too
-// small, not 0: the reader's digits tell.
-enum class TDfProblem { None, NotPositive, TooSmall, TooLarge };
-TDfProblem CheckDf(const TDecimalReader& reader, long double df);
-// The problem in English: "df must be at least 1E-4900".
-std::string DfProblemText(TDfProblem problem);
 
 // A question and how it is to be answered.
 struct TRequest {

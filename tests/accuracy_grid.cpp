@@ -5,7 +5,7 @@
 #include <set>
 
 #include "chi2/chisquare.h"
-#include "numconv.h"
+#include "number_writing.h"
 
 namespace chi2 {
 

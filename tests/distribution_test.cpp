@@ -1,8 +1,6 @@
-// The distribution window's numbers without the window: its fields read and checked, the
-// values it shows (as the texts it shows) against mpmath's reference values in
-// tests/data/chisquare_reference.tsv (made by scripts/make_reference.py; its header says how),
-// the picture's stretch and ticks.
-#include <quadmath.h>
+// The distribution window's numbers without the window (distribution.h): its fields read and
+// checked, the values it shows (as the texts it shows) against mpmath's reference values in
+// tests/data/chisquare_reference.tsv (made by scripts/make_reference.py; its header says how).
 
 #include <cfloat>
 #include <cmath>
@@ -12,12 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "axis_ticks.h"
-#include "density_curve.h"
 #include "distribution.h"
 #include "chi2/errors.h"
-#include "numconv.h"
-#include "probability_text.h"
+#include "number_reading.h"
+#include "number_writing.h"
 #include "reference_file.h"
 #include "chi2/closed_form_tails.h"
 
@@ -231,144 +227,6 @@ TEST(DistributionQuestions, CancelStopsTheComputation) {
     std::atomic<bool> cancel{true};
     const TDistributionCheck check = ReadDistributionInput(Q::Upper, {"5", "3"}, '.');
     EXPECT_THROW(ComputeDistribution(*check.input, &cancel), ECancelled);
-}
-
-const __float128 kLn10 = strtoflt128("2.302585092994045684017991454684364207601101488628772976", nullptr);
-
-// A probability below the extended range with its logarithm to more than extended precision.
-TProbability Exactly(__float128 log) {
-    const long double hi = static_cast<long double>(log);
-    return {0, hi, static_cast<long double>(log - hi)};
-}
-
-// Probabilities as the window writes them: exact strings.
-TEST(ProbabilityText, Formats) {
-    const long double ln10 = std::log(10.0L);
-    struct TCase {
-        TProbability p;
-        int digits;
-        const char* value;
-        const char* log10;
-    } cases[] = {
-        {{0.05L, std::log(0.05L), 0}, 15, "0.05", ""},
-        {{0.0500435212487051L, 0, 0}, 6, "0.0500435", ""},
-        {{1e-301L, -301 * ln10, 0}, 15, "1E-301", "-301"},
-        {{1e-299L, -299 * ln10, 0}, 15, "1E-299", ""},
-        {{0, -10000 * ln10 + std::log(2.0L), 0}, 15, "2E-10000", "-9999.69897000434"},
-        {{0, -10000 * ln10 + std::log(2.0L), 0}, 3, "2E-10000", "-9999.69897000434"},
-        {Exactly(-9999 * kLn10 - static_cast<__float128>(1e-22L)), 15, "1E-9999", "-9999"},  // 9.99999999999999999…E-10000
-        {{0, -std::numeric_limits<long double>::infinity(), 0}, 15, "0", ""},
-        {{std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::infinity(), 0}, 15, "inf", ""},
-        // Beyond 10^-(10^15) only the log10: x = 10^20 with 1 df (mpmath: log10 Q =
-        // −21714724095162591393.4); and x = 10^500, far beyond a long's exponents.
-        {ChiSquareUpperTail(1e20L, 1), 15, "0", "-2.17147240951626E19"},
-        {ChiSquareUpperTail(1e500L, 1), 15, "0", "-2.17147240951626E499"},
-        // A density above the range, from its logarithm: e^11400.
-        {{std::numeric_limits<long double>::infinity(), 11400, 0}, 15, "9.05928029692312E4950", ""},
-    };
-    for (const TCase& c : cases) {
-        const TProbabilityText text = FormatProbability(c.p, '.', c.digits);
-        EXPECT_EQ(text.value, c.value);
-        EXPECT_EQ(text.log10, std::string(c.log10));
-    }
-    // The separator of the locale.
-    EXPECT_EQ(FormatProbability({0.25L, std::log(0.25L), 0}, ',').value, "0,25");
-    // Plain numbers, also subnormal ones, which keep the digits they have.
-    EXPECT_EQ(FormatNumber(LDBL_TRUE_MIN, ',', 2), "3,6E-4951");
-    EXPECT_EQ(FormatNumber(2e-4937L, '.'), "2.00000000000002E-4937");  // the subnormal read, exactly
-    EXPECT_EQ(FormatNumber(1.5L, '.'), "1.5");
-    EXPECT_EQ(FormatNumber(-std::numeric_limits<long double>::infinity(), '.'), "-inf");
-    // An upper tail far below the range keeps 15 digits: Q(df 2) = e^(−x/2) at x = 30000.
-    const TProbabilityText deep = FormatProbability(ChiSquareUpperTail(30000, 2), '.');
-    EXPECT_EQ(deep.value, "3.82623333645026E-6515");
-    EXPECT_EQ(deep.log10, "-6514.41722854878");
-}
-
-// A test's statistic goes to the distribution page as text: every digit must come back, or
-// the p-value there differs from the test's in its last digits.
-TEST(ProbabilityText, RoundTripNumberReadsBackExactly) {
-    const struct {
-        long double value;
-        const char* text;  // with a comma as separator
-    } cases[] = {
-        {3.84L, "3,84"},
-        {1e-5L, "1E-5"},
-        {1e300L, "1E300"},
-        {2.0L / 3, "0,6666666666666666667"},
-        {1940.1234567890123456789L, "1940,1234567890123457"},
-        {0x1.fffffffffffffffep+16383L, "1,189731495357231765E4932"},
-        {0x1p-16445L, "3,64519953188247E-4951"},
-    };
-    for (const auto& c : cases) {
-        const std::string text = chi2::RoundTripNumber(c.value, ',');
-        EXPECT_EQ(text, c.text);
-        chi2::TDecimalReader reader(',');
-        EXPECT_NO_THROW(EXPECT_EQ(reader.TakeAll(text).Value(), c.value) << text) << text;
-    }
-}
-
-TEST(AxisTicks, RoundSteps) {
-    struct TCase {
-        long double from, to;
-        int count;
-        long double step, first, last;
-    } cases[] = {
-        {0, 15.2L, 8, 2, 0, 14},
-        {0, 15.2L, 16, 1, 0, 15},
-        {0, 1.1L, 6, 0.2L, 0, 1},
-        {994700, 1005300, 6, 2000, 996000, 1004000},
-        {2147240000, 2147730000, 5, 100000, 2147300000, 2147700000},
-        {0.0001L, 0.00042L, 4, 0.0001L, 0.0001L, 0.0004L},
-    };
-    for (const TCase& c : cases) {
-        const TTicks ticks = RoundTicks(c.from, c.to, c.count);
-        SCOPED_TRACE(std::to_string(static_cast<double>(c.from)) + ".." + std::to_string(static_cast<double>(c.to)));
-        EXPECT_NEAR(static_cast<double>(ticks.step / c.step), 1, 1e-15);
-        ASSERT_FALSE(ticks.at.empty());
-        EXPECT_NEAR(static_cast<double>(ticks.at.front()), static_cast<double>(c.first), 1e-9 * static_cast<double>(c.step));
-        EXPECT_NEAR(static_cast<double>(ticks.at.back()), static_cast<double>(c.last), 1e-9 * static_cast<double>(c.step));
-        EXPECT_LE(static_cast<int>(ticks.at.size()), c.count);
-    }
-    EXPECT_EQ(RoundTicks(0, 1, 5).at.front(), 0);
-}
-
-TEST(AxisTicks, Labels) {
-    struct TCase {
-        long double value, step;
-        char separator;
-        const char* label;
-    } cases[] = {
-        {0, 0.1L, '.', "0"},
-        {3 * 0.1L, 0.1L, '.', "0.3"},
-        {3 * 0.1L, 0.1L, ',', "0,3"},
-        {12, 2, '.', "12"},
-        {1000, 500, '.', "1000"},
-        {1004000, 2000, '.', "1004000"},
-        {2147400000, 100000, '.', "2.1474E9"},
-        {0.00015L, 0.00005L, '.', "0.00015"},
-        {5e-5L, 1e-5L, '.', "5E-5"},
-    };
-    for (const TCase& c : cases) EXPECT_EQ(TickLabel(c.value, c.step, c.separator), c.label);
-}
-
-// The stretch drawn: from the origin for small df, around the mean for large df, and always
-// reaching the points the question names.
-TEST(DensityCurve, Stretch) {
-    const TDensityCurve one = ComputeDensityCurve(1, {3.84L}, 101);
-    EXPECT_EQ(one.from, 0);
-    EXPECT_GT(one.to, 15);
-    EXPECT_TRUE(std::isinf(one.f.front()));          // the density of 1 df at 0
-    EXPECT_NEAR(static_cast<double>(one.top), static_cast<double>(ChiSquarePdf(one.x[1], 1).value), 1e-12);
-    const TDensityCurve far = ComputeDensityCurve(1, {100}, 101);
-    EXPECT_EQ(far.to, 100);
-    const TDensityCurve million = ComputeDensityCurve(1e6L, {}, 101);
-    EXPECT_GT(million.from, 990000);
-    EXPECT_LT(million.to, 1010000);
-    // The highest sample lies within half a step (some 100) of the mode, 999998.
-    EXPECT_NEAR(static_cast<double>(million.top / ChiSquarePdf(999998, 1e6L).value), 1, 0.01);
-    const TDensityCurve huge = ComputeDensityCurve(2147483647, {}, 101);
-    EXPECT_GT(huge.from, 2.147e9);
-    EXPECT_GT(huge.to, huge.from);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "chi2/errors.h"
-#include "numconv.h"
+#include "number_reading.h"
+#include "number_writing.h"
 #include "oracles.h"
 
 namespace {

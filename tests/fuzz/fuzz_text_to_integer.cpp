@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "chi2/errors.h"
-#include "numconv.h"
+#include "number_reading.h"
 #include "oracles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,16 +1,122 @@
-#include "probability_text.h"
+#include "number_writing.h"
 
 #include <cfloat>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <clocale>
 #include <cstring>
 
 #include "chi2/errors.h"
-#include "numconv.h"
 #include "chi2/scientific.h"
+#include "number_reading.h"
 
 namespace chi2 {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+TDecimalDigits SignificantDigits(long double value, int n) {
+    TDecimalDigits d;
+    const long double magnitude = std::fabs(value);
+    if (!(magnitude >= LDBL_MIN)) return d;  // zero and subnormals count as zero
+    d.negative = std::signbit(value);
+
+    // glibc's printf rounds exactly, ties to even: "d.ddddddddddddddddde±x".
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17Le", magnitude);
+    std::string digits;
+    const char* p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (IsDigit(*p)) digits += *p;
+    d.exponent = std::atoi(p + 1) + 1;
+
+    if (n < 0) return TDecimalDigits{};
+    if (n < static_cast<int>(digits.size())) {
+        const bool round_up = digits[n] >= '5';
+        digits.resize(n);
+        if (round_up) {
+            int k = n - 1;
+            while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+            if (k >= 0) {
+                ++digits[k];
+            } else {
+                digits.assign(1, '1');
+                ++d.exponent;
+            }
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    if (digits.empty()) return TDecimalDigits{};
+    d.digits = digits;
+    return d;
+}
+
+std::string FormatGeneral(long double value, int digits, char separator) {
+    const TDecimalDigits d = SignificantDigits(value, digits);
+    if (d.digits.empty()) return "0";
+    std::string out = d.negative ? "-" : "";
+    const int e = d.exponent;
+    const int count = static_cast<int>(d.digits.size());
+    if (e >= -3 && e <= digits) {
+        if (e <= 0) {
+            out += '0';
+            out += separator;
+            out.append(-e, '0');
+            out += d.digits;
+        } else {
+            out += d.digits.substr(0, e);
+            if (count < e) out.append(e - count, '0');
+            if (count > e) {
+                out += separator;
+                out += d.digits.substr(e);
+            }
+        }
+        return out;
+    }
+    out += d.digits[0];
+    if (count > 1) {
+        out += separator;
+        out += d.digits.substr(1);
+    }
+    out += 'E';
+    if (e - 1 < 0) out += '-';
+    out += std::to_string(std::abs(e - 1));
+    return out;
+}
+
+std::string FormatFixed(long double value, int digits, int decimals, char separator) {
+    std::string zero(1, '0');
+    zero += separator;
+    zero.append(decimals, '0');
+    const TDecimalDigits exact = SignificantDigits(value, 18);
+    if (exact.digits.empty()) return zero;
+    const int n = std::min(exact.exponent + decimals, digits);
+    const TDecimalDigits d = SignificantDigits(value, n);
+    if (d.digits.empty()) return zero;
+    if (d.exponent > digits) return FormatGeneral(value, digits, separator);
+
+    std::string out = d.negative ? "-" : "";
+    const int e = d.exponent;
+    const int count = static_cast<int>(d.digits.size());
+    std::string fraction;
+    if (e <= 0) {
+        out += '0';
+        fraction.assign(-e, '0');
+        fraction += d.digits;
+    } else {
+        out += d.digits.substr(0, std::min(e, count));
+        if (count < e) out.append(e - count, '0');
+        if (count > e) fraction = d.digits.substr(e);
+    }
+    fraction.resize(decimals, '0');
+    out += separator;
+    out += fraction;
+    return out;
+}
+
 
 namespace {
 

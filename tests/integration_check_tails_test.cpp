@@ -1,6 +1,5 @@
-// The integrated tails (integrated_tails.h) and quantiles (integrated_quantile.h) against
-// Boost.Math: gamma_q, gamma_p_inv and
-// gamma_q_inv in long double, and cpp_bin_float_50 where long double itself is the question.
+// The tails by integration (integration_check_tails.h) against Boost.Math: gamma_q in long
+// double, and cpp_bin_float_50 where long double itself is the question.
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -79,23 +78,6 @@ TEST(UpperTail, LargeDfSettlesAsTheWidthRuleAllows) {
     }
 }
 
-TEST(Quantile, TailAtTheResultIsTheProbability) {
-    for (int df : kDfs) {
-        const long double half = df / 2.0L;
-        for (long double p : {1e-300L, 1e-10L, 0.01L, 0.05L, 0.5L, 0.95L, 0.999999L}) {
-            const long double lower = IntegratedQuantile(p, df, false);
-            EXPECT_LE(Relative(gamma_p(half, lower / 2), p), 1e-13L) << "df " << df << " P " << p;
-            const long double upper = IntegratedQuantile(p, df, true);
-            EXPECT_LE(Relative(gamma_q(half, upper / 2), p), 1e-13L) << "upper, df " << df << " P " << p;
-            // Boost's own inverse, where the tail is not too flat to tell x apart
-            if (p >= 1e-10L && p <= 0.5L) {
-                EXPECT_LE(Relative(lower, 2 * boost::math::gamma_p_inv(half, p)), 1e-12L) << df << " " << p;
-                EXPECT_LE(Relative(upper, 2 * boost::math::gamma_q_inv(half, p)), 1e-12L) << df << " " << p;
-            }
-        }
-    }
-}
-
 // The halves that the density's shape lets the refinement skip change no bit and no count.
 TEST(Tails, SkippedHalvesChangeNothing) {
     for (int df : {1, 3, 100, 3212, 100000}) {
@@ -119,14 +101,6 @@ TEST(Tails, SkippedHalvesChangeNothing) {
             }
         }
     }
-}
-
-TEST(Quantile, CountsAddUpOverEveryTailItEvaluated) {
-    TIntegrationStats once, search;
-    IntegratedUpperTail(7.81472790325118L, 3, &once);
-    IntegratedQuantile(0.05L, 3, true, &search);
-    EXPECT_GT(search.rules, once.rules);  // more than one tail
-    EXPECT_EQ(search.rules, 2 * search.steps);
 }
 
 }  // namespace

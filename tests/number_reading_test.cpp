@@ -1,4 +1,4 @@
-// Reading x and df, writing x and P: exact strings and exact acceptance.
+// Reading numbers (number_reading.h): exact values and exact acceptance.
 #include <cctype>
 #include <cfenv>
 #include <cstdio>
@@ -10,35 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "chi2/errors.h"
-#include "numconv.h"
+#include "number_reading.h"
+#include "row_names.h"
 
 namespace chi2 {
 namespace {
-
-// Test rows are named by their input text: letters and digits kept, the rest spelled out.
-std::string RowName(const std::string& text, std::size_t index) {
-    std::string name;
-    for (char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-        else if (c == '.') name += "_dot_";
-        else if (c == '-') name += "minus";
-        else if (c == '+') name += "plus";
-        else if (c == ' ') name += "_";
-        else if (c == '$') name += "dollar";
-        else name += "_";
-    }
-    return (name.empty() ? "empty" : name) + "_" + std::to_string(index);
-}
-template <typename Case>
-std::string TextRowName(const testing::TestParamInfo<Case>& info) {
-    return RowName(info.param.text, info.index);
-}
-template <typename Case>
-std::string ValueRowName(const testing::TestParamInfo<Case>& info) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.12Lg", info.param.value);
-    return RowName(buffer, info.index);
-}
 
 struct TTextCase {
     const char* text;
@@ -155,67 +131,6 @@ TEST(TextToInteger, Rejections) {
                              "\xEF\xBC\x91"};
     for (const char* text : invalid)
         EXPECT_THROW(TextToInteger(text), EConvertError) << '"' << text << '"';
-}
-
-struct TFormatCase {
-    long double value;
-    const char* text;
-};
-
-void PrintTo(const TFormatCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
-
-class GeneralFormat : public testing::TestWithParam<TFormatCase> {};
-TEST_P(GeneralFormat, FifteenDigits) {
-    EXPECT_EQ(FormatGeneral(GetParam().value, 15, '.'), GetParam().text);
-}
-INSTANTIATE_TEST_SUITE_P(
-    Table, GeneralFormat,
-    testing::Values(TFormatCase{3.84L, "3.84"}, TFormatCase{1000, "1000"},
-                    TFormatCase{1.50L, "1.5"}, TFormatCase{0.0001L, "0.0001"},
-                    TFormatCase{0.00001L, "1E-5"}, TFormatCase{0.00000015L, "1.5E-7"},
-                    TFormatCase{1e15L, "1E15"}, TFormatCase{1e100L, "1E100"},
-                    TFormatCase{999999999999999, "999999999999999"},
-                    TFormatCase{9999999999999999, "1E16"},
-                    TFormatCase{3.14159265358979323846L, "3.14159265358979"},
-                    TFormatCase{0.5L, "0.5"}, TFormatCase{0, "0"}, TFormatCase{-0.0L, "0"},
-                    TFormatCase{-2.25L, "-2.25"}, TFormatCase{123456.789L, "123456.789"},
-                    TFormatCase{1e-4940L, "0"}, TFormatCase{1e4932L, "1E4932"},
-                    TFormatCase{0.00012L, "0.00012"}, TFormatCase{2.5e-300L, "2.5E-300"}),
-    ValueRowName<TFormatCase>);
-
-class FixedFormat : public testing::TestWithParam<TFormatCase> {};
-TEST_P(FixedFormat, NineDigitsFiveDecimals) {
-    EXPECT_EQ(FormatFixed(GetParam().value, 9, 5, '.'), GetParam().text);
-}
-INSTANTIATE_TEST_SUITE_P(
-    Table, FixedFormat,
-    testing::Values(TFormatCase{0.949956478751295L, "0.94996"},
-                    TFormatCase{0.0264990211607439L, "0.02650"},
-                    TFormatCase{0.999995L, "1.00000"}, TFormatCase{1.0000049999L, "1.00000"},
-                    TFormatCase{0, "0.00000"}, TFormatCase{0.0000049999L, "0.00000"},
-                    TFormatCase{0.0000050001L, "0.00001"}, TFormatCase{0.000847954047L, "0.00085"},
-                    TFormatCase{1, "1.00000"}, TFormatCase{12.345678L, "12.34568"},
-                    TFormatCase{12345.6789L, "12345.67890"}, TFormatCase{123456789.4L, "123456789.00000"},
-                    TFormatCase{999999999.6L, "1E9"}, TFormatCase{-0.5L, "-0.50000"},
-                    TFormatCase{-0.000001L, "0.00000"}, TFormatCase{1e-4935L, "0.00000"},
-                    TFormatCase{0.100005L, "0.10001"}),
-    ValueRowName<TFormatCase>);
-
-TEST(Formats, SeparatorIsAParameter) {
-    EXPECT_EQ(FormatGeneral(3.84L, 15, ','), "3,84");
-    EXPECT_EQ(FormatFixed(0.949956L, 9, 5, ','), "0,94996");
-    EXPECT_EQ(FormatGeneral(1.5e-7L, 15, ','), "1,5E-7");
-}
-
-TEST(Formats, EighteenDigitsFirstThenHalfUp) {
-    // 0.4999999999999999999 rounds to 0.500000000000000000 at 18 digits, then up at 0 decimals.
-    const TDecimalDigits d = SignificantDigits(0.4999999999999999999L, 1);
-    EXPECT_EQ(d.digits, "5");
-    EXPECT_EQ(SignificantDigits(9.96L, 2).digits, "1");
-    EXPECT_EQ(SignificantDigits(9.96L, 2).exponent, 2);
-    EXPECT_EQ(SignificantDigits(0.00012L, 18).exponent, -3);
-    EXPECT_TRUE(SignificantDigits(0.4L, 0).digits.empty());
-    EXPECT_TRUE(SignificantDigits(0.4L, -1).digits.empty());
 }
 
 // The modes' reader gives the nearest extended number, as glibc's strtold does (which rounds

@@ -1,4 +1,4 @@
-// Number texts of the calculator: reading x and df, writing x and P.
+// Reading numbers: the calculator's x and df, and the decimals of every other question.
 //
 // Both readers look at single bytes: only the ASCII characters named here mean anything, and
 // every other byte (a tab, a full-width digit or space, any UTF-8 sequence) makes the text
@@ -104,25 +104,6 @@ private:
 // or trailing blanks' limits), formed exactly in decimal and only then rounded, so that
 // 0.999999999999999 gives 1E-15 to every digit. No value for a text that is not such a v.
 std::optional<long double> DecimalComplement(std::string_view text, char separator);
-
-// The significant digits both formats start from: |value| rounded to 18 digits (ties to even),
-// then cut to n digits rounding half up; value = 0.d1d2… × 10^exponent. Subnormal values, and
-// cuts that keep no digit, are zero (empty digits).
-struct TDecimalDigits {
-    std::string digits;  // no trailing zeros; empty for zero
-    int exponent = 0;
-    bool negative = false;
-};
-TDecimalDigits SignificantDigits(long double value, int n);
-
-// General format: positional for 10^-4 ≤ |value| < 10^n after rounding to n digits
-// (3.84, 1000, 0.0001), otherwise scientific (1E-5, 1.5E-7, 1E15).
-std::string FormatGeneral(long double value, int digits, char separator);
-
-// Fixed format: rounded to `decimals` places, or to `digits` significant digits where that is
-// coarser, always with exactly `decimals` decimals (0.94996, 0.02650, 1.00000, 0.00000).
-// Values of 10^digits and more fall back to the general format.
-std::string FormatFixed(long double value, int digits, int decimals, char separator);
 
 // The decimal separator of the current C locale (LC_NUMERIC): "." when it has none or one of
 // more than one byte.

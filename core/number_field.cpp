@@ -1,0 +1,59 @@
+#include "number_field.h"
+
+#include "chi2/errors.h"
+#include "number_writing.h"
+
+namespace chi2 {
+
+TFieldProblem CheckNumber(const TDecimalReader& reader, long double* value) {
+    if (!reader.Valid()) return TFieldProblem::NotANumber;
+    try {
+        *value = reader.Value();
+    } catch (const EConvertError&) {
+        return TFieldProblem::TooLarge;
+    }
+    return TFieldProblem::None;
+}
+
+TFieldProblem ReadNumberField(std::string_view text, TDecimalReader& reader, long double* value) {
+    if (text.find_first_not_of(' ') == std::string_view::npos) return TFieldProblem::Empty;
+    reader.TakeAll(text);
+    return CheckNumber(reader, value);
+}
+
+TFieldProblem CheckDf(const TDecimalReader& reader, long double df) {
+    long exponent = 0;
+    if (!(reader.Mantissa(&exponent) > 0)) return TFieldProblem::DfNotPositive;
+    if (df < kSmallestDf) return TFieldProblem::DfTooSmall;
+    if (df > kLargestDf) return TFieldProblem::DfTooLarge;
+    return TFieldProblem::None;
+}
+
+std::string FieldProblemText(TFieldProblem problem, std::string_view name) {
+    const std::string field(name);
+    switch (problem) {
+    case TFieldProblem::None:
+        break;
+    case TFieldProblem::Empty:
+        return field + " is empty";
+    case TFieldProblem::NotANumber:
+        return field + " is not a number";
+    case TFieldProblem::TooLarge:
+        return field + " is beyond the extended range";
+    case TFieldProblem::DfNotPositive:
+        return "df must be greater than 0";
+    case TFieldProblem::DfTooSmall:
+        return "df must be at least " + FormatNumber(kSmallestDf, '.');
+    case TFieldProblem::DfTooLarge:
+        return "df must be at most " + FormatNumber(kLargestDf, '.');
+    case TFieldProblem::NotAProbability:
+        return field + " must be greater than 0 and less than 1";
+    case TFieldProblem::NotNegative:
+        return field + " must be less than 0";
+    case TFieldProblem::NotAboveA:
+        return "b must be greater than a";
+    }
+    return {};
+}
+
+}  // namespace chi2
