@@ -11,7 +11,7 @@
 
 #include "calculate.h"
 #include "layout.h"
-#include "numconv.h"
+#include "number_reading.h"
 #include "platform.h"
 #include "progress.h"
 

@@ -20,8 +20,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "numconv.h"
-#include "probability_text.h"
+#include "number_reading.h"
+#include "number_writing.h"
 #include "question.h"
 
 namespace chi2 {

@@ -24,8 +24,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "numconv.h"
-#include "probability_text.h"
+#include "number_reading.h"
+#include "number_writing.h"
 
 namespace chi2 {
 
