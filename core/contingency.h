@@ -21,6 +21,11 @@
 // the statistic has 15 digits for any table within the extended range, however large its
 // counts or near it is to independence. The terms, all ≥ 0, are summed with their rounding
 // errors carried. Counts need not be whole, except for Fisher's test.
+//
+// References: Agresti (2002), Categorical Data Analysis, 2nd ed., ch. 3 (X², G², standardized
+// residuals); F. Yates (1934), "Contingency tables involving small numbers and the χ² test",
+// J. R. Stat. Soc. Suppl. 1, 217–235; H. Cramér (1946), Mathematical Methods of Statistics,
+// p. 282 (V); J. R. Shewchuk (1997), Discrete Comput. Geom. 18 (the exact sums).
 #pragma once
 
 #include <vector>

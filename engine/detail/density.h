@@ -6,6 +6,8 @@
 // and from 2002 df on the same exponent taken around the mode m = 2k, k = df/2 − 1, as
 // ln f(m) + k·Log1pmx((t − m)/m), ln f(m) from Stirling's series: written directly its terms
 // grow with df and nearly cancel (docs/method.md, "The density of the tails").
+//
+// References: NIST DLMF 5.11.1 (Stirling's series for ln Γ).
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,12 @@
 //
 // The logarithm and the exponential of a pair: after reduction by powers of 2, the series of
 // atanh, and Taylor's series with repeated squaring (docs/method.md, "Closed-form tails").
+//
+// References: T. J. Dekker (1971), "A floating-point technique for extending the available
+// precision", Numer. Math. 18, 224–242 (TwoProduct by splitting, Mul12); D. E. Knuth, The Art
+// of Computer Programming, vol. 2, 3rd ed., §4.2.2, Theorem B (TwoSum); Joldes, Muller and
+// Popescu (2017), "Tight and rigorous error bounds for basic building blocks of double-word
+// arithmetic", ACM TOMS 44(2) (the pair formulas and their bounds).
 #pragma once
 
 #include <cmath>

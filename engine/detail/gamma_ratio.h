@@ -9,6 +9,9 @@
 //   ln(z^a·e^(−z)/Γ(a)) = −a·φ(z/a) − ln Γ*(a) + ½·ln(a/2π),   φ(λ) = λ − 1 − ln λ,
 //
 // Γ*(a) = Γ(a)/(√(2π/a)·a^a·e^(−a)), Stirling's remainder (docs/method.md, "Closed-form tails").
+//
+// References: Abramowitz and Stegun (1964) 6.5.29 and 6.5.31; DiDonato and Morris (1986), ACM
+// TOMS 12, 377–393; NIST DLMF 5.11.1 and 5.11.3 (Stirling's series and Γ*).
 #pragma once
 
 #include "detail/extended_pair.h"

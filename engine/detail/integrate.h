@@ -13,6 +13,9 @@
 // (TIntegrandShape), parts that can change nothing are counted instead of computed; long runs
 // use every core. Either way the result, the counts and the error are bit for bit those of the
 // plain order. The method in full, with the work bounds: docs/method.md.
+//
+// References: Abramowitz and Stegun (1964) 25.4.29 and Table 25.4 (the 9-point rule); Davis
+// and Rabinowitz (1984), Methods of Numerical Integration, 2nd ed., ch. 6 (adaptive schemes).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // Where a quantile search starts: the Wilson–Hilferty approximation
 // x ≈ df·(1 − 2/(9df) + z·√(2/(9df)))³, z the standard normal quantile of the lower-tail
 // probability (Acklam's rational approximation, to some 1e-9). A start only: double will do.
+//
+// References: Wilson and Hilferty (1931), Proc. Natl. Acad. Sci. 17, 684–688; Abramowitz and
+// Stegun (1964) 26.4.17; P. J. Acklam (2003), "An algorithm for computing the inverse normal
+// cumulative distribution function".
 #pragma once
 
 #include <cstdint>

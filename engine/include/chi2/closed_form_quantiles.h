@@ -12,6 +12,10 @@
 // in it), or the bracket below 2^-66 of x or down to two neighbouring numbers (subnormal
 // answers); an iteration that meets neither raises ENoConvergence, never returns its last x
 // (docs/method.md, "Closed-form quantiles").
+//
+// References: Wilson and Hilferty (1931), "The distribution of chi-square", Proc. Natl. Acad.
+// Sci. 17, 684–688, and Abramowitz and Stegun (1964) 26.4.17 (the start); Halley's method,
+// of the third order, as in Traub (1964), Iterative Methods for the Solution of Equations.
 #pragma once
 
 #include <stdexcept>

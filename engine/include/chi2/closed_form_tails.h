@@ -22,6 +22,12 @@
 // correctly rounded but within some 2^-40 of a unit of a midpoint. Measured against mpmath at
 // 45 digits: within 4·10^-19·max(1, |ln P|) everywhere, over df 10^-3 to 10^7 and tails down to
 // 10^-4900 and beyond (docs/method.md, "Closed-form tails"; timings in docs/performance.md).
+//
+// References: Abramowitz and Stegun (1964), Handbook of Mathematical Functions, 6.5.29 (the
+// series of P) and 6.5.31 (the continued fraction of Q, here its even part, as in Press et al.,
+// Numerical Recipes, 2nd ed., 1992, §6.2); DiDonato and Morris (1986), "Computation of the
+// incomplete gamma function ratios and their inverse", ACM TOMS 12, 377–393 (the factor
+// written through φ and Γ*); NIST DLMF §5.11 (Stirling's series, Γ*) and 8.2.1–8.2.4.
 #pragma once
 
 #include "probability.h"

@@ -18,6 +18,10 @@
 // Error: measured against 50-digit sums, some 10^-17 of the p-value up to 10^8 observations,
 // 10^-15 at 10^12; where the two tails hold every table, exactly 1. The work grows with the
 // spread of the tables, some 10 standard deviations of x at most.
+//
+// References: R. A. Fisher (1935), The Design of Experiments, ch. 2; Agresti (2002), Categorical
+// Data Analysis, 2nd ed., §3.5 (the exact conditional test); NIST DLMF 5.11.1 (Stirling's
+// series); R's fisher.test (the tolerance 1 + 10^-7).
 #pragma once
 
 #include "probability.h"
