@@ -13,6 +13,8 @@ packages=(
   # tests: GoogleTest, Boost.Math's headers as the reference, Google Benchmark; clang's
   # libFuzzer and sanitizer runtimes; /usr/bin/time for peak memory
   libgtest-dev libgmock-dev libboost-dev libbenchmark-dev clang libclang-rt-14-dev time
+  # the source format check
+  clang-format-14
   # the end-to-end test: X server, window manager, synthetic input, X tools, accessibility bus
   # and the clipboard read back
   xvfb openbox xdotool x11-utils x11-xserver-utils dbus at-spi2-core python3 python3-pyatspi xclip
