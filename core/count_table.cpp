@@ -176,8 +176,7 @@ enum class TCellFault { None, Empty, NotANumber, OutOfRange, Negative };
 
 TCellFault ReadNonNegative(const std::string& text, char separator, long double* value) {
     if (text.empty()) return TCellFault::Empty;
-    TDecimalReader reader(separator);
-    switch (ReadNumberField(text, reader, value)) {
+    switch (TNumberField(separator).TakeAll(text).Read(value)) {
     case TFieldProblem::None:
         break;
     case TFieldProblem::TooLarge:

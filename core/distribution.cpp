@@ -19,24 +19,24 @@ constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
 // A decimal field and its value, or what is wrong with it.
 TFieldProblem ReadPoint(const std::string& text, char separator, long double& x) {
-    TDecimalReader reader(separator);
-    return ReadNumberField(text, reader, &x);
+    return TNumberField(separator).TakeAll(text).Read(&x);
 }
 
 TFieldProblem ReadDf(const std::string& text, char separator, long double& df) {
-    TDecimalReader reader(separator);
-    const TFieldProblem problem = ReadNumberField(text, reader, &df);
-    return problem != TFieldProblem::None ? problem : CheckDf(reader, df);
+    TNumberField field(separator);
+    const TFieldProblem problem = field.TakeAll(text).Read(&df);
+    return problem != TFieldProblem::None ? problem : CheckDf(field, df);
 }
 
 // p or α: 0 < it < 1, kept as mantissa·10^exponent, and 1 − it from its digits above 1/2.
 TFieldProblem ReadAlpha(const std::string& text, char separator, TDistributionInput& input) {
-    TDecimalReader reader(separator);
+    TNumberField field(separator);
     long double value = 0;
     // Beyond the extended range is no probability either: the digits decide that below.
-    if (const TFieldProblem problem = ReadNumberField(text, reader, &value);
+    if (const TFieldProblem problem = field.TakeAll(text).Read(&value);
         problem == TFieldProblem::Empty || problem == TFieldProblem::NotANumber)
         return problem;
+    const TDecimalReader& reader = field.Digits();
     input.alpha_mantissa = reader.Mantissa(&input.alpha_exponent);
     if (!(input.alpha_mantissa > 0) || input.alpha_exponent > 0) return TFieldProblem::NotAProbability;
     input.alpha = reader.Value();  // within (0, 1] now, perhaps subnormal or 0

@@ -5,25 +5,25 @@
 
 namespace chi2 {
 
-TFieldProblem CheckNumber(const TDecimalReader& reader, long double* value) {
-    if (!reader.Valid()) return TFieldProblem::NotANumber;
+TNumberField& TNumberField::TakeAll(std::string_view text) {
+    for (char c : text) Take(c);
+    return *this;
+}
+
+TFieldProblem TNumberField::Read(long double* value) const {
+    if (blank_) return TFieldProblem::Empty;
+    if (!reader_.Valid()) return TFieldProblem::NotANumber;
     try {
-        *value = reader.Value();
+        *value = reader_.Value();
     } catch (const EConvertError&) {
         return TFieldProblem::TooLarge;
     }
     return TFieldProblem::None;
 }
 
-TFieldProblem ReadNumberField(std::string_view text, TDecimalReader& reader, long double* value) {
-    if (text.find_first_not_of(' ') == std::string_view::npos) return TFieldProblem::Empty;
-    reader.TakeAll(text);
-    return CheckNumber(reader, value);
-}
-
-TFieldProblem CheckDf(const TDecimalReader& reader, long double df) {
+TFieldProblem CheckDf(const TNumberField& field, long double df) {
     long exponent = 0;
-    if (!(reader.Mantissa(&exponent) > 0)) return TFieldProblem::DfNotPositive;
+    if (!(field.Digits().Mantissa(&exponent) > 0)) return TFieldProblem::DfNotPositive;
     if (df < kSmallestDf) return TFieldProblem::DfTooSmall;
     if (df > kLargestDf) return TFieldProblem::DfTooLarge;
     return TFieldProblem::None;

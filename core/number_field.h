@@ -31,17 +31,29 @@ enum class TFieldProblem {
     NotAboveA,        // b ≤ a
 };
 
-// The text a reader has taken: a number within the extended range (its value), no number, or
-// one beyond the range (1e99999 is a number, too large).
-TFieldProblem CheckNumber(const TDecimalReader& reader, long double* value);
+// One field, read a character at a time (or whole): its value, or what is wrong with it.
+// Nothing but blanks is Empty; a text that is no number is NotANumber; a number beyond the
+// extended range (1e99999 is a number) is TooLarge.
+class TNumberField {
+public:
+    explicit TNumberField(char separator) : reader_(separator) {}
+    void Take(char c) {
+        if (c != ' ') blank_ = false;
+        reader_.Take(c);
+    }
+    TNumberField& TakeAll(std::string_view text);
+    TFieldProblem Read(long double* value) const;
+    // The digits read, for the callers that want more than the value (Mantissa).
+    const TDecimalReader& Digits() const { return reader_; }
 
-// A whole field's text, read into reader (for the callers that want its digits): Empty for a
-// field of blanks, else as CheckNumber.
-TFieldProblem ReadNumberField(std::string_view text, TDecimalReader& reader, long double* value);
+private:
+    TDecimalReader reader_;
+    bool blank_ = true;
+};
 
 // What is wrong with a df read to its nearest extended number, if anything. A positive df below
 // the range reads as 0 but is too small, not 0: the reader's digits tell.
-TFieldProblem CheckDf(const TDecimalReader& reader, long double df);
+TFieldProblem CheckDf(const TNumberField& field, long double df);
 
 // The problem in English, for the field of that name: "x is not a number", "df must be at
 // least 1E-4900", "b must be greater than a". Empty for None.

@@ -112,14 +112,16 @@ TChecked TOperandReader::Check() const {
         return {input, {}};
     }
     auto refused = [](TFieldProblem problem, std::string_view name) {
+        // An operand given empty ("") is refused as no number, as scripts have always seen it.
+        if (problem == TFieldProblem::Empty) problem = TFieldProblem::NotANumber;
         return TChecked{std::nullopt, FieldProblemText(problem, name)};
     };
     TQuestionInput input;
     const int values = wanted - 1;
     for (int i = 0; i < values; ++i)
-        if (const TFieldProblem problem = CheckNumber(numbers_[i], &input.value[i]); problem != TFieldProblem::None)
+        if (const TFieldProblem problem = numbers_[i].Read(&input.value[i]); problem != TFieldProblem::None)
             return refused(problem, OperandName(request_, i));
-    TFieldProblem problem = CheckNumber(numbers_[values], &input.df);
+    TFieldProblem problem = numbers_[values].Read(&input.df);
     if (problem == TFieldProblem::None) problem = CheckDf(numbers_[values], input.df);
     if (problem != TFieldProblem::None) return refused(problem, "df");
     if (request_.integrate) {
@@ -135,7 +137,7 @@ TChecked TOperandReader::Check() const {
             // A logarithm so near 0 that it is subnormal or reads as 0 keeps its digits: they
             // give 1 − P.
             if (p > -0x1p-16000L && !request_.integrate) {
-                input.mantissa = -numbers_[0].Mantissa(&input.exponent);
+                input.mantissa = -numbers_[0].Digits().Mantissa(&input.exponent);
                 input.tiny = input.mantissa > 0;
             }
             if (!(p < 0 || input.tiny))
@@ -144,7 +146,7 @@ TChecked TOperandReader::Check() const {
             // P below the normal numbers (subnormal, or 0 though its digits are not) keeps its
             // digits as mantissa·10^exponent: the extended value would hold too few of them.
             if (p < LDBL_MIN && p >= 0 && !request_.integrate) {
-                input.mantissa = numbers_[0].Mantissa(&input.exponent);
+                input.mantissa = numbers_[0].Digits().Mantissa(&input.exponent);
                 input.tiny = input.mantissa > 0;
             }
             if (!((p > 0 || input.tiny) && p < 1))

@@ -91,7 +91,7 @@ private:
     TRequest request_;
     char separator_;
     int operands_ = 0;
-    std::vector<TDecimalReader> numbers_;
+    std::vector<TNumberField> numbers_;
     TExtendedReader calc_x_;  // the calculator's own x and df
     TIntegerReader calc_df_;
     std::string first_text_;
