@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "integrand.h"
+#include "chi2/integrand.h"
 
 class QScrollArea;
 

@@ -11,8 +11,8 @@
 #include <typeinfo>
 
 #include "calculate.h"
-#include "errors.h"
-#include "fpu.h"
+#include "chi2/errors.h"
+#include "chi2/fpu.h"
 
 namespace chi2 {
 

@@ -13,8 +13,8 @@
 #include <exception>
 #include <thread>
 
-#include "errors.h"
-#include "fpu.h"
+#include "chi2/errors.h"
+#include "chi2/fpu.h"
 
 namespace chi2 {
 

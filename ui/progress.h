@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "integrand.h"
+#include "chi2/integrand.h"
 
 class QLabel;
 class QProgressBar;

@@ -3,8 +3,8 @@
 #include <exception>
 #include <new>
 
-#include "errors.h"
-#include "fpu.h"
+#include "chi2/errors.h"
+#include "chi2/fpu.h"
 
 namespace chi2 {
 
