@@ -2,11 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>chi2::TExplorerWindow</name>
-    <message>
-        <source>Chi-square distribution</source>
-        <translation>Chi-square distribution</translation>
-    </message>
+    <name>chi2::TDistributionPage</name>
     <message>
         <source>Upper tail P(χ² ≥ x), the p-value</source>
         <translation>Upper tail P(χ² ≥ x), the p-value</translation>
@@ -236,14 +232,6 @@
         <translation>Out of memory: the results shown are for an earlier input.</translation>
     </message>
     <message>
-        <source>Distri&amp;bution</source>
-        <translation>Distri&amp;bution</translation>
-    </message>
-    <message>
-        <source>&amp;Test</source>
-        <translation>&amp;Test</translation>
-    </message>
-    <message>
         <source>not a regular file</source>
         <translation>not a regular file</translation>
     </message>
@@ -254,6 +242,21 @@
     <message>
         <source>%1 already exists. Replace it?</source>
         <translation>%1 already exists. Replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TExplorerWindow</name>
+    <message>
+        <source>Chi-square distribution</source>
+        <translation>Chi-square distribution</translation>
+    </message>
+    <message>
+        <source>Distri&amp;bution</source>
+        <translation>Distri&amp;bution</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;Test</translation>
     </message>
 </context>
 <context>

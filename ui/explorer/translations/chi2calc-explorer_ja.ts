@@ -2,11 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
-    <name>chi2::TExplorerWindow</name>
-    <message>
-        <source>Chi-square distribution</source>
-        <translation>カイ二乗分布</translation>
-    </message>
+    <name>chi2::TDistributionPage</name>
     <message>
         <source>Upper tail P(χ² ≥ x), the p-value</source>
         <translation>上側確率 P(χ² ≥ x)（p 値）</translation>
@@ -236,14 +232,6 @@
         <translation>メモリが足りません。表示中の結果は以前の入力のものです。</translation>
     </message>
     <message>
-        <source>Distri&amp;bution</source>
-        <translation>分布(&amp;B)</translation>
-    </message>
-    <message>
-        <source>&amp;Test</source>
-        <translation>検定(&amp;T)</translation>
-    </message>
-    <message>
         <source>not a regular file</source>
         <translation>通常のファイルではありません</translation>
     </message>
@@ -254,6 +242,21 @@
     <message>
         <source>%1 already exists. Replace it?</source>
         <translation>%1 はすでにあります。置き換えますか？</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TExplorerWindow</name>
+    <message>
+        <source>Chi-square distribution</source>
+        <translation>カイ二乗分布</translation>
+    </message>
+    <message>
+        <source>Distri&amp;bution</source>
+        <translation>分布(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>検定(&amp;T)</translation>
     </message>
 </context>
 <context>
