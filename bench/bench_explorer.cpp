@@ -21,10 +21,11 @@ namespace {
 
 // Sets a field and waits for the window to show what it computed from it; milliseconds.
 double EditToUpdate(chi2::TExplorerWindow& window, QLineEdit* field, const QString& text) {
+    chi2::TDistributionPage* page = window.Distribution();
     QElapsedTimer clock;
     QEventLoop loop;
-    auto connection = QObject::connect(&window, &chi2::TExplorerWindow::ResultsShown, &loop, [&] {
-        if (window.UpToDate()) loop.quit();
+    auto connection = QObject::connect(page, &chi2::TDistributionPage::ResultsShown, &loop, [&] {
+        if (page->UpToDate()) loop.quit();
     });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     clock.start();
@@ -33,7 +34,7 @@ double EditToUpdate(chi2::TExplorerWindow& window, QLineEdit* field, const QStri
     window.findChild<QWidget*>(QStringLiteral("plot"))->repaint();
     const double ms = clock.nsecsElapsed() / 1e6;
     QObject::disconnect(connection);
-    if (!window.UpToDate()) {
+    if (!page->UpToDate()) {
         std::fprintf(stderr, "no results within 10 s for %s\n", qPrintable(text));
         std::exit(1);
     }

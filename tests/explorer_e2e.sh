@@ -138,6 +138,8 @@ inner() {
   }
   # Numbers as the window and the command line write them.
   cli() { LC_ALL=${cli_locale:-C} "$cli" "$@" 2>/dev/null | sed 's/^.* = //'; }
+  # the command line's reason for refusing its operands
+  cli_reason() { LC_ALL=C "$cli" "$@" 2>&1 >/dev/null | sed -n '1s/^chi2calc-cli: //p'; }
   moments() { /usr/bin/python3 -c '
 import decimal, sys
 decimal.getcontext().prec = 15
@@ -348,25 +350,26 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   done
 
   # ---- Invalid inputs: marked at the field, the last valid results kept ---------------------
+  # The reasons are the command line's words for the same text (the empty field aside).
   # question | field | text typed | the reason | the valid text to go back to | the last valid
   # input where the typing passes through one (x df), else the results before stay
   # question | field | text typed | the reason | the valid text to go back to | "paste" where
   # the text is pasted (no valid text on the way), or the last valid input that typing passes
   # through (x df), or nothing where that is the one before
   local invalid=(
-    "0|df|abc|Not a number|1|"
-    "0|df||Enter a number|1|"
-    "0|df|0|df must be above 0|1|"
-    "0|df|-2|df must be above 0|1|"
-    "0|df|3000000000|df must be at most 2147483647|1|paste"
-    "0|df|1e-4901|df must be at least 1E-4900|1|3.84 1e-490"
-    "0|df|2e4932|Too large|1|paste"
-    "0|x|3.8.4|Not a number|3.84|3.8 1"
-    "2|b|0.5|b must be above a|3|"
-    "2|a|3|b must be above a|1|"
-    "3|α|1.5|Must lie between 0 and 1|0.05|"
-    "3|α|0|Must lie between 0 and 1|0.05|"
-    "4|p|-0.1|Must lie between 0 and 1|0.05|"
+    "0|df|abc|$(cli_reason --upper 1 abc)|1|"
+    "0|df||df is empty|1|"
+    "0|df|0|$(cli_reason --upper 1 0)|1|"
+    "0|df|-2|$(cli_reason --upper 1 -- -2)|1|"
+    "0|df|3000000000|$(cli_reason --upper 1 3000000000)|1|paste"
+    "0|df|1e-4901|$(cli_reason --upper 1 1e-4901)|1|3.84 1e-490"
+    "0|df|2e4932|$(cli_reason --upper 1 2e4932)|1|paste"
+    "0|x|3.8.4|$(cli_reason --upper 3.8.4 1)|3.84|3.8 1"
+    "2|b|0.5|$(cli_reason --between 1 0.5 1)|3|"
+    "2|a|3|b must be greater than a|1|"
+    "3|α|1.5|α must be greater than 0 and less than 1|0.05|"
+    "3|α|0|α must be greater than 0 and less than 1|0.05|"
+    "4|p|-0.1|p must be greater than 0 and less than 1|0.05|"
   )
   local field text reason valid kept before kept_rows marked mx my mw mh fx fy fw fh lx ly last_idx=-1
   set_input x 3.84
@@ -383,7 +386,7 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
       set_input "$field" "$text"
     fi
     # The reason shows under the field it concerns (b for an interval that is not one).
-    marked=$field; [ "$reason" = "b must be above a" ] && marked=b
+    marked=$field; [ "$reason" = "b must be greater than a" ] && marked=b
     expect "$field=$text: field description" "$(await "$reason" now input_desc "$marked")" "$reason"
     snap
     read -r fx fy fw fh <<<"$(in_snap input_ext "$marked")"
@@ -510,7 +513,7 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   snap
   a=$(in_snap input a)
   expect "a dragged past b stays below b ($a < $b)" "$(awk -v a="$a" -v b="$b" 'BEGIN { print ((a > 0 && a < b) ? "below" : "not") }') $(in_snap input b)" "below $b"
-  expect "no reason after the drag" "$(in_snap labels_named "b must be above a")" 0
+  expect "no reason after the drag" "$(in_snap labels_named "b must be greater than a")" 0
   # The keys move the marker last taken, a, to the next multiple of a tenth of a tick (the
   # tick of this picture: 1, 2, 5 or 10); Space switches to b.
   key Right
@@ -678,7 +681,7 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
   local starts=(
     "--df 7 --x 2.5|0|df=7 x=2.5|P(χ² ≥ x)=$(cli --upper 2.5 7)||closebox"
     "--alpha 0.01 --df 3|3|df=3 α=0.01|Critical value, right tail=$(cli --quantile --upper 0.01 3)||ctrl+w"
-    "--df=4 --x=abc|0|df=4 x=abc||Not a number|alt+F4"
+    "--df=4 --x=abc|0|df=4 x=abc||x is not a number|alt+F4"
   )
   local args first close got_fields
   for case in "${starts[@]}"; do
@@ -719,7 +722,7 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
   expect "ja results copied" "$(await "$(as_lines "df=1; x=3.84; $ja_rows")" clipboard)" "$(as_lines "df=1; x=3.84; $ja_rows")"
   expect "ja status after copying" "$(await 1 now labels_named "結果をコピーしました。")" 1
   set_input df abc
-  expect "ja reason" "$(await "数値ではありません" now input_desc df)" "数値ではありません"
+  expect "ja reason" "$(await "df は数値ではありません" now input_desc df)" "df は数値ではありません"
   expect "ja status" "$(now labels_named "入力に誤りがあります。表示中の結果は最後の有効な入力のものです。")" 1
   choose_question 5
   set_input df 5

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "axis_ticks.h"
+#include "widget_helpers.h"
 
 namespace chi2 {
 
@@ -24,8 +25,6 @@ const QColor kMarker(0xc0, 0x39, 0x2b);
 const QColor kCritical(0x6a, 0x3d, 0x9a);
 const QColor kAxis(0x33, 0x33, 0x33);
 const QColor kGrid(0xe3, 0xe3, 0xe3);
-
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 // Where things go within the rectangle: the plot's area and the scales.
 struct TFrame {

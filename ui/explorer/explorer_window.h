@@ -1,119 +1,33 @@
-// The distribution window, in two pages. The first: df and a question (a tail, an interval, or the x for a probability
-// or significance level α), with every result to 15 digits and the density drawn beneath, all
-// following each edit. Computations run on a worker thread; an input that cannot be computed
-// is marked at its field, and the last results stay, marked stale. The second, "Test", a
-// chi-square test from a table of counts (table_page.h), whose statistic it can hand to the
-// first.
+// The distribution window, in two pages under a tab bar: the distribution (distribution_page.h)
+// and "Test", a chi-square test from a table of counts (table_page.h), whose statistic it can
+// hand to the first. The window holds the pages, the shortcuts that act on the page shown, and
+// the title.
 #pragma once
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QWidget>
-#include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "density_plot.h"
-#include "distribution.h"
-#include "explorer_worker.h"
+#include "distribution_page.h"
 #include "table_page.h"
 
-class QComboBox;
-class QFormLayout;
-class QGridLayout;
-class QPushButton;
 class QStackedWidget;
 class QTabBar;
 
 namespace chi2 {
-
-// What the window opens with; an empty text is the default (df 1, x 3.84, α 0.05, written
-// with the locale's separator).
-struct TExplorerStart {
-    TDistributionQuestion question = TDistributionQuestion::Upper;
-    QString df, x, alpha;
-};
 
 class TExplorerWindow : public QWidget {
     Q_OBJECT
 
 public:
     explicit TExplorerWindow(const TExplorerStart& start, QWidget* parent = nullptr);
-    ~TExplorerWindow() override;
 
-    // The results as "name<TAB>value" lines, inputs first, in the locale's number format.
-    QString ResultsText() const;
-
-    // Whether the shown results are those of the current input (for tests and the benchmark).
-    bool UpToDate() const { return requested_ == shown_ && !stale_; }
-
-signals:
-    // New results and picture are shown.
-    void ResultsShown();
-
-public slots:
-    void CopyResults();
-    void CopyPicture();
-    void SavePicture();
-    // The upper tail at the statistic on the first page, shown: where a test's statistic falls.
-    void ShowStatistic(long double df, long double statistic);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The first page, for the benchmark and tests, which follow its results.
+    TDistributionPage* Distribution() const { return distribution_; }
 
 private:
-    struct TField {
-        QLabel* label = nullptr;
-        QLineEdit* edit = nullptr;
-        QLabel* reason = nullptr;
-    };
-    struct TRow {
-        QLabel* name = nullptr;
-        QLineEdit* value = nullptr;
-        QLabel* log_name = nullptr;
-        QLineEdit* log_value = nullptr;
-    };
-
-    TDistributionQuestion Question() const;
-    void SelectQuestion(TDistributionQuestion question);
-    TField MakeField(const QString& label, const QString& text);
-    void ShowFieldsOf(TDistributionQuestion question);
-    void MarkField(TField& field, TFieldProblem problem);
-    QString ReasonText(TFieldProblem problem) const;
-    QString NameOf(TResultName name) const;
-    QString Number(long double value, int digits = 15) const;
-    QString CriticalNumber(const TResultLine& line, int digits = 15) const;
-    void Recompute();
-    void Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results, const std::string& error);
-    QString InvalidText() const;
-    void SetStale(bool stale, const QString& why);
-    void Say(const QString& note);
-    void OnMarkerMoved(int marker, long double value);
-    TPlotPicture PictureOf(std::shared_ptr<const TDistributionResults> results) const;
-    QSize ExportSize() const;
-
-    char separator_;
-    QComboBox* question_ = nullptr;
-    QFormLayout* form_ = nullptr;
-    TField df_, x_, a_, b_, alpha_;
-    std::vector<TRow> rows_;
-    QLabel* status_ = nullptr;
-    TDensityPlot* plot_ = nullptr;
-    QLabel* caption_ = nullptr;
-    QPushButton* copy_ = nullptr;
-    QPushButton* copy_picture_ = nullptr;
-    QPushButton* save_ = nullptr;
     QTabBar* tab_bar_ = nullptr;
     QStackedWidget* pages_ = nullptr;
+    TDistributionPage* distribution_ = nullptr;
     TTablePage* tests_ = nullptr;
-    std::shared_ptr<const TDistributionResults> results_;
-    // The field texts sent with the newest request, and those of the results shown, so that a
-    // copy pairs the results with the inputs they came from.
-    TDistributionTexts requested_texts_, shown_texts_;
-    std::uint64_t requested_ = 0, shown_ = 0;
-    bool stale_ = false;
-    bool input_valid_ = true;
-    std::unique_ptr<TExplorerWorker> worker_;  // last: goes first, before what it reports to
 };
 
 }  // namespace chi2

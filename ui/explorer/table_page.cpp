@@ -26,6 +26,7 @@
 
 #include "number_reading.h"
 #include "number_writing.h"
+#include "widget_helpers.h"
 
 namespace chi2 {
 
@@ -35,8 +36,6 @@ namespace {
 constexpr int kMaxCells = 10000;
 // The largest file a CSV may come from, for the same reason.
 constexpr qint64 kMaxFileBytes = 4 << 20;
-
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 const QColor kProblemColour(0xf6, 0xd0, 0xd0);
 
@@ -109,13 +108,11 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
 
     auto* results_box = new QGroupBox(tr("Results"), this);
     auto* results = new QFormLayout(results_box);
-    auto row = [this, results, results_box](TRow& r, const QString& name, const char* object) {
-        r.name = new QLabel(name, results_box);
-        r.value = new QLineEdit(results_box);
-        r.value->setReadOnly(true);
+    auto row = [this, results, results_box](TResultRow& r, const QString& name,
+                                            const char* object) {
+        r = MakeResultRow(name, results_box);
         r.value->setObjectName(QLatin1String(object));
         r.value->setAccessibleName(name);
-        r.name->setBuddy(r.value);
         r.value->installEventFilter(this);  // Ctrl+C without a selection copies the results
         results->addRow(r.name, r.value);
     };
@@ -206,11 +203,6 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     connect(expected_, &QLineEdit::textChanged, this, &TTablePage::Recompute);
     connect(show_expected_, &QCheckBox::toggled, this, &TTablePage::Recompute);
     Recompute();
-}
-
-void TTablePage::TRow::Show(bool shown) {
-    name->setVisible(shown);
-    value->setVisible(shown);
 }
 
 void TTablePage::Note(const QString& note) {
@@ -416,22 +408,14 @@ void TTablePage::CopyResults() {
 QString TTablePage::ResultsText() const {
     QString text;
     if (!result_) return text;
-    for (const TRow* row : Rows())
+    for (const TResultRow* row : Rows())
         if (!row->value->isHidden())
             text += row->name->text().remove(QLatin1Char('&')) + QLatin1Char('\t') + row->value->text() + QLatin1Char('\n');
     return text;
 }
 
 bool TTablePage::eventFilter(QObject* watched, QEvent* event) {
-    // Ctrl+C in a field copies its selection; with nothing selected the field would copy
-    // nothing, so the window's Ctrl+C copies the results instead, as on the distribution page.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) && !edit->hasSelectedText()) {
-            event->ignore();
-            return true;
-        }
-    }
+    if (LeaveCopyToWindow(watched, event)) return true;
     if (watched == grid_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool editing = QApplication::focusWidget() != grid_;  // a cell's editor has the keys
@@ -469,7 +453,7 @@ void TTablePage::UpdateOptions() {
 
 void TTablePage::ClearResults(const QString& why) {
     result_.reset();
-    for (TRow* row : Rows()) {
+    for (TResultRow* row : Rows()) {
         row->value->clear();
         row->Show(row != &log10_p_);
     }
@@ -587,7 +571,7 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     const bool independence = result.kind == TTestKind::Independence;
     cramers_v_.Show(independence);
     if (independence) cramers_v_.value->setText(Number(result.cramers_v));
-    for (TRow* row : Rows()) row->value->setCursorPosition(0);
+    for (TResultRow* row : Rows()) row->value->setCursorPosition(0);
     if (!fisher && result.small.Doubtful()) {
         QString text = tr("The chi-square approximation may be inaccurate: %1 of %2 expected counts are below 5")
                            .arg(result.small.below5).arg(result.small.cells);

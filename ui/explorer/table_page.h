@@ -15,6 +15,7 @@
 
 #include "count_table.h"
 #include "contingency.h"
+#include "widget_helpers.h"
 
 class QCheckBox;
 class QComboBox;
@@ -83,14 +84,11 @@ private:
     QLabel* expected_label_ = nullptr;
     QLineEdit* expected_ = nullptr;
     QCheckBox* show_expected_ = nullptr;
-    struct TRow {
-        QLabel* name = nullptr;
-        QLineEdit* value = nullptr;
-        void Show(bool shown);
-    };
-    TRow test_, method_row_, statistic_, df_, p_, log10_p_, n_, cramers_v_;
-    std::array<TRow*, 8> Rows() { return {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_}; }
-    std::array<const TRow*, 8> Rows() const {
+    TResultRow test_, method_row_, statistic_, df_, p_, log10_p_, n_, cramers_v_;
+    std::array<TResultRow*, 8> Rows() {
+        return {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_};
+    }
+    std::array<const TResultRow*, 8> Rows() const {
         return {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_};
     }
     QLabel* warning_ = nullptr;

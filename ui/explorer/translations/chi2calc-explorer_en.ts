@@ -2,11 +2,46 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>chi2::TExplorerWindow</name>
+    <name>chi2::FieldReasons</name>
     <message>
-        <source>Chi-square distribution</source>
-        <translation>Chi-square distribution</translation>
+        <source>%1 is empty</source>
+        <translation>%1 is empty</translation>
     </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation>%1 is not a number</translation>
+    </message>
+    <message>
+        <source>%1 is beyond the extended range</source>
+        <translation>%1 is beyond the extended range</translation>
+    </message>
+    <message>
+        <source>df must be greater than 0</source>
+        <translation>df must be greater than 0</translation>
+    </message>
+    <message>
+        <source>df must be at least %1</source>
+        <translation>df must be at least %1</translation>
+    </message>
+    <message>
+        <source>df must be at most %1</source>
+        <translation>df must be at most %1</translation>
+    </message>
+    <message>
+        <source>%1 must be greater than 0 and less than 1</source>
+        <translation>%1 must be greater than 0 and less than 1</translation>
+    </message>
+    <message>
+        <source>%1 must be less than 0</source>
+        <translation>%1 must be less than 0</translation>
+    </message>
+    <message>
+        <source>b must be greater than a</source>
+        <translation>b must be greater than a</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TDistributionPage</name>
     <message>
         <source>Upper tail P(χ² ≥ x), the p-value</source>
         <translation>Upper tail P(χ² ≥ x), the p-value</translation>
@@ -70,38 +105,6 @@
     <message>
         <source>&amp;Save picture…</source>
         <translation>&amp;Save picture…</translation>
-    </message>
-    <message>
-        <source>Enter a number</source>
-        <translation>Enter a number</translation>
-    </message>
-    <message>
-        <source>Not a number</source>
-        <translation>Not a number</translation>
-    </message>
-    <message>
-        <source>Too large</source>
-        <translation>Too large</translation>
-    </message>
-    <message>
-        <source>df must be above 0</source>
-        <translation>df must be above 0</translation>
-    </message>
-    <message>
-        <source>df must be at least %1</source>
-        <translation>df must be at least %1</translation>
-    </message>
-    <message>
-        <source>df must be at most 2147483647</source>
-        <translation>df must be at most 2147483647</translation>
-    </message>
-    <message>
-        <source>Must lie between 0 and 1</source>
-        <translation>Must lie between 0 and 1</translation>
-    </message>
-    <message>
-        <source>b must be above a</source>
-        <translation>b must be above a</translation>
     </message>
     <message>
         <source>P(χ² &lt; x)</source>
@@ -236,14 +239,6 @@
         <translation>Out of memory: the results shown are for an earlier input.</translation>
     </message>
     <message>
-        <source>Distri&amp;bution</source>
-        <translation>Distri&amp;bution</translation>
-    </message>
-    <message>
-        <source>&amp;Test</source>
-        <translation>&amp;Test</translation>
-    </message>
-    <message>
         <source>not a regular file</source>
         <translation>not a regular file</translation>
     </message>
@@ -254,6 +249,21 @@
     <message>
         <source>%1 already exists. Replace it?</source>
         <translation>%1 already exists. Replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TExplorerWindow</name>
+    <message>
+        <source>Chi-square distribution</source>
+        <translation>Chi-square distribution</translation>
+    </message>
+    <message>
+        <source>Distri&amp;bution</source>
+        <translation>Distri&amp;bution</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;Test</translation>
     </message>
 </context>
 <context>

@@ -2,11 +2,46 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
-    <name>chi2::TExplorerWindow</name>
+    <name>chi2::FieldReasons</name>
     <message>
-        <source>Chi-square distribution</source>
-        <translation>カイ二乗分布</translation>
+        <source>%1 is empty</source>
+        <translation>%1 を入力してください</translation>
     </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation>%1 は数値ではありません</translation>
+    </message>
+    <message>
+        <source>%1 is beyond the extended range</source>
+        <translation>%1 は拡張精度の範囲を超えています</translation>
+    </message>
+    <message>
+        <source>df must be greater than 0</source>
+        <translation>df は 0 より大きくしてください</translation>
+    </message>
+    <message>
+        <source>df must be at least %1</source>
+        <translation>df は %1 以上にしてください</translation>
+    </message>
+    <message>
+        <source>df must be at most %1</source>
+        <translation>df は %1 以下にしてください</translation>
+    </message>
+    <message>
+        <source>%1 must be greater than 0 and less than 1</source>
+        <translation>%1 は 0 より大きく 1 より小さくしてください</translation>
+    </message>
+    <message>
+        <source>%1 must be less than 0</source>
+        <translation>%1 は 0 より小さくしてください</translation>
+    </message>
+    <message>
+        <source>b must be greater than a</source>
+        <translation>b は a より大きくしてください</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TDistributionPage</name>
     <message>
         <source>Upper tail P(χ² ≥ x), the p-value</source>
         <translation>上側確率 P(χ² ≥ x)（p 値）</translation>
@@ -70,38 +105,6 @@
     <message>
         <source>&amp;Save picture…</source>
         <translation>図を保存(&amp;S)…</translation>
-    </message>
-    <message>
-        <source>Enter a number</source>
-        <translation>数値を入力してください</translation>
-    </message>
-    <message>
-        <source>Not a number</source>
-        <translation>数値ではありません</translation>
-    </message>
-    <message>
-        <source>Too large</source>
-        <translation>大きすぎます</translation>
-    </message>
-    <message>
-        <source>df must be above 0</source>
-        <translation>df は 0 より大きくしてください</translation>
-    </message>
-    <message>
-        <source>df must be at least %1</source>
-        <translation>df は %1 以上にしてください</translation>
-    </message>
-    <message>
-        <source>df must be at most 2147483647</source>
-        <translation>df は 2147483647 以下にしてください</translation>
-    </message>
-    <message>
-        <source>Must lie between 0 and 1</source>
-        <translation>0 と 1 の間の値にしてください</translation>
-    </message>
-    <message>
-        <source>b must be above a</source>
-        <translation>b は a より大きくしてください</translation>
     </message>
     <message>
         <source>P(χ² &lt; x)</source>
@@ -236,14 +239,6 @@
         <translation>メモリが足りません。表示中の結果は以前の入力のものです。</translation>
     </message>
     <message>
-        <source>Distri&amp;bution</source>
-        <translation>分布(&amp;B)</translation>
-    </message>
-    <message>
-        <source>&amp;Test</source>
-        <translation>検定(&amp;T)</translation>
-    </message>
-    <message>
         <source>not a regular file</source>
         <translation>通常のファイルではありません</translation>
     </message>
@@ -254,6 +249,21 @@
     <message>
         <source>%1 already exists. Replace it?</source>
         <translation>%1 はすでにあります。置き換えますか？</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TExplorerWindow</name>
+    <message>
+        <source>Chi-square distribution</source>
+        <translation>カイ二乗分布</translation>
+    </message>
+    <message>
+        <source>Distri&amp;bution</source>
+        <translation>分布(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>検定(&amp;T)</translation>
     </message>
 </context>
 <context>

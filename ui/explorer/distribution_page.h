@@ -1,0 +1,112 @@
+// The distribution window's first page: df and a question (a tail, an interval, or the x for a
+// probability or significance level α), with every result to 15 digits and the density drawn
+// beneath, all following each edit. Computations run on a worker thread; an input that cannot
+// be computed is marked at its field, and the last results stay, marked stale.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "density_plot.h"
+#include "distribution.h"
+#include "explorer_worker.h"
+#include "widget_helpers.h"
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace chi2 {
+
+// What the window opens with; an empty text is the default (df 1, x 3.84, α 0.05, written
+// with the locale's separator).
+struct TExplorerStart {
+    TDistributionQuestion question = TDistributionQuestion::Upper;
+    QString df, x, alpha;
+};
+
+class TDistributionPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // Opens with the focus in df.
+    explicit TDistributionPage(const TExplorerStart& start, QWidget* parent = nullptr);
+    ~TDistributionPage() override;
+
+    // The results as "name<TAB>value" lines, inputs first, in the locale's number format.
+    QString ResultsText() const;
+
+    // Whether the shown results are those of the current input (for tests and the benchmark).
+    bool UpToDate() const { return requested_ == shown_ && !stale_; }
+
+signals:
+    // New results and picture are shown.
+    void ResultsShown();
+
+public slots:
+    void CopyResults();
+    void CopyPicture();
+    void SavePicture();
+    // The upper tail at the statistic, in the fields: where a test's statistic falls.
+    void ShowStatistic(long double df, long double statistic);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TField {
+        QLabel* label = nullptr;
+        QLineEdit* edit = nullptr;
+        QLabel* reason = nullptr;
+    };
+    // A result, and beside it a probability's log10.
+    struct TRow {
+        TResultRow result, log10;
+    };
+
+    TDistributionQuestion Question() const;
+    void SelectQuestion(TDistributionQuestion question);
+    TField MakeField(const QString& label, const QString& text);
+    void ShowFieldsOf(TDistributionQuestion question);
+    void MarkField(TField& field, TFieldProblem problem);
+    QString NameOf(TResultName name) const;
+    QString Number(long double value, int digits = 15) const;
+    QString CriticalNumber(const TResultLine& line, int digits = 15) const;
+    void Recompute();
+    void Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results,
+              const std::string& error);
+    QString InvalidText() const;
+    void SetStale(bool stale, const QString& why);
+    void Say(const QString& note);
+    void OnMarkerMoved(int marker, long double value);
+    TPlotPicture PictureOf(std::shared_ptr<const TDistributionResults> results) const;
+    QSize ExportSize() const;
+
+    char separator_;
+    QComboBox* question_ = nullptr;
+    QFormLayout* form_ = nullptr;
+    TField df_, x_, a_, b_, alpha_;
+    std::vector<TRow> rows_;
+    QLabel* status_ = nullptr;
+    TDensityPlot* plot_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QPushButton* copy_ = nullptr;
+    QPushButton* copy_picture_ = nullptr;
+    QPushButton* save_ = nullptr;
+    std::shared_ptr<const TDistributionResults> results_;
+    // The field texts sent with the newest request, and those of the results shown, so that a
+    // copy pairs the results with the inputs they came from.
+    TDistributionTexts requested_texts_, shown_texts_;
+    std::uint64_t requested_ = 0, shown_ = 0;
+    bool stale_ = false;
+    bool input_valid_ = true;
+    std::unique_ptr<TExplorerWorker> worker_;  // last: goes first, before what it reports to
+};
+
+}  // namespace chi2
