@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         }
     }
     // Without a display Qt would abort; say so plainly instead.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM")) {
         std::fputs("chi2calc-explorer: no display available (DISPLAY is not set)\n", stderr);
         return 1;
     }
@@ -100,12 +101,14 @@ int main(int argc, char** argv) {
             return kUsageError;
         }
     }
-    start.question = alpha ? chi2::TDistributionQuestion::UpperQuantile : chi2::TDistributionQuestion::Upper;
+    start.question =
+        alpha ? chi2::TDistributionQuestion::UpperQuantile : chi2::TDistributionQuestion::Upper;
 
     // Texts in the language of LANGUAGE, LC_ALL, LC_MESSAGES or LANG; Qt's own (the file
     // dialog, the fields' menus) with them.
     QTranslator own, qt;
-    if (own.load(QLocale(), QStringLiteral("chi2calc-explorer"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+    if (own.load(QLocale(), QStringLiteral("chi2calc-explorer"), QStringLiteral("_"),
+                 QStringLiteral(":/i18n")))
         app.installTranslator(&own);
     if (qt.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -13,7 +13,8 @@
 
 int main(int argc, char** argv) {
     // Without a display Qt would abort; say so plainly instead.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM")) {
         std::fputs("chi2calc: no display available (DISPLAY is not set)\n", stderr);
         return 1;
     }

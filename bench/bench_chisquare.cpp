@@ -40,11 +40,13 @@ BENCHMARK_CAPTURE(BM_ChiSquareProb, x1e5_df3, 1e5L, 3)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_ChiSquareProb, x1950_df3000, 1950.0L, 3000)->Unit(benchmark::kMillisecond);
 
 // Sequential against every core; wall-clock time, as the user waits for it.
-#define CHI2_SPEEDUP_PAIR(name, x, df)                                                      \
-    BENCHMARK_CAPTURE(BM_ChiSquareProb, name##_threads1, x, df, 1u)                         \
-        ->Unit(benchmark::kMillisecond)->UseRealTime();                                     \
-    BENCHMARK_CAPTURE(BM_ChiSquareProb, name##_all_cores, x, df, 0u)                        \
-        ->Unit(benchmark::kMillisecond)->UseRealTime()
+#define CHI2_SPEEDUP_PAIR(name, x, df)                               \
+    BENCHMARK_CAPTURE(BM_ChiSquareProb, name##_threads1, x, df, 1u)  \
+        ->Unit(benchmark::kMillisecond)                              \
+        ->UseRealTime();                                             \
+    BENCHMARK_CAPTURE(BM_ChiSquareProb, name##_all_cores, x, df, 0u) \
+        ->Unit(benchmark::kMillisecond)                              \
+        ->UseRealTime()
 CHI2_SPEEDUP_PAIR(x1e5_df2, 1e5L, 2);
 CHI2_SPEEDUP_PAIR(x1e5_df3, 1e5L, 3);
 CHI2_SPEEDUP_PAIR(x1e6_df2, 1e6L, 2);
@@ -69,12 +71,18 @@ void BM_AnyInput(benchmark::State& state, long double x, int df, unsigned thread
 }
 
 const int kRegistered = [] {
-    const std::pair<const char*, long double> xs[] = {{"1e3", 1e3L},   {"1e5", 1e5L},
-                                                      {"1e7", 1e7L},   {"1e9", 1e9L},
-                                                      {"1e12", 1e12L}, {"1e15", 1e15L},
-                                                      {"1e18", 1e18L},   {"1e20", 1e20L},
-                                                      {"1e300", 1e300L}, {"1e4932", 1e4932L},
-                                                      {"2p22_minus_ulp", std::nextafter(0x1p22L, 0.0L)}};
+    const std::pair<const char*, long double> xs[] = {
+        {"1e3", 1e3L},
+        {"1e5", 1e5L},
+        {"1e7", 1e7L},
+        {"1e9", 1e9L},
+        {"1e12", 1e12L},
+        {"1e15", 1e15L},
+        {"1e18", 1e18L},
+        {"1e20", 1e20L},
+        {"1e300", 1e300L},
+        {"1e4932", 1e4932L},
+        {"2p22_minus_ulp", std::nextafter(0x1p22L, 0.0L)}};
     for (int df : {1, 2, 3, 7, 100, 2000})
         for (const auto& [name, x] : xs)
             for (unsigned threads : {1u, 0u}) {
@@ -101,16 +109,20 @@ const int kTailsRegistered = [] {
     for (int df : {1, 2, 3, 10, 100, 1000, 3212, 100000}) {
         for (long double s : {-3.0L, 0.0L, 3.0L, 40.0L}) {
             const std::string label = "UpperTail/df" + std::to_string(df) + "_mean" +
-                                      (s < 0 ? "" : "+") + std::to_string(static_cast<int>(s)) + "sd";
+                                      (s < 0 ? "" : "+") + std::to_string(static_cast<int>(s)) +
+                                      "sd";
             benchmark::RegisterBenchmark(label.c_str(), BM_UpperTail, s, df)
-                ->Unit(benchmark::kMillisecond)->UseRealTime();
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         }
         for (long double p : {1e-300L, 1e-10L, 0.05L, 0.5L, 0.95L})
             for (bool upper : {false, true}) {
                 char label[96];
-                std::snprintf(label, sizeof label, "Quantile/df%d_P%Lg%s", df, p, upper ? "_upper" : "");
+                std::snprintf(label, sizeof label, "Quantile/df%d_P%Lg%s", df, p,
+                              upper ? "_upper" : "");
                 benchmark::RegisterBenchmark(label, BM_Quantile, p, df, upper)
-                    ->Unit(benchmark::kMillisecond)->UseRealTime();
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
             }
     }
     return 0;
@@ -123,10 +135,14 @@ const int kLargeDfRegistered = [] {
         const std::string suffix = "df" + std::to_string(df);
         benchmark::RegisterBenchmark(("LargeDf/UpperTail_mean_" + suffix).c_str(), BM_UpperTail,
                                      0.0L, df)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(2);
         benchmark::RegisterBenchmark(("LargeDf/Quantile_P0.05_upper_" + suffix).c_str(),
                                      BM_Quantile, 0.05L, df, true)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(2);
     }
     return 0;
 }();

@@ -60,9 +60,15 @@ void BM_BoostGammaQInv(benchmark::State& state) {
     OverPoints(state, [](const TPoint& t) { return 2 * boost::math::gamma_q_inv(t.df / 2, t.p); });
 }
 BENCHMARK(BM_UpperTail)->Name("ClosedForm/Realistic/upper_tail")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoostGammaQ)->Name("ClosedForm/Realistic/boost_gamma_q")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpperQuantile)->Name("ClosedForm/Realistic/upper_quantile")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoostGammaQInv)->Name("ClosedForm/Realistic/boost_gamma_q_inv")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostGammaQ)
+    ->Name("ClosedForm/Realistic/boost_gamma_q")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpperQuantile)
+    ->Name("ClosedForm/Realistic/upper_quantile")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostGammaQInv)
+    ->Name("ClosedForm/Realistic/boost_gamma_q_inv")
+    ->Unit(benchmark::kMillisecond);
 
 // One value at a time, across df: the upper tail at the mean plus 3 standard deviations and
 // the 5 % critical value.
@@ -88,8 +94,9 @@ const int kSpotsRegistered = [] {
 // smallest subnormal to the largest number, probabilities down to 10^-4940 and logarithms
 // down to −10^9. Counter max_ms: the longest call of the last pass.
 void BM_Slowest(benchmark::State& state, int kind) {
-    const long double dfs[] = {0.001L, 0.1L, 0.5L, 1, 1.5L, 3, 7.5L, 49.9L, 50, 99.5L, 1000,
-                               12345.6L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L, 2147483647.0L};
+    const long double dfs[] = {0.001L, 0.1L,  0.5L, 1,     1.5L, 3,
+                               7.5L,   49.9L, 50,   99.5L, 1000, 12345.6L,
+                               1e5L,   1e6L,  1e7L, 1e8L,  1e9L, 2147483647.0L};
     double slowest = 0;
     for (auto _ : state) {
         slowest = 0;
@@ -101,12 +108,14 @@ void BM_Slowest(benchmark::State& state, int kind) {
                 // an answer outside the extended range is an outcome too
             }
             slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
-                                            std::chrono::steady_clock::now() - start).count());
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
         };
         for (long double df : dfs) {
             const long double sd = std::sqrt(2 * df);
-            const long double xs[] = {1e-4950L, 1e-300L, 1e-10L, 1, df / 4, df - sd, df, df + sd,
-                                      df + 12 * sd, df + 200 * sd, df * 10, 1e100L, 1e4930L};
+            const long double xs[] = {
+                1e-4950L, 1e-300L,      1e-10L,        1,       df / 4, df - sd, df,
+                df + sd,  df + 12 * sd, df + 200 * sd, df * 10, 1e100L, 1e4930L};
             if (kind == 0)
                 for (long double x : xs) {
                     timed([&] { chi2::ChiSquareUpperTail(x, df); });
@@ -121,7 +130,8 @@ void BM_Slowest(benchmark::State& state, int kind) {
                 }
             if (kind == 2) {
                 for (long double p : {1e-4940L, 1e-1000L, 1e-20L, 0.05L, 0.5L, 0.999999L})
-                    for (bool upper : {false, true}) timed([&] { chi2::ChiSquareQuantile(p, df, upper); });
+                    for (bool upper : {false, true})
+                        timed([&] { chi2::ChiSquareQuantile(p, df, upper); });
                 for (long double l : {-1e9L, -20000.0L, -0.001L})
                     for (bool upper : {false, true})
                         timed([&] { chi2::ChiSquareQuantileOfLog(l, true, df, upper); });
@@ -130,8 +140,17 @@ void BM_Slowest(benchmark::State& state, int kind) {
     }
     state.counters["max_ms"] = slowest;
 }
-BENCHMARK_CAPTURE(BM_Slowest, tails, 0)->Name("ClosedForm/Slowest/tails_and_density")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Slowest, intervals, 1)->Name("ClosedForm/Slowest/intervals")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Slowest, quantiles, 2)->Name("ClosedForm/Slowest/quantiles")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Slowest, tails, 0)
+    ->Name("ClosedForm/Slowest/tails_and_density")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Slowest, intervals, 1)
+    ->Name("ClosedForm/Slowest/intervals")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Slowest, quantiles, 2)
+    ->Name("ClosedForm/Slowest/quantiles")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

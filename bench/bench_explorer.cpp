@@ -71,9 +71,12 @@ int main(int argc, char** argv) {
                 // Each edit a new value, as typing or dragging gives: x about 2 standard
                 // deviations above the mean, α from 0.01 up.
                 if (load.question == 0)
-                    ms.push_back(EditToUpdate(window, x, QString::number(n + 2 * std::sqrt(2 * n) * (1 + i * 1e-3), 'g', 10)));
+                    ms.push_back(EditToUpdate(
+                        window, x,
+                        QString::number(n + 2 * std::sqrt(2 * n) * (1 + i * 1e-3), 'g', 10)));
                 else
-                    ms.push_back(EditToUpdate(window, alpha, QString::number(0.01 + i * 1e-3, 'g', 6)));
+                    ms.push_back(
+                        EditToUpdate(window, alpha, QString::number(0.01 + i * 1e-3, 'g', 6)));
             }
             std::sort(ms.begin(), ms.end());
             std::printf("%s\t%s\t%.2f\t%.2f\n", load.name, d, ms[ms.size() / 2], ms.back());

@@ -37,7 +37,8 @@ void BM_Test(benchmark::State& state, const std::string& text, chi2::TTestMethod
 void BM_Read(benchmark::State& state, int rows, int columns) {
     const std::string text = RandomTable(rows, columns, 7);
     for (auto _ : state) benchmark::DoNotOptimize(chi2::ReadCountTable(text, '.').counts.data());
-    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(text.size()));
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) *
+                            static_cast<long long>(text.size()));
 }
 
 // A table with all four margins 2·count, its corner 2 standard deviations off the most probable
@@ -52,17 +53,30 @@ void BM_Fisher(benchmark::State& state, long double count) {
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Test, pearson_2x2, std::string("45 15\n30 30\n"), chi2::TTestMethod::Pearson)
-    ->Name("TableTest/pearson_2x2")->Unit(benchmark::kMicrosecond);
+    ->Name("TableTest/pearson_2x2")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Test, pearson_10x10, RandomTable(10, 10, 1), chi2::TTestMethod::Pearson)
-    ->Name("TableTest/pearson_10x10")->Unit(benchmark::kMicrosecond);
+    ->Name("TableTest/pearson_10x10")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Test, g_10x10, RandomTable(10, 10, 1), chi2::TTestMethod::LikelihoodRatio)
-    ->Name("TableTest/likelihood_ratio_10x10")->Unit(benchmark::kMicrosecond);
+    ->Name("TableTest/likelihood_ratio_10x10")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Test, goodness_100, RandomTable(1, 100, 2), chi2::TTestMethod::Pearson)
-    ->Name("TableTest/goodness_of_fit_100")->Unit(benchmark::kMicrosecond);
+    ->Name("TableTest/goodness_of_fit_100")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Test, fisher_2x2, std::string("12 5\n7 9\n"), chi2::TTestMethod::Fisher)
-    ->Name("TableTest/fisher_2x2_n33")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Fisher, n1e6, 250000.0L)->Name("TableTest/fisher_n1e6")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Fisher, n1e9, 250000000.0L)->Name("TableTest/fisher_n1e9")->Unit(benchmark::kMillisecond);
+    ->Name("TableTest/fisher_2x2_n33")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Fisher, n1e6, 250000.0L)
+    ->Name("TableTest/fisher_n1e6")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Fisher, n1e9, 250000000.0L)
+    ->Name("TableTest/fisher_n1e9")
+    ->Unit(benchmark::kMillisecond);
 // The largest spread taken: a standard deviation of 250,000.
-BENCHMARK_CAPTURE(BM_Fisher, limit, 250000000000.0L)->Name("TableTest/fisher_largest_spread")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Read, r1000x100, 1000, 100)->Name("TableTest/read_1000x100")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Fisher, limit, 250000000000.0L)
+    ->Name("TableTest/fisher_largest_spread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read, r1000x100, 1000, 100)
+    ->Name("TableTest/read_1000x100")
+    ->Unit(benchmark::kMillisecond);

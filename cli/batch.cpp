@@ -439,9 +439,8 @@ private:
             std::shared_ptr<TChunk> chunk;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] {
-                    return retiring_ || untaken_ > 0 || input_ended_ || stopping_;
-                });
+                changed_.wait(
+                    lock, [&] { return retiring_ || untaken_ > 0 || input_ended_ || stopping_; });
                 if (retiring_ || untaken_ == 0) return;
                 chunk = Take();
             }

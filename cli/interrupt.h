@@ -36,7 +36,7 @@ public:
 
 private:
     void Watch();
-    sigset_t watched_;  // the signals not ignored at start
+    sigset_t watched_;            // the signals not ignored at start
     std::atomic<int> signal_{0};  // the first one taken
     std::mutex mutex_;
     std::function<void()> action_;

@@ -4,7 +4,8 @@
 //                                      computation error (2) on stderr after the program's name
 //   chi2calc-cli [options] --batch     lines "X<TAB>DF" on stdin, one output line each (batch.h)
 //
-// Ctrl-C, SIGTERM and SIGHUP cancel and end the program by that signal. A long run on a terminal shows its progress.
+// Ctrl-C, SIGTERM and SIGHUP cancel and end the program by that signal. A long run on a terminal
+// shows its progress.
 #include <unistd.h>
 
 #include <chrono>
@@ -108,7 +109,8 @@ constexpr const char* kUsageTemplate =
     "Ctrl-C (SIGINT), SIGTERM and SIGHUP cancel: the program ends by that signal (shells report\n"
     "status 130, 143, 129); with --batch the lines computed until then are written first, a\n"
     "line not yet ended is not computed.\n"
-    "exit status: 0 result (a test computed), 1 input refused (a table that cannot be tested), 2 computation error, 64 wrong usage,\n"
+    "exit status: 0 result (a test computed), 1 input refused (a table that cannot be tested), 2 "
+    "computation error, 64 wrong usage,\n"
     "             71 out of memory, 74 read or write error; with --batch the worst of its\n"
     "             lines (0 all results, 1 some refused, 2 some computation error), 71 or 74\n";
 
@@ -127,11 +129,16 @@ struct TOptions {
     chi2::TRequest Request() const {
         chi2::TRequest request;
         using chi2::TQuestion;
-        if (quantile) request.question = upper ? TQuestion::UpperQuantile : TQuestion::Quantile;
-        else if (between) request.question = TQuestion::Between;
-        else if (density) request.question = TQuestion::Density;
-        else if (upper) request.question = TQuestion::UpperTail;
-        else if (lower) request.question = TQuestion::Lower;
+        if (quantile)
+            request.question = upper ? TQuestion::UpperQuantile : TQuestion::Quantile;
+        else if (between)
+            request.question = TQuestion::Between;
+        else if (density)
+            request.question = TQuestion::Density;
+        else if (upper)
+            request.question = TQuestion::UpperTail;
+        else if (lower)
+            request.question = TQuestion::Lower;
         request.scale = log10 ? chi2::TScale::Log10 : ln ? chi2::TScale::Ln : chi2::TScale::Plain;
         request.integrate = integrate;
         return request;
@@ -140,11 +147,12 @@ struct TOptions {
     // What is wrong with the combination of options, if anything.
     std::string Conflict() const {
         const int tails = lower + upper;
-        if (test && (batch || stats || threads || plain_order || tails || between || density || quantile ||
-                     log10 || ln || integrate))
+        if (test && (batch || stats || threads || plain_order || tails || between || density ||
+                     quantile || log10 || ln || integrate))
             return "--test takes only the test options (see --help)";
-        if (test_options && !test) return "--expected, --likelihood-ratio, --no-correction, --fisher, "
-                                          "--verbose, --json, --delimiter and --header go with --test";
+        if (test_options && !test)
+            return "--expected, --likelihood-ratio, --no-correction, --fisher, "
+                   "--verbose, --json, --delimiter and --header go with --test";
         if (table.test.method == chi2::TTestMethod::Fisher && table.has_expected)
             return "--fisher takes no --expected";
         if (quantile && (between || density)) return "--quantile takes no --between or --density";
@@ -226,7 +234,9 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
         const auto start = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> lock(mutex);
         while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; }))
-            progress.Show(control, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            progress.Show(
+                control,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         lock.unlock();
         worker.join();
     } catch (const std::system_error&) {
@@ -239,7 +249,8 @@ int RunSingle(const TOptions& options, char separator, chi2::cli::TInterruptWatc
     int stats_lost = 0;
 
     if (options.stats && outcome->kind != TOutcome::OutOfMemory) {
-        const std::string line = outcome->method.empty() ? chi2::cli::CountsLine(counts) : outcome->method;
+        const std::string line =
+            outcome->method.empty() ? chi2::cli::CountsLine(counts) : outcome->method;
         if (!chi2::cli::WriteAll(STDERR_FILENO, line + '\n')) stats_lost = errno;
     }
     if (outcome->kind == TOutcome::OutOfMemory) {
@@ -272,7 +283,8 @@ std::string UsageText() {
 }
 
 int Usage(const std::string& problem) {
-    chi2::cli::WriteAll(STDERR_FILENO, (problem.empty() ? "" : "chi2calc-cli: " + problem + "\n") + UsageText());
+    chi2::cli::WriteAll(STDERR_FILENO,
+                        (problem.empty() ? "" : "chi2calc-cli: " + problem + "\n") + UsageText());
     return kExitUsage;
 }
 
@@ -297,12 +309,14 @@ bool ParseThreads(std::string_view text, unsigned* threads) {
 
 // Whether arg is the option "--name" or "--name=V".
 bool IsOption(std::string_view arg, std::string_view name) {
-    return arg.substr(0, name.size()) == name && (arg.size() == name.size() || arg[name.size()] == '=');
+    return arg.substr(0, name.size()) == name &&
+           (arg.size() == name.size() || arg[name.size()] == '=');
 }
 
 // The value of the option "--name V" or "--name=V" (the next argument taken for the first);
 // empty where none follows.
-std::string_view OptionValue(std::string_view arg, std::string_view name, int argc, char** argv, int& i) {
+std::string_view OptionValue(std::string_view arg, std::string_view name, int argc, char** argv,
+                             int& i) {
     if (arg.size() > name.size()) return arg.substr(name.size() + 1);
     return i + 1 < argc ? std::string_view(argv[++i]) : std::string_view();
 }
@@ -350,8 +364,10 @@ static int Main(int argc, char** argv) {
         } else if (arg == "--test") {
             options.test = true;
         } else if (arg == "--likelihood-ratio" || arg == "--fisher") {
-            const auto method = arg == "--fisher" ? chi2::TTestMethod::Fisher : chi2::TTestMethod::LikelihoodRatio;
-            if (options.table.test.method != chi2::TTestMethod::Pearson && options.table.test.method != method)
+            const auto method =
+                arg == "--fisher" ? chi2::TTestMethod::Fisher : chi2::TTestMethod::LikelihoodRatio;
+            if (options.table.test.method != chi2::TTestMethod::Pearson &&
+                options.table.test.method != method)
                 return Usage("choose one of --likelihood-ratio and --fisher");
             options.table.test.method = method;
             options.test_options = true;
@@ -365,18 +381,25 @@ static int Main(int argc, char** argv) {
             options.table.json = true;
             options.test_options = true;
         } else if (arg == "--header" || arg == "--no-header") {
-            options.table.format.header = arg == "--header" ? chi2::THeader::Yes : chi2::THeader::No;
+            options.table.format.header =
+                arg == "--header" ? chi2::THeader::Yes : chi2::THeader::No;
             options.test_options = true;
         } else if (IsOption(arg, "--delimiter")) {
             const std::string_view value = OptionValue(arg, "--delimiter", argc, argv, i);
-            if (value == ",") options.table.format.delimiter = chi2::TDelimiter::Comma;
-            else if (value == ";") options.table.format.delimiter = chi2::TDelimiter::Semicolon;
-            else if (value == "tab" || value == "\t") options.table.format.delimiter = chi2::TDelimiter::Tab;
-            else if (value == "space" || value == " ") options.table.format.delimiter = chi2::TDelimiter::Blank;
-            else return Usage("--delimiter takes , ; tab or space");
+            if (value == ",")
+                options.table.format.delimiter = chi2::TDelimiter::Comma;
+            else if (value == ";")
+                options.table.format.delimiter = chi2::TDelimiter::Semicolon;
+            else if (value == "tab" || value == "\t")
+                options.table.format.delimiter = chi2::TDelimiter::Tab;
+            else if (value == "space" || value == " ")
+                options.table.format.delimiter = chi2::TDelimiter::Blank;
+            else
+                return Usage("--delimiter takes , ; tab or space");
             options.test_options = true;
         } else if (IsOption(arg, "--expected")) {
-            if (arg == "--expected" && i + 1 >= argc) return Usage("--expected takes a list of proportions");
+            if (arg == "--expected" && i + 1 >= argc)
+                return Usage("--expected takes a list of proportions");
             options.table.expected_text = OptionValue(arg, "--expected", argc, argv, i);
             options.table.has_expected = true;
             options.test_options = true;
@@ -384,7 +407,8 @@ static int Main(int argc, char** argv) {
             options.plain_order = true;
         } else if (IsOption(arg, "--threads")) {
             if (!ParseThreads(OptionValue(arg, "--threads", argc, argv, i), &options.threads))
-                return Usage("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
+                return Usage("--threads takes a whole number from 1 to " +
+                             std::to_string(kMaxThreads));
         } else {
             return Usage("unknown option '" + std::string(arg) + "'");
         }
@@ -393,7 +417,8 @@ static int Main(int argc, char** argv) {
     if (const std::string conflict = options.Conflict(); !conflict.empty()) return Usage(conflict);
     if (options.test) {
         if (options.operands.size() > 1) return Usage("--test takes one FILE at most");
-        if (!options.operands.empty() && options.operands.front() != "-") options.table.file = options.operands.front();
+        if (!options.operands.empty() && options.operands.front() != "-")
+            options.table.file = options.operands.front();
         return chi2::cli::RunTestMode(options.table, separator, interrupts);
     }
     if (options.batch) {
@@ -403,13 +428,14 @@ static int Main(int argc, char** argv) {
         batch.stats = options.stats;
         batch.plain_order = options.plain_order;
         batch.request = options.Request();
-        batch.workers = options.threads ? options.threads
-                                        : std::max(1u, std::thread::hardware_concurrency());
+        batch.workers =
+            options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
         return chi2::cli::RunBatch(batch, interrupts);
     }
     const int wanted = chi2::OperandCount(options.Request());
     if (static_cast<int>(options.operands.size()) != wanted)
-        return Usage(options.operands.empty() ? "" : "expected " + std::to_string(wanted) + " operands");
+        return Usage(options.operands.empty() ? ""
+                                              : "expected " + std::to_string(wanted) + " operands");
     return RunSingle(options, separator, interrupts);
 }
 

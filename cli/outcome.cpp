@@ -8,15 +8,11 @@ namespace chi2::cli {
 
 int TOutcome::Status() const {
     switch (kind) {
-    case Result:
-        return kExitResult;
-    case Refused:
-        return kExitRefused;
-    case OutOfMemory:
-        return kExitOutOfMemory;
+    case Result: return kExitResult;
+    case Refused: return kExitRefused;
+    case OutOfMemory: return kExitOutOfMemory;
     case Error:
-    case Cancelled:
-        break;
+    case Cancelled: break;
     }
     return kExitComputationError;
 }

@@ -29,10 +29,10 @@ inline constexpr int kExitIoError = 74;
 struct TOutcome {
     enum Kind { Result, Refused, Error, OutOfMemory, Cancelled };
     Kind kind = Result;
-    std::string text;  // Result: the answer's line; Refused, Error: the message; Cancelled: none
-    std::string reason;     // Refused: what is wrong, where the input stage says (else empty)
-    bool rounded = false;   // Result: a probability printed as 0 or 1 without being so
-    std::string method;     // Result of a closed form: its --stats line
+    std::string text;    // Result: the answer's line; Refused, Error: the message; Cancelled: none
+    std::string reason;  // Refused: what is wrong, where the input stage says (else empty)
+    bool rounded = false;  // Result: a probability printed as 0 or 1 without being so
+    std::string method;    // Result of a closed form: its --stats line
 
     // kExitResult, kExitRefused, kExitComputationError or kExitOutOfMemory. Cancelled has none,
     // the program dying

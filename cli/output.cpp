@@ -79,8 +79,9 @@ void ReportIoError(const char* what, int error) {
 
 void DiagnoseRounded(long long lines) {
     if (lines == 1) {
-        Diagnose("note: the value printed is rounded to 0 or 1 and is not exactly so; --log10 "
-                 "prints its logarithm");
+        Diagnose(
+            "note: the value printed is rounded to 0 or 1 and is not exactly so; --log10 "
+            "prints its logarithm");
     } else {
         Diagnose("note: " + std::to_string(lines) +
                  " lines print a value rounded to 0 or 1 that is not exactly so; --log10 prints "

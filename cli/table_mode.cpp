@@ -39,13 +39,13 @@ bool ReadAll(int fd, std::string* text, TInterruptWatch& interrupts) {
 std::string NoteText(const TTableNote& note) {
     const std::string cell = "'" + note.cell + "'";
     switch (note.kind) {
-        case TReadingNote::DecimalComma:
-            return "line " + std::to_string(note.line) + ": " + cell +
-                   " read as one number, the comma being the decimal separator; --delimiter , reads "
-                   "commas as separators between cells";
-        case TReadingNote::GuessedHeader:
-            return "line " + std::to_string(note.line) + " read as a header, as " + cell +
-                   " is not a number; --no-header reads it as counts";
+    case TReadingNote::DecimalComma:
+        return "line " + std::to_string(note.line) + ": " + cell +
+               " read as one number, the comma being the decimal separator; --delimiter , reads "
+               "commas as separators between cells";
+    case TReadingNote::GuessedHeader:
+        return "line " + std::to_string(note.line) + " read as a header, as " + cell +
+               " is not a number; --no-header reads it as counts";
     }
     return {};
 }

@@ -2,9 +2,9 @@
 //
 // Reads the whole table (Ctrl-C while waiting for it ends the program by SIGINT), runs the test
 // and writes its report (table_report.h); a reading of the table that could have gone another way
-// is a warning on standard error, with the option that chooses the other. Exit 0 for a test computed, 1 for a table refused (the
-// message names its place), 74 for a read or write error; memory that cannot be had is left to
-// the caller (71).
+// is a warning on standard error, with the option that chooses the other. Exit 0 for a test
+// computed, 1 for a table refused (the message names its place), 74 for a read or write error;
+// memory that cannot be had is left to the caller (71).
 #pragma once
 
 #include <string>
@@ -20,8 +20,8 @@ struct TTestModeOptions {
     bool has_expected = false;
     bool verbose = false;
     bool json = false;
-    TTableFormat format;        // the delimiter and header chosen (the decimal separator aside)
-    std::string file;           // empty: standard input
+    TTableFormat format;  // the delimiter and header chosen (the decimal separator aside)
+    std::string file;     // empty: standard input
 };
 
 int RunTestMode(const TTestModeOptions& options, char separator, TInterruptWatch& interrupts);

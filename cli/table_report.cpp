@@ -13,18 +13,19 @@ namespace {
 
 const char* MethodName(const TTestResult& result) {
     switch (result.method) {
-        case TTestMethod::LikelihoodRatio: return "likelihood ratio (G)";
-        case TTestMethod::Fisher: return "Fisher's exact test (two-sided)";
-        case TTestMethod::Pearson: break;
+    case TTestMethod::LikelihoodRatio: return "likelihood ratio (G)";
+    case TTestMethod::Fisher: return "Fisher's exact test (two-sided)";
+    case TTestMethod::Pearson: break;
     }
-    return result.corrected ? "Pearson's chi-square with Yates' continuity correction" : "Pearson's chi-square";
+    return result.corrected ? "Pearson's chi-square with Yates' continuity correction"
+                            : "Pearson's chi-square";
 }
 
 const char* MethodKey(TTestMethod method) {
     switch (method) {
-        case TTestMethod::LikelihoodRatio: return "likelihood-ratio";
-        case TTestMethod::Fisher: return "fisher";
-        case TTestMethod::Pearson: break;
+    case TTestMethod::LikelihoodRatio: return "likelihood-ratio";
+    case TTestMethod::Fisher: return "fisher";
+    case TTestMethod::Pearson: break;
     }
     return "pearson";
 }
@@ -45,24 +46,28 @@ std::vector<std::string> Labels(const std::vector<std::string>& own, int count) 
 
 // Display width of UTF-8 text, counting code points (enough to line up labels).
 std::size_t Width(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
-std::string Grid(const std::string& title, const TCountTable& table, const std::vector<long double>& values,
-                 char separator) {
+std::string Grid(const std::string& title, const TCountTable& table,
+                 const std::vector<long double>& values, char separator) {
     const std::vector<std::string> rows = Labels(table.row_labels, table.rows);
     const std::vector<std::string> columns = Labels(table.column_labels, table.columns);
-    std::vector<std::vector<std::string>> cells(table.rows + 1, std::vector<std::string>(table.columns + 1));
+    std::vector<std::vector<std::string>> cells(table.rows + 1,
+                                                std::vector<std::string>(table.columns + 1));
     for (int c = 0; c < table.columns; ++c) cells[0][c + 1] = columns[c];
     for (int r = 0; r < table.rows; ++r) {
         cells[r + 1][0] = rows[r];
         for (int c = 0; c < table.columns; ++c)
-            cells[r + 1][c + 1] = FormatNumber(values[static_cast<std::size_t>(r) * table.columns + c], separator);
+            cells[r + 1][c + 1] =
+                FormatNumber(values[static_cast<std::size_t>(r) * table.columns + c], separator);
     }
     std::vector<std::size_t> widths(table.columns + 1, 0);
     for (const auto& line : cells)
-        for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], Width(line[c]));
+        for (std::size_t c = 0; c < line.size(); ++c)
+            widths[c] = std::max(widths[c], Width(line[c]));
     std::string text = title + ":\n";
     for (const auto& line : cells) {
         std::string out;
@@ -103,7 +108,10 @@ std::string JsonString(const std::string& text) {
             out += static_cast<char>(c);
             ++i;
         } else {
-            const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+            const std::size_t length = c >= 0xF0 && c <= 0xF4  ? 4
+                                       : c >= 0xE0             ? 3
+                                       : c >= 0xC2 && c < 0xE0 ? 2
+                                                               : 0;
             bool valid = length > 0 && i + length <= n;
             for (std::size_t k = 1; valid && k < length; ++k) valid = (s[i + k] & 0xC0) == 0x80;
             if (valid && length == 3) {
@@ -143,7 +151,8 @@ std::string JsonLabels(const std::vector<std::string>& labels) {
 
 // A goodness-of-fit table's values as one list; an independence table's as a list of rows.
 std::string JsonValues(const TTestResult& result, const std::vector<long double>& values) {
-    if (result.kind == TTestKind::GoodnessOfFit) return JsonArray(values.begin(), values.end(), JsonNumber);
+    if (result.kind == TTestKind::GoodnessOfFit)
+        return JsonArray(values.begin(), values.end(), JsonNumber);
     std::vector<std::string> rows;
     for (auto row = values.begin(); row != values.end(); row += result.columns)
         rows.push_back(JsonArray(row, row + result.columns, JsonNumber));
@@ -157,14 +166,16 @@ std::vector<std::string> TestWarnings(const TTestResult& result) {
     if (result.method == TTestMethod::Fisher || !result.small.Doubtful()) return warnings;
     std::string text = "the chi-square approximation may be inaccurate: ";
     const TSmallExpected& small = result.small;
-    text += std::to_string(small.below5) + " of " + std::to_string(small.cells) + " expected counts below 5";
+    text += std::to_string(small.below5) + " of " + std::to_string(small.cells) +
+            " expected counts below 5";
     if (small.below1 > 0) text += ", " + std::to_string(small.below1) + " below 1";
     if (result.fisher_possible) text += "; --fisher gives Fisher's exact test";
     warnings.push_back(text);
     return warnings;
 }
 
-std::string TestReportText(const TCountTable& table, const TTestResult& result, char separator, bool verbose) {
+std::string TestReportText(const TCountTable& table, const TTestResult& result, char separator,
+                           bool verbose) {
     std::string text = "test: ";
     text += result.kind == TTestKind::Independence ? "independence" : "goodness of fit";
     text += "\nmethod: ";
@@ -201,8 +212,9 @@ std::string TestReportJson(const TCountTable& table, const TTestResult& result) 
     text += ", \"p_value\": " + FormatProbability(result.p, '.', 17).value;
     text += ", \"log10_p_value\": " + JsonNumber(ScientificOf(result.p).log10);
     text += ", \"n\": " + JsonNumber(result.n);
-    text += ", \"cramers_v\": " +
-            (result.kind == TTestKind::Independence ? JsonNumber(result.cramers_v) : std::string("null"));
+    text +=
+        ", \"cramers_v\": " + (result.kind == TTestKind::Independence ? JsonNumber(result.cramers_v)
+                                                                      : std::string("null"));
     const std::vector<std::string> warnings = TestWarnings(result);
     text += ", \"warnings\": " + JsonArray(warnings.begin(), warnings.end(), JsonString);
     text += ", \"row_labels\": " + JsonLabels(table.row_labels);

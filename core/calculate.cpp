@@ -11,8 +11,8 @@ namespace chi2 {
 namespace {
 
 std::string ResultLine(long double x, long double p, char separator) {
-    return "     P(X2 < " + FormatGeneral(x, 15, separator) + ") = " +
-           FormatFixed(p, 9, 5, separator);
+    return "     P(X2 < " + FormatGeneral(x, 15, separator) +
+           ") = " + FormatFixed(p, 9, 5, separator);
 }
 
 }  // namespace
@@ -50,8 +50,7 @@ bool PlainOrderRequested() {
 }
 
 std::string ErrorDisplayText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
     return message;
 }
 

@@ -51,7 +51,9 @@ struct TBig {
     }
     TBig operator*(TBig b) const { return {m * b.m, e + b.e}; }
     TBig operator/(TBig b) const { return {m / b.m, e - b.e}; }
-    TBig Sqrt() const { return e % 2 == 0 ? TBig{std::sqrt(m), e / 2} : TBig{std::sqrt(2 * m), (e - 1) / 2}; }
+    TBig Sqrt() const {
+        return e % 2 == 0 ? TBig{std::sqrt(m), e / 2} : TBig{std::sqrt(2 * m), (e - 1) / 2};
+    }
     long double Value() const {
         if (m == 0) return 0;
         if (e > 20000) return m * kInf;
@@ -70,9 +72,10 @@ bool Whole62(const TExpansion& x) { return x.Parts().size() <= 1 && Whole62(x.Va
 // of a count from its expected count, O·n − R·C, is such a difference.
 TBig CrossDifference(long double o, const TExpansion& y, const TExpansion& u, const TExpansion& v) {
     if (Whole62(o) && Whole62(y) && Whole62(u) && Whole62(v))
-        return TBig::Of(static_cast<long double>(
-            static_cast<__int128>(o) * static_cast<long long>(y.Value()) -
-            static_cast<__int128>(static_cast<long long>(u.Value())) * static_cast<long long>(v.Value())));
+        return TBig::Of(
+            static_cast<long double>(static_cast<__int128>(o) * static_cast<long long>(y.Value()) -
+                                     static_cast<__int128>(static_cast<long long>(u.Value())) *
+                                         static_cast<long long>(v.Value())));
     const TExpansion x(o);
     const long left = x.Exponent() + y.Exponent(), right = u.Exponent() + v.Exponent();
     const TExpansion xy = x.Normalized() * y.Normalized(), uv = u.Normalized() * v.Normalized();
@@ -99,7 +102,9 @@ private:
 };
 
 void CheckFinite(long double value, const char* what) {
-    if (!std::isfinite(value)) throw ETableError(TTableProblem::Overflow, 0, 0, std::string(what) + " beyond the extended range");
+    if (!std::isfinite(value))
+        throw ETableError(TTableProblem::Overflow, 0, 0,
+                          std::string(what) + " beyond the extended range");
 }
 
 }  // namespace
@@ -110,14 +115,17 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
     result.rows = table.rows;
     result.columns = table.columns;
     const std::size_t cells = table.counts.size();
-    if (cells == 1) throw ETableError(TTableProblem::SingleCell, table.lines.front(), table.first_column, "a single cell: there is nothing to compare it with");
+    if (cells == 1)
+        throw ETableError(TTableProblem::SingleCell, table.lines.front(), table.first_column,
+                          "a single cell: there is nothing to compare it with");
     // Every sum exact, as an expansion: the expected counts' deviations are differences of
     // products of them, which rounded sums would leave to rounding alone at large counts.
     TExpansion total;
     for (long double count : table.counts) total += count;
     const long double n = total.Value();
     CheckFinite(n, "the counts add up");
-    if (n == 0) throw ETableError(TTableProblem::NoObservations, 0, 0, "no observations: every count is 0");
+    if (n == 0)
+        throw ETableError(TTableProblem::NoObservations, 0, 0, "no observations: every count is 0");
     result.n = n;
     if (options.keep_cells) {
         result.expected.resize(cells);
@@ -153,13 +161,16 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             // E·((1 + u)·ln(1 + u) − u): by the series near u = 0; else O·ln(O/E) − (O − E),
             // with ln(O/E) from the parts, for u beyond the extended range.
             const long double u = d.m == 0 ? 0 : (d / a).Value();
-            if (std::fabs(u) < 0.1L) g.Add(expected * XLogXMinus(u));
-            else if (o == 0) g.Add(expected);
-            else g.Add(o * (TBig::Of(o).Log() - e.Log()) - deviation);
+            if (std::fabs(u) < 0.1L)
+                g.Add(expected * XLogXMinus(u));
+            else if (o == 0)
+                g.Add(expected);
+            else
+                g.Add(o * (TBig::Of(o).Log() - e.Log()) - deviation);
         }
     };
-    const bool fisher_reach =
-        two_by_two && FisherWithinReach(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
+    const bool fisher_reach = two_by_two && FisherWithinReach(table.At(0, 0), table.At(0, 1),
+                                                              table.At(1, 0), table.At(1, 1));
     const bool one_way = table.rows == 1 || table.columns == 1;
     if (one_way) {
         result.kind = TTestKind::GoodnessOfFit;
@@ -167,25 +178,29 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         std::vector<long double> w = options.expected;
         if (w.empty()) w.assign(k, 1);
         if (w.size() != k)
-            throw ETableError(TTableProblem::ProportionCount, 0, 0, std::to_string(w.size()) + " expected proportions for " +
-                                        std::to_string(k) + " categories");
+            throw ETableError(TTableProblem::ProportionCount, 0, 0,
+                              std::to_string(w.size()) + " expected proportions for " +
+                                  std::to_string(k) + " categories");
         TExpansion weights;
         for (long double value : w) weights += value;
         CheckFinite(weights.Value(), "the expected proportions add up");
         for (std::size_t i = 0; i < k; ++i)
             if (!(w[i] > 0))
-                throw ETableError(TTableProblem::ZeroProportion, 0, static_cast<int>(i) + 1, "0 gives an expected count of 0");
+                throw ETableError(TTableProblem::ZeroProportion, 0, static_cast<int>(i) + 1,
+                                  "0 gives an expected count of 0");
         const TBig big_n = TBig::Of(total), big_s = TBig::Of(weights);
         for (std::size_t i = 0; i < k; ++i) {
             const TExpansion wi(w[i]);
             const TBig a = big_n * TBig::Of(w[i]);
             const TBig d = CrossDifference(table.counts[i], weights, total, wi);
-            cell(i, table.counts[i], d, a, big_s, options.keep_cells ? a * TBig::Of(weights - wi) : TBig{});
+            cell(i, table.counts[i], d, a, big_s,
+                 options.keep_cells ? a * TBig::Of(weights - wi) : TBig{});
         }
         result.df = static_cast<long double>(k - 1);
     } else {
         if (!options.expected.empty())
-            throw ETableError(TTableProblem::ProportionsForTable, 0, 0, "expected proportions are for a table of one row or one column");
+            throw ETableError(TTableProblem::ProportionsForTable, 0, 0,
+                              "expected proportions are for a table of one row or one column");
         result.kind = TTestKind::Independence;
         std::vector<TExpansion> row(table.rows), column(table.columns);
         for (int r = 0; r < table.rows; ++r)
@@ -195,10 +210,12 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
             }
         for (int r = 0; r < table.rows; ++r)
             if (row[r].IsZero())
-                throw ETableError(TTableProblem::ZeroRow, table.lines[r], 0, "a row of zeros: its expected counts are 0");
+                throw ETableError(TTableProblem::ZeroRow, table.lines[r], 0,
+                                  "a row of zeros: its expected counts are 0");
         for (int c = 0; c < table.columns; ++c)
             if (column[c].IsZero())
-                throw ETableError(TTableProblem::ZeroColumn, 0, table.first_column + c, "a column of zeros: its expected counts are 0");
+                throw ETableError(TTableProblem::ZeroColumn, 0, table.first_column + c,
+                                  "a column of zeros: its expected counts are 0");
         const TBig big_n = TBig::Of(total);
         std::vector<TBig> big_row, big_column, rest_row, rest_column;  // R, C, n − R, n − C
         for (const TExpansion& r : row) {
@@ -211,8 +228,9 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
         }
         if (result.corrected) {
             // The four deviations of a 2×2 table are ±(ad − bc)/n.
-            const TBig cross = CrossDifference(table.At(0, 0), TExpansion(table.At(1, 1)), TExpansion(table.At(0, 1)),
-                                               TExpansion(table.At(1, 0)));
+            const TBig cross =
+                CrossDifference(table.At(0, 0), TExpansion(table.At(1, 1)),
+                                TExpansion(table.At(0, 1)), TExpansion(table.At(1, 0)));
             half = std::fmin(0.5L, std::fabs((cross / big_n).Value()));
         }
         for (int r = 0; r < table.rows; ++r)
@@ -231,21 +249,26 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) 
 
     if (options.method == TTestMethod::Fisher) {
         if (!two_by_two)
-            throw ETableError(TTableProblem::FisherShape, 0, 0, "Fisher's exact test is for a table of 2 rows and 2 columns");
+            throw ETableError(TTableProblem::FisherShape, 0, 0,
+                              "Fisher's exact test is for a table of 2 rows and 2 columns");
         if (const std::size_t i = FirstFraction(table); i < cells)
-            throw ETableError(TTableProblem::NotWhole, table.lines[i / 2], table.first_column + static_cast<int>(i % 2),
-                              "Fisher's exact test needs whole counts, not " + FormatNumber(table.counts[i], '.'));
+            throw ETableError(TTableProblem::NotWhole, table.lines[i / 2],
+                              table.first_column + static_cast<int>(i % 2),
+                              "Fisher's exact test needs whole counts, not " +
+                                  FormatNumber(table.counts[i], '.'));
         if (!fisher_reach)
-            throw ETableError(TTableProblem::FisherTooLarge, 0, 0,
-                              "Fisher's exact test would take too long: the tables with these margins "
-                              "spread too far (a standard deviation above " +
-                                  FormatNumber(kFisherLargestSpread, '.') + ", or more than 2^62 observations)");
-        result.p = FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
+            throw ETableError(
+                TTableProblem::FisherTooLarge, 0, 0,
+                "Fisher's exact test would take too long: the tables with these margins "
+                "spread too far (a standard deviation above " +
+                    FormatNumber(kFisherLargestSpread, '.') + ", or more than 2^62 observations)");
+        result.p =
+            FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
         return result;
     }
     result.statistic = options.method == TTestMethod::LikelihoodRatio ? 2 * g.Value()
-                       : result.corrected                         ? corrected.Value()
-                                                                  : x2;
+                       : result.corrected                             ? corrected.Value()
+                                                                      : x2;
     CheckFinite(result.statistic, "the statistic lies");
     result.p = ChiSquareUpperTail(result.statistic, result.df);
     result.small = small;

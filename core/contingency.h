@@ -7,8 +7,9 @@
 //                  X² = Σ (|O − E| − h)²/E, h = min(1/2, |O − E|) (as R's chisq.test)
 //   likelihood ratio G = 2·Σ O·ln(O/E), summed as 2·Σ E·((1 + u)·ln(1 + u) − u), u = O/E − 1,
 //                  whose terms are all ≥ 0 (Σ(O − E) = 0), by a series where |u| < 1/10
-//   p-value        P(X2 ≥ statistic) for df, in closed form (closed_form_tails.h), also far below 10^-4950
-//   Fisher         two-sided: the sum of the hypergeometric probabilities of the tables with the
+//   p-value        P(X2 ≥ statistic) for df, in closed form (closed_form_tails.h), also far below
+//   10^-4950 Fisher         two-sided: the sum of the hypergeometric probabilities of the tables
+//   with the
 //                  margins observed that are at most 1 + 10^-7 times as probable as it (as R's
 //                  fisher.test)
 //   Cramér's V     √(X²/(n·(min(r, c) − 1))) from Pearson's uncorrected statistic, whatever the

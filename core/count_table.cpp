@@ -33,16 +33,17 @@ std::vector<TCell> SplitLine(std::string_view line, int number, const TTableForm
                              bool* hard_found = nullptr) {
     auto hard = [&format](char c) {
         switch (format.delimiter) {
-            case TDelimiter::Guess: return c == '\t' || c == ';' || (c == ',' && format.decimal != ',');
-            case TDelimiter::Comma: return c == ',';
-            case TDelimiter::Semicolon: return c == ';';
-            case TDelimiter::Tab: return c == '\t';
-            case TDelimiter::Blank: return false;
+        case TDelimiter::Guess: return c == '\t' || c == ';' || (c == ',' && format.decimal != ',');
+        case TDelimiter::Comma: return c == ',';
+        case TDelimiter::Semicolon: return c == ';';
+        case TDelimiter::Tab: return c == '\t';
+        case TDelimiter::Blank: return false;
         }
         return false;
     };
     auto blank = [&format](char c) {
-        return c == ' ' || c == '\r' || c == '\v' || c == '\f' || (c == '\t' && format.delimiter == TDelimiter::Blank);
+        return c == ' ' || c == '\r' || c == '\v' || c == '\f' ||
+               (c == '\t' && format.delimiter == TDelimiter::Blank);
     };
     bool hard_line = false;
     for (std::size_t i = 0, quoted = 0; i < line.size() && (quoted || line[i] != '#'); ++i) {
@@ -67,7 +68,9 @@ std::vector<TCell> SplitLine(std::string_view line, int number, const TTableForm
         if (line[i] == '"') {
             ++i;
             while (true) {
-                if (i == n) throw ETableError(TTableProblem::Unquoted, number, cell.column, "a quotation mark that is not closed");
+                if (i == n)
+                    throw ETableError(TTableProblem::Unquoted, number, cell.column,
+                                      "a quotation mark that is not closed");
                 if (line[i] == '"') {
                     if (i + 1 < n && line[i + 1] == '"') {
                         cell.text += '"';
@@ -81,7 +84,8 @@ std::vector<TCell> SplitLine(std::string_view line, int number, const TTableForm
             }
             while (i < n && blank(line[i])) ++i;
             if (i < n && !ends(line[i]))
-                throw ETableError(TTableProblem::Unquoted, number, cell.column, "text after a closing quotation mark");
+                throw ETableError(TTableProblem::Unquoted, number, cell.column,
+                                  "text after a closing quotation mark");
         } else {
             while (i < n && !ends(line[i])) cell.text += line[i++];
             while (!cell.text.empty() && blank(cell.text.back())) cell.text.pop_back();
@@ -134,7 +138,8 @@ std::string_view AsUtf8(std::string_view text, std::string& decoded) {
     if (little || big) {
         decoded.reserve(text.size() / 2);
         auto unit = [&](std::size_t i) {
-            const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]);
+            const auto b0 = static_cast<unsigned char>(text[i]),
+                       b1 = static_cast<unsigned char>(text[i + 1]);
             return little ? b0 | (b1 << 8) : (b0 << 8) | b1;
         };
         for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
@@ -154,15 +159,16 @@ std::string_view AsUtf8(std::string_view text, std::string& decoded) {
         int line = 1;
         for (std::size_t i = 0; i < nul; ++i) line += text[i] == '\n';
         throw ETableError(TTableProblem::NotText, line, 0,
-                          "a NUL byte: this is not text, or UTF-16 without its byte order mark (save the table as UTF-8)");
+                          "a NUL byte: this is not text, or UTF-16 without its byte order mark "
+                          "(save the table as UTF-8)");
     }
     return text;
 }
 
 // Whether a text that is no number starts as one does: a digit, a sign, or the separator.
 bool LooksNumeric(const std::string& text, char decimal) {
-    return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '+' || text[0] == '-' ||
-                             text[0] == decimal);
+    return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '+' ||
+                             text[0] == '-' || text[0] == decimal);
 }
 
 // Whether the text is a number in the locale's format (also one beyond the extended range:
@@ -177,10 +183,8 @@ enum class TCellFault { None, Empty, NotANumber, OutOfRange, Negative };
 TCellFault ReadNonNegative(const std::string& text, char separator, long double* value) {
     if (text.empty()) return TCellFault::Empty;
     switch (TNumberField(separator).TakeAll(text).Read(value)) {
-    case TFieldProblem::None:
-        break;
-    case TFieldProblem::TooLarge:
-        return TCellFault::OutOfRange;
+    case TFieldProblem::None: break;
+    case TFieldProblem::TooLarge: return TCellFault::OutOfRange;
     default:  // a cell of blanks is none: the reader splits at them
         return TCellFault::NotANumber;
     }
@@ -192,7 +196,8 @@ TCellFault ReadNonNegative(const std::string& text, char separator, long double*
 // A cell's text as an error message shows it: short, and only printable ASCII as it stands.
 std::string Quoted(const std::string& text) {
     std::string shown;
-    for (char c : text.substr(0, 40)) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    for (char c : text.substr(0, 40))
+        shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
     if (text.size() > 40) shown += "...";
     return "'" + shown + "'";
 }
@@ -200,14 +205,18 @@ std::string Quoted(const std::string& text) {
 long double Count(const TCell& cell, int line, char separator) {
     long double value = 0;
     switch (ReadNonNegative(cell.text, separator, &value)) {
-        case TCellFault::None: return value;
-        case TCellFault::Empty: throw ETableError(TTableProblem::EmptyCell, line, cell.column, "an empty cell");
-        case TCellFault::NotANumber:
-            throw ETableError(TTableProblem::NotANumber, line, cell.column, "not a number: " + Quoted(cell.text));
-        case TCellFault::OutOfRange:
-            throw ETableError(TTableProblem::OutOfRange, line, cell.column, "beyond the extended range: " + Quoted(cell.text));
-        case TCellFault::Negative:
-            throw ETableError(TTableProblem::Negative, line, cell.column, "a negative count: " + Quoted(cell.text));
+    case TCellFault::None: return value;
+    case TCellFault::Empty:
+        throw ETableError(TTableProblem::EmptyCell, line, cell.column, "an empty cell");
+    case TCellFault::NotANumber:
+        throw ETableError(TTableProblem::NotANumber, line, cell.column,
+                          "not a number: " + Quoted(cell.text));
+    case TCellFault::OutOfRange:
+        throw ETableError(TTableProblem::OutOfRange, line, cell.column,
+                          "beyond the extended range: " + Quoted(cell.text));
+    case TCellFault::Negative:
+        throw ETableError(TTableProblem::Negative, line, cell.column,
+                          "a negative count: " + Quoted(cell.text));
     }
     return value;
 }
@@ -215,10 +224,13 @@ long double Count(const TCell& cell, int line, char separator) {
 }  // namespace
 
 ETableError::ETableError(TTableProblem problem, int line, int column, const std::string& what)
-    : Exception(IsProportionProblem(problem) && column > 0 ? "expected proportion " + std::to_string(column) + ": " + what
-                : Place(line, column).empty()             ? what
-                                                          : Place(line, column) + ": " + what),
-      problem_(problem), line_(line), column_(column) {}
+    : Exception(IsProportionProblem(problem) && column > 0
+                    ? "expected proportion " + std::to_string(column) + ": " + what
+                : Place(line, column).empty() ? what
+                                              : Place(line, column) + ": " + what),
+      problem_(problem),
+      line_(line),
+      column_(column) {}
 
 TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
     TTableFormat format = given;
@@ -241,10 +253,12 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
     ForEachLine(text, [&](std::string_view line, int number) {
         std::vector<TCell> cells = SplitLine(line, number, format);
         if (cells.empty()) return;
-        rows.push_back({number, static_cast<int>(cells.size()), cells.front().text, converts(cells.front().text)});
+        rows.push_back({number, static_cast<int>(cells.size()), cells.front().text,
+                        converts(cells.front().text)});
         if (rows.size() == 1) first = std::move(cells);
     });
-    if (rows.empty()) throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
+    if (rows.empty())
+        throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
 
     // A header: no cell after the first is a number (the first may be a corner over the labels).
     bool header = format.header != THeader::No;
@@ -254,7 +268,8 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
         if (rows.size() == 1 && std::none_of(first.begin(), first.end(), [&](const TCell& cell) {
                 return converts(cell.text) || LooksNumeric(cell.text, separator);
             }))
-            throw ETableError(TTableProblem::NoCounts, rows.front().line, 0, "a header without rows of counts");
+            throw ETableError(TTableProblem::NoCounts, rows.front().line, 0,
+                              "a header without rows of counts");
     }
     const std::size_t data = header && (rows.size() > 1 || format.header == THeader::Yes) ? 1 : 0;
     // A column of labels: every data row starts with text (a number there is a count, and so
@@ -266,10 +281,13 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
     if (header && data == 1 && rows.size() > 1 && first.front().text.empty() &&
         static_cast<int>(first.size()) == rows[1].cells && first.size() > 1)
         labels = true;
-    if (format.header == THeader::Guess && header && (data == 0 || (!labels && converts(first.front().text))))
+    if (format.header == THeader::Guess && header &&
+        (data == 0 || (!labels && converts(first.front().text))))
         header = false;
     const std::size_t begin = header ? 1 : 0;
-    if (begin == rows.size()) throw ETableError(TTableProblem::NoCounts, rows.front().line, 0, "a header without rows of counts");
+    if (begin == rows.size())
+        throw ETableError(TTableProblem::NoCounts, rows.front().line, 0,
+                          "a header without rows of counts");
 
     TCountTable table;
     table.first_column = labels ? 2 : 1;
@@ -281,19 +299,23 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
         const int cells = static_cast<int>(first.size());
         if (cells != table.columns && cells != table.columns + (labels ? 1 : 0))
             throw ETableError(TTableProblem::HeaderLength, rows.front().line, 0,
-                              "the header has " + std::to_string(cells) + (cells == 1 ? " cell for " : " cells for ") +
+                              "the header has " + std::to_string(cells) +
+                                  (cells == 1 ? " cell for " : " cells for ") +
                                   std::to_string(table.columns) + " columns of counts");
         for (int c = cells - table.columns; c < cells; ++c) {
             table.column_labels.push_back(first[c].text);
             // A header guessed from a cell that starts as a number does may be a mistyped count.
-            if (format.header == THeader::Guess && table.notes.empty() && LooksNumeric(first[c].text, separator))
-                table.notes.push_back({TReadingNote::GuessedHeader, rows.front().line, first[c].text});
+            if (format.header == THeader::Guess && table.notes.empty() &&
+                LooksNumeric(first[c].text, separator))
+                table.notes.push_back(
+                    {TReadingNote::GuessedHeader, rows.front().line, first[c].text});
         }
     }
     table.counts.reserve(static_cast<std::size_t>(table.columns) * (rows.size() - begin));
     for (std::size_t r = begin; r < rows.size(); ++r) table.lines.push_back(rows[r].line);
     if (labels)
-        for (std::size_t r = begin; r < rows.size(); ++r) table.row_labels.push_back(std::move(rows[r].first));
+        for (std::size_t r = begin; r < rows.size(); ++r)
+            table.row_labels.push_back(std::move(rows[r].first));
     table.rows = static_cast<int>(rows.size() - begin);
 
     // Second pass: the counts, row by row.
@@ -308,13 +330,16 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
         if (cells.empty()) return;
         const int count = static_cast<int>(cells.size());
         if (count != wanted)
-            throw ETableError(TTableProblem::Ragged, number, count < wanted ? count + 1 : wanted + 1,
-                              "ragged rows: " + std::to_string(count) + (count == 1 ? " cell" : " cells") +
-                                  " where line " + std::to_string(first_data_line) + " has " + std::to_string(wanted));
+            throw ETableError(
+                TTableProblem::Ragged, number, count < wanted ? count + 1 : wanted + 1,
+                "ragged rows: " + std::to_string(count) + (count == 1 ? " cell" : " cells") +
+                    " where line " + std::to_string(first_data_line) + " has " +
+                    std::to_string(wanted));
         for (int c = labels ? 1 : 0; c < count; ++c) {
             table.counts.push_back(Count(cells[c], number, separator));
             // A comma that no other separator stands beside may have been meant as one.
-            if (!noted_comma && separator == ',' && !hard_line && format.delimiter == TDelimiter::Guess &&
+            if (!noted_comma && separator == ',' && !hard_line &&
+                format.delimiter == TDelimiter::Guess &&
                 cells[c].text.find(',') != std::string::npos) {
                 table.notes.push_back({TReadingNote::DecimalComma, number, cells[c].text});
                 noted_comma = true;
@@ -324,16 +349,19 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
     return table;
 }
 
-TCountTable CountTableFromCells(const std::vector<std::vector<std::string>>& cells, char separator) {
+TCountTable CountTableFromCells(const std::vector<std::vector<std::string>>& cells,
+                                char separator) {
     TCountTable table;
     for (const std::vector<std::string>& row : cells) {
         ++table.rows;
         table.lines.push_back(table.rows);
         int column = 0;
-        for (const std::string& text : row) table.counts.push_back(Count({text, ++column}, table.rows, separator));
+        for (const std::string& text : row)
+            table.counts.push_back(Count({text, ++column}, table.rows, separator));
     }
     table.columns = cells.empty() ? 0 : static_cast<int>(cells.front().size());
-    if (table.counts.empty()) throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
+    if (table.counts.empty())
+        throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
     return table;
 }
 
@@ -343,18 +371,19 @@ std::vector<long double> ReadProportions(std::string_view text, char separator) 
         long double value = 0;
         const char* what = nullptr;
         switch (ReadNonNegative(cell.text, separator, &value)) {
-            case TCellFault::Empty: what = "empty"; break;
-            case TCellFault::NotANumber: what = "not a number: "; break;
-            case TCellFault::OutOfRange: what = "beyond the extended range: "; break;
-            case TCellFault::Negative: what = "negative: "; break;
-            case TCellFault::None: break;
+        case TCellFault::Empty: what = "empty"; break;
+        case TCellFault::NotANumber: what = "not a number: "; break;
+        case TCellFault::OutOfRange: what = "beyond the extended range: "; break;
+        case TCellFault::Negative: what = "negative: "; break;
+        case TCellFault::None: break;
         }
         if (what)
             throw ETableError(TTableProblem::BadProportion, 0, cell.column,
                               cell.text.empty() ? std::string(what) : what + Quoted(cell.text));
         values.push_back(value);
     }
-    if (values.empty()) throw ETableError(TTableProblem::NoProportions, 0, 0, "no expected proportions given");
+    if (values.empty())
+        throw ETableError(TTableProblem::NoProportions, 0, 0, "no expected proportions given");
     return values;
 }
 

@@ -28,27 +28,27 @@ namespace chi2 {
 
 // What is wrong with a table, for a window to say in its own words.
 enum class TTableProblem {
-    Unquoted,          // a quotation mark not closed, or text after the closing one
+    Unquoted,  // a quotation mark not closed, or text after the closing one
     EmptyCell,
     NotANumber,
-    OutOfRange,        // a number beyond the extended range
+    OutOfRange,  // a number beyond the extended range
     Negative,
-    NotText,           // a NUL byte: UTF-16 without its byte order mark, or no text at all
-    NoCounts,          // nothing but blank lines, comments, a header or labels
-    HeaderLength,      // a header with more or fewer cells than the columns of counts
+    NotText,       // a NUL byte: UTF-16 without its byte order mark, or no text at all
+    NoCounts,      // nothing but blank lines, comments, a header or labels
+    HeaderLength,  // a header with more or fewer cells than the columns of counts
     Ragged,
     SingleCell,
-    NoObservations,    // every count 0
-    Overflow,          // sums beyond the extended range
+    NoObservations,  // every count 0
+    Overflow,        // sums beyond the extended range
     ZeroRow,
     ZeroColumn,
-    BadProportion,     // an expected proportion that is empty, not a number or negative
+    BadProportion,  // an expected proportion that is empty, not a number or negative
     NoProportions,
-    ProportionCount,   // as many proportions as categories needed
+    ProportionCount,  // as many proportions as categories needed
     ZeroProportion,
     ProportionsForTable,  // proportions given for a table of more rows and columns
-    FisherShape,       // Fisher's test on anything but 2×2
-    NotWhole,          // Fisher's test on a count that is not whole
+    FisherShape,          // Fisher's test on anything but 2×2
+    NotWhole,             // Fisher's test on a count that is not whole
     FisherTooLarge,
 };
 
@@ -77,7 +77,7 @@ private:
 
 // A reading that could have gone another way.
 enum class TReadingNote {
-    DecimalComma,   // a cell such as 10,20 read as one number, the comma being the decimal separator
+    DecimalComma,  // a cell such as 10,20 read as one number, the comma being the decimal separator
     GuessedHeader,  // the first row taken as a header, though a cell of it starts as a number does
 };
 struct TTableNote {
@@ -104,7 +104,9 @@ struct TCountTable {
     int first_column = 1;                    // the text column of the first count (2 after labels)
     std::vector<TTableNote> notes;           // readings that could have gone another way
 
-    long double At(int row, int column) const { return counts[static_cast<std::size_t>(row) * columns + column]; }
+    long double At(int row, int column) const {
+        return counts[static_cast<std::size_t>(row) * columns + column];
+    }
 };
 
 // The table in text; at least one row and one column (a single cell is refused later, by the

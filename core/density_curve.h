@@ -3,9 +3,9 @@
 //
 // The stretch runs from the 10^-4 to the 1 − 10^-4 quantile, widened to take in the points the
 // question names (those at or above 0: below, the density is 0), and from 0 where 0 is near
-// (within a quarter of the stretch), so that small df show the curve rising from the origin. The height is the largest sampled density, except
-// for df < 2, whose density grows without bound at 0: there the height is taken from 1/100 of
-// the stretch on and the curve is cut off above it.
+// (within a quarter of the stretch), so that small df show the curve rising from the origin. The
+// height is the largest sampled density, except for df < 2, whose density grows without bound at 0:
+// there the height is taken from 1/100 of the stretch on and the curve is cut off above it.
 #pragma once
 
 #include <atomic>

@@ -38,13 +38,15 @@ TFieldProblem ReadAlpha(const std::string& text, char separator, TDistributionIn
         return problem;
     const TDecimalReader& reader = field.Digits();
     input.alpha_mantissa = reader.Mantissa(&input.alpha_exponent);
-    if (!(input.alpha_mantissa > 0) || input.alpha_exponent > 0) return TFieldProblem::NotAProbability;
+    if (!(input.alpha_mantissa > 0) || input.alpha_exponent > 0)
+        return TFieldProblem::NotAProbability;
     input.alpha = reader.Value();  // within (0, 1] now, perhaps subnormal or 0
     // Above 1/2 the digits give 1 − α, which also tells a number a hair below 1 (that rounds
     // to 1) from 1 itself.
     if (input.alpha > 0.5L) {
         input.alpha_complement = DecimalComplement(text, separator);
-        if (!input.alpha_complement || !(*input.alpha_complement > 0)) return TFieldProblem::NotAProbability;
+        if (!input.alpha_complement || !(*input.alpha_complement > 0))
+            return TFieldProblem::NotAProbability;
     }
     return TFieldProblem::None;
 }
@@ -86,7 +88,8 @@ TProbability Asked(const TDistributionInput& in, bool half, bool complement) {
     const long double log = std::log(m) + in.alpha_exponent * kLn10;
     const long double value = half ? in.alpha / 2 : in.alpha;
     if (!complement) return {value, log, 0};
-    if (!half && in.alpha_complement) return {*in.alpha_complement, std::log(*in.alpha_complement), 0};
+    if (!half && in.alpha_complement)
+        return {*in.alpha_complement, std::log(*in.alpha_complement), 0};
     return {1 - value, std::log1p(-value), 0};
 }
 
@@ -114,7 +117,8 @@ TDistributionCheck ReadDistributionInput(TDistributionQuestion question,
     if (ReadsInterval(question)) {
         check.a = ReadPoint(texts.a, separator, input.a);
         check.b = ReadPoint(texts.b, separator, input.b);
-        if (check.a == TFieldProblem::None && check.b == TFieldProblem::None && !(input.b > input.a))
+        if (check.a == TFieldProblem::None && check.b == TFieldProblem::None &&
+            !(input.b > input.a))
             check.b = TFieldProblem::NotAboveA;
     }
     if (ReadsAlpha(question)) check.alpha = ReadAlpha(texts.alpha, separator, input);
@@ -140,7 +144,8 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     switch (in.question) {
     case Q::Lower:
     case Q::Upper: {
-        const TProbability lower = ChiSquareLowerTail(in.x, df), upper = ChiSquareUpperTail(in.x, df);
+        const TProbability lower = ChiSquareLowerTail(in.x, df),
+                           upper = ChiSquareUpperTail(in.x, df);
         const bool is_lower = in.question == Q::Lower;
         add(is_lower ? TResultName::LowerTail : TResultName::UpperTail, is_lower ? lower : upper);
         add(is_lower ? TResultName::UpperTail : TResultName::LowerTail, is_lower ? upper : lower);
@@ -165,8 +170,11 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     case Q::UpperQuantile:
     case Q::TwoSided: {
         const TCritical right = Critical(in, true, false), left = Critical(in, false, false);
-        const TCritical pair_lower = Critical(in, false, true), pair_upper = Critical(in, true, true);
-        auto critical = [](TResultName name, TCritical c) { return TResultLine{name, false, Plain(c.x), c.beyond}; };
+        const TCritical pair_lower = Critical(in, false, true),
+                        pair_upper = Critical(in, true, true);
+        auto critical = [](TResultName name, TCritical c) {
+            return TResultLine{name, false, Plain(c.x), c.beyond};
+        };
         const TResultLine lines[] = {
             critical(TResultName::RightCritical, right),
             critical(TResultName::LeftCritical, left),
@@ -175,7 +183,9 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         };
         // The question's own critical values first, then the others in their usual order.
         static constexpr int kOrder[][4] = {{0, 1, 2, 3}, {1, 0, 2, 3}, {2, 3, 0, 1}};
-        const int order = in.question == Q::UpperQuantile ? 0 : in.question == Q::LowerQuantile ? 1 : 2;
+        const int order = in.question == Q::UpperQuantile   ? 0
+                          : in.question == Q::LowerQuantile ? 1
+                                                            : 2;
         for (int i : kOrder[order]) r.lines.push_back(lines[i]);
         // The tails at a critical value are the ones asked for; beyond the range, where none
         // can be computed at it, they are those.
@@ -187,7 +197,8 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         };
         auto marker = [](TCritical c) { return c.beyond ? kNaN : c.x; };
         if (in.question == Q::TwoSided) {
-            const TProbability lower = lower_at(pair_lower, true, false), upper = upper_at(pair_upper, true, true);
+            const TProbability lower = lower_at(pair_lower, true, false),
+                               upper = upper_at(pair_upper, true, true);
             add(TResultName::LowerOfLower, lower);
             add(TResultName::UpperOfUpper, upper);
             add(TResultName::DensityOfLower, ChiSquarePdf(pair_lower.x, df));

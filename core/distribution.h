@@ -27,9 +27,9 @@ namespace chi2 {
 enum class TDistributionQuestion { Lower, Upper, Between, LowerQuantile, UpperQuantile, TwoSided };
 
 // The fields a question reads.
-bool ReadsX(TDistributionQuestion q);        // Lower, Upper
-bool ReadsInterval(TDistributionQuestion q); // Between: a and b
-bool ReadsAlpha(TDistributionQuestion q);    // the quantile questions: p or α
+bool ReadsX(TDistributionQuestion q);         // Lower, Upper
+bool ReadsInterval(TDistributionQuestion q);  // Between: a and b
+bool ReadsAlpha(TDistributionQuestion q);     // the quantile questions: p or α
 
 struct TDistributionTexts {
     std::string df{}, x{}, a{}, b{}, alpha{};
@@ -59,22 +59,22 @@ TDistributionCheck ReadDistributionInput(TDistributionQuestion question,
 
 // One line of results.
 enum class TResultName {
-    LowerTail,      // P(X2 < x)
-    UpperTail,      // P(X2 ≥ x)
-    Between,        // P(a < X2 < b)
-    LowerOfA,       // P(X2 < a)
-    UpperOfB,       // P(X2 ≥ b)
-    Density,        // f(x)
-    DensityOfA,     // f(a)
-    DensityOfB,     // f(b)
-    RightCritical,  // P(X2 ≥ x) = α
-    LeftCritical,   // P(X2 < x) = α (for LowerQuantile: = p)
-    TwoSidedLower,  // P(X2 < x) = α/2
-    TwoSidedUpper,  // P(X2 ≥ x) = α/2
-    LowerOfLower,   // P(X2 < x1), x1 the two-sided pair's lower value
-    UpperOfUpper,   // P(X2 ≥ x2), x2 its upper value
-    DensityOfLower, // f(x1)
-    DensityOfUpper, // f(x2)
+    LowerTail,       // P(X2 < x)
+    UpperTail,       // P(X2 ≥ x)
+    Between,         // P(a < X2 < b)
+    LowerOfA,        // P(X2 < a)
+    UpperOfB,        // P(X2 ≥ b)
+    Density,         // f(x)
+    DensityOfA,      // f(a)
+    DensityOfB,      // f(b)
+    RightCritical,   // P(X2 ≥ x) = α
+    LeftCritical,    // P(X2 < x) = α (for LowerQuantile: = p)
+    TwoSidedLower,   // P(X2 < x) = α/2
+    TwoSidedUpper,   // P(X2 ≥ x) = α/2
+    LowerOfLower,    // P(X2 < x1), x1 the two-sided pair's lower value
+    UpperOfUpper,    // P(X2 ≥ x2), x2 its upper value
+    DensityOfLower,  // f(x1)
+    DensityOfUpper,  // f(x2)
     Mean,
     Variance,
     Mode,
@@ -82,10 +82,10 @@ enum class TResultName {
 
 struct TResultLine {
     TResultName name;
-    bool probability;     // a probability or density (with its logarithm), else a plain number
-    TProbability value;   // probability: value and logarithm; else value only
-    int beyond = 0;       // a critical value beyond the extended range: −1 below its smallest
-                          // number, +1 above its largest (value is then that bound)
+    bool probability;    // a probability or density (with its logarithm), else a plain number
+    TProbability value;  // probability: value and logarithm; else value only
+    int beyond = 0;      // a critical value beyond the extended range: −1 below its smallest
+                         // number, +1 above its largest (value is then that bound)
 };
 
 // A stretch of the axis under the curve that the question's probability covers.
@@ -95,11 +95,11 @@ struct TShade {
 
 struct TDistributionResults {
     TDistributionInput input;
-    std::vector<TResultLine> lines;     // the question's answer first
-    TProbability shaded;                 // the probability of the shaded stretches
+    std::vector<TResultLine> lines;  // the question's answer first
+    TProbability shaded;             // the probability of the shaded stretches
     std::vector<TShade> shades;
-    std::vector<long double> markers;    // x, a and b, or the critical values shown (NaN
-                                         // for one beyond the extended range)
+    std::vector<long double> markers;  // x, a and b, or the critical values shown (NaN
+                                       // for one beyond the extended range)
     TDensityCurve curve;
 };
 

@@ -32,26 +32,16 @@ TFieldProblem CheckDf(const TNumberField& field, long double df) {
 std::string FieldProblemText(TFieldProblem problem, std::string_view name) {
     const std::string field(name);
     switch (problem) {
-    case TFieldProblem::None:
-        break;
-    case TFieldProblem::Empty:
-        return field + " is empty";
-    case TFieldProblem::NotANumber:
-        return field + " is not a number";
-    case TFieldProblem::TooLarge:
-        return field + " is beyond the extended range";
-    case TFieldProblem::DfNotPositive:
-        return "df must be greater than 0";
-    case TFieldProblem::DfTooSmall:
-        return "df must be at least " + FormatNumber(kSmallestDf, '.');
-    case TFieldProblem::DfTooLarge:
-        return "df must be at most " + FormatNumber(kLargestDf, '.');
-    case TFieldProblem::NotAProbability:
-        return field + " must be greater than 0 and less than 1";
-    case TFieldProblem::NotNegative:
-        return field + " must be less than 0";
-    case TFieldProblem::NotAboveA:
-        return "b must be greater than a";
+    case TFieldProblem::None: break;
+    case TFieldProblem::Empty: return field + " is empty";
+    case TFieldProblem::NotANumber: return field + " is not a number";
+    case TFieldProblem::TooLarge: return field + " is beyond the extended range";
+    case TFieldProblem::DfNotPositive: return "df must be greater than 0";
+    case TFieldProblem::DfTooSmall: return "df must be at least " + FormatNumber(kSmallestDf, '.');
+    case TFieldProblem::DfTooLarge: return "df must be at most " + FormatNumber(kLargestDf, '.');
+    case TFieldProblem::NotAProbability: return field + " must be greater than 0 and less than 1";
+    case TFieldProblem::NotNegative: return field + " must be less than 0";
+    case TFieldProblem::NotAboveA: return "b must be greater than a";
     }
     return {};
 }

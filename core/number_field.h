@@ -20,9 +20,9 @@ inline constexpr long double kLargestDf = 2147483647;
 // What is wrong with a field.
 enum class TFieldProblem {
     None,
-    Empty,            // nothing but blanks
+    Empty,  // nothing but blanks
     NotANumber,
-    TooLarge,         // a number beyond the extended range
+    TooLarge,  // a number beyond the extended range
     DfNotPositive,
     DfTooSmall,       // below kSmallestDf
     DfTooLarge,       // above kLargestDf

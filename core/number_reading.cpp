@@ -141,8 +141,7 @@ void TExtendedReader::Take(char c) {
     case kTrailing:
         if (c != ' ') state_ = kInvalid;
         return;
-    case kInvalid:
-        return;
+    case kInvalid: return;
     }
     // After the mantissa: an exponent, blanks, or nothing else.
     if (!mantissa_) {
@@ -195,15 +194,18 @@ void TDecimalReader::Take(char c) {
         if (fraction_) --point_;  // a leading zero after the separator
         return;
     }
-    if (digits_.size() < 40) digits_ += c;
-    else sticky_ = sticky_ || c != '0';
+    if (digits_.size() < 40)
+        digits_ += c;
+    else
+        sticky_ = sticky_ || c != '0';
     if (!fraction_) ++point_;
 }
 
 // strtold in the C locale of "0.<digits>[1]", times the power of ten where asked: the digits
 // kept, the sticky digit that stands for those dropped.
 long double TDecimalReader::DigitsRead(bool scaled) const {
-    static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    static const locale_t c_numbers =
+        newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
     std::string text = "0." + digits_;
     if (sticky_) text += '1';
     if (scaled) {
@@ -269,8 +271,10 @@ void TIntegerReader::Take(char c) {
     case kDecimal:
         if (IsDigit(c)) {
             value_ = value_ * 10 + (c - '0');
-            if (value_ > (negative_ ? 2147483648LL : 2147483647LL)) state_ = kInvalid;
-            else state_ = kDecimal;
+            if (value_ > (negative_ ? 2147483648LL : 2147483647LL))
+                state_ = kInvalid;
+            else
+                state_ = kDecimal;
             return;
         }
         state_ = kInvalid;
@@ -294,8 +298,7 @@ void TIntegerReader::Take(char c) {
         state_ = value_ > 0xFFFFFFFFLL ? kInvalid : kHex;
         return;
     }
-    case kInvalid:
-        return;
+    case kInvalid: return;
     }
 }
 
@@ -335,8 +338,10 @@ std::optional<long double> DecimalComplement(std::string_view text, char separat
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
-            if (!(digits.empty() && c == '0')) digits += c;
-            else if (point >= 0) digits += c;  // zeros after the separator keep their place
+            if (!(digits.empty() && c == '0'))
+                digits += c;
+            else if (point >= 0)
+                digits += c;  // zeros after the separator keep their place
         } else if (c == separator && point < 0) {
             point = static_cast<long>(digits.size());
         } else {
@@ -374,7 +379,8 @@ std::optional<long double> DecimalComplement(std::string_view text, char separat
     // trailing zeros kept.
     const std::size_t last = decimals.find_last_not_of('0');
     std::string rest(decimals.size(), '0');
-    for (std::size_t j = 0; j < last; ++j) rest[j] = static_cast<char>('0' + 9 - (decimals[j] - '0'));
+    for (std::size_t j = 0; j < last; ++j)
+        rest[j] = static_cast<char>('0' + 9 - (decimals[j] - '0'));
     rest[last] = static_cast<char>('0' + 10 - (decimals[last] - '0'));
     const std::size_t lead = rest.find_first_not_of('0');
     if (lead == std::string::npos) return std::nullopt;

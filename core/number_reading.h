@@ -33,11 +33,20 @@ public:
     static TExtendedReader GrammarOnly(char separator, bool strict = false);
     void Take(char c);
     TExtendedReader& TakeAll(std::string_view text);  // every character of text, in order
-    bool Valid() const;        // the text so far is a complete number
+    bool Valid() const;                               // the text so far is a complete number
     long double Value() const;  // the number; EConvertError where it is not valid or too large
 
 private:
-    enum State { kLeading, kSigned, kInteger, kFraction, kExponentStart, kExponent, kTrailing, kInvalid };
+    enum State {
+        kLeading,
+        kSigned,
+        kInteger,
+        kFraction,
+        kExponentStart,
+        kExponent,
+        kTrailing,
+        kInvalid
+    };
     void TakeDigit(char c, bool fraction);
     char separator_;
     bool accumulate_ = true;
@@ -74,7 +83,7 @@ private:
     TExtendedReader grammar_;
     char separator_;
     bool fraction_ = false, exponent_part_ = false, negative_ = false, exponent_negative_ = false;
-    std::string digits_;  // the significant digits, up to 40
+    std::string digits_;   // the significant digits, up to 40
     bool sticky_ = false;  // a nonzero digit after them
     long point_ = 0;       // value = 0.digits × 10^(point_ ± exponent_)
     long exponent_ = 0;

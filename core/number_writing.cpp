@@ -117,7 +117,6 @@ std::string FormatFixed(long double value, int digits, int decimals, char separa
     return out;
 }
 
-
 namespace {
 
 constexpr long double kSmall = 1e-300L;
@@ -166,7 +165,8 @@ std::string Scientific(const TScientific& s, int n, char separator) {
 
 std::string FormatNumber(long double value, char separator, int digits) {
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    if (value == 0 || std::isnan(value) || std::fabs(value) >= LDBL_MIN) return FormatGeneral(value, digits, separator);
+    if (value == 0 || std::isnan(value) || std::fabs(value) >= LDBL_MIN)
+        return FormatGeneral(value, digits, separator);
     const std::string text = Printed("%.*LE", digits - 1, std::fabs(value));  // d.ddd…E-dddd
     const std::size_t e = text.find('E');
     std::string significant;
@@ -209,9 +209,12 @@ TProbabilityText FormatProbability(const TProbability& p, char separator, int di
     // Beyond the extended range (below, or a density above) the digits come from the logarithm.
     const bool beyond = std::isfinite(p.log) && !(p.value >= LDBL_MIN && std::isfinite(p.value));
     const TScientific s = beyond || p.value < kSmall ? ScientificOf(p) : TScientific{};
-    if (beyond && s.mantissa > 0 && std::fabs(s.log10) < kDeepest) text.value = Scientific(s, digits, separator);
-    else text.value = std::isinf(p.value) ? "inf" : FormatGeneral(p.value, digits, separator);
-    if (p.value < kSmall && std::isfinite(s.log10)) text.log10 = FormatGeneral(s.log10, 15, separator);
+    if (beyond && s.mantissa > 0 && std::fabs(s.log10) < kDeepest)
+        text.value = Scientific(s, digits, separator);
+    else
+        text.value = std::isinf(p.value) ? "inf" : FormatGeneral(p.value, digits, separator);
+    if (p.value < kSmall && std::isfinite(s.log10))
+        text.log10 = FormatGeneral(s.log10, 15, separator);
     return text;
 }
 

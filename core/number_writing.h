@@ -32,7 +32,6 @@ std::string FormatGeneral(long double value, int digits, char separator);
 // Values of 10^digits and more fall back to the general format.
 std::string FormatFixed(long double value, int digits, int decimals, char separator);
 
-
 struct TProbabilityText {
     std::string value;  // "0.0500435212836546", "3.69519566224946E-44", "inf"
     std::string log10;  // "-2159.70997088097", or empty where the value is not that small

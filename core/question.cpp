@@ -25,24 +25,18 @@ const char* OperandName(const TRequest& request, int i) {
     if (request.question == TQuestion::Between) return i == 0 ? "a" : "b";
     if (!IsQuantile(request.question)) return "x";
     switch (request.scale) {
-    case TScale::Log10:
-        return "log10 P";
-    case TScale::Ln:
-        return "ln P";
-    case TScale::Plain:
-        break;
+    case TScale::Log10: return "log10 P";
+    case TScale::Ln: return "ln P";
+    case TScale::Plain: break;
     }
     return "P";
 }
 
 std::string ScaledName(const TRequest& request, const std::string& inner) {
     switch (request.scale) {
-    case TScale::Log10:
-        return "log10 " + inner;
-    case TScale::Ln:
-        return "ln " + inner;
-    case TScale::Plain:
-        break;
+    case TScale::Log10: return "log10 " + inner;
+    case TScale::Ln: return "ln " + inner;
+    case TScale::Plain: break;
     }
     return inner;
 }
@@ -54,9 +48,7 @@ TProbability Integrated(long double value) {
 
 }  // namespace
 
-int OperandCount(const TRequest& request) {
-    return request.question == TQuestion::Between ? 3 : 2;
-}
+int OperandCount(const TRequest& request) { return request.question == TQuestion::Between ? 3 : 2; }
 
 TOperandReader::TOperandReader(const TRequest& request, char separator)
     : request_(request), separator_(separator), calc_x_(separator) {}
@@ -72,14 +64,18 @@ void TOperandReader::Take(char c) {
     if (operands_ == 0) StartOperand();
     if (operands_ > OperandCount(request_)) return;
     if (Calculator()) {
-        if (operands_ == 1) calc_x_.Take(c);
-        else calc_df_.Take(c);
+        if (operands_ == 1)
+            calc_x_.Take(c);
+        else
+            calc_df_.Take(c);
         return;
     }
     numbers_.back().Take(c);
     if (operands_ == 1 && KeepsText()) {
-        if (first_text_.size() < kKeptText) first_text_ += c;
-        else first_text_whole_ = false;
+        if (first_text_.size() < kKeptText)
+            first_text_ += c;
+        else
+            first_text_whole_ = false;
     }
 }
 
@@ -119,7 +115,8 @@ TChecked TOperandReader::Check() const {
     TQuestionInput input;
     const int values = wanted - 1;
     for (int i = 0; i < values; ++i)
-        if (const TFieldProblem problem = numbers_[i].Read(&input.value[i]); problem != TFieldProblem::None)
+        if (const TFieldProblem problem = numbers_[i].Read(&input.value[i]);
+            problem != TFieldProblem::None)
             return refused(problem, OperandName(request_, i));
     TFieldProblem problem = numbers_[values].Read(&input.df);
     if (problem == TFieldProblem::None) problem = CheckDf(numbers_[values], input.df);
@@ -185,15 +182,20 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         if (request.integrate) {
             q = IntegratedQuantile(x, input.whole_df, upper, integration, control);
         } else if (request.scale != TScale::Plain && input.tiny) {
-            q = ChiSquareQuantileOfTinyLog(input.mantissa, input.exponent, request.scale == TScale::Log10,
-                                           input.df, upper, &answer.method);
+            q = ChiSquareQuantileOfTinyLog(input.mantissa, input.exponent,
+                                           request.scale == TScale::Log10, input.df, upper,
+                                           &answer.method);
         } else if (request.scale != TScale::Plain) {
-            q = ChiSquareQuantileOfLog(x, request.scale == TScale::Log10, input.df, upper, &answer.method);
+            q = ChiSquareQuantileOfLog(x, request.scale == TScale::Log10, input.df, upper,
+                                       &answer.method);
         } else if (input.tiny) {
-            q = ChiSquareQuantileOfDecimal(input.mantissa, input.exponent, input.df, upper, &answer.method);
+            q = ChiSquareQuantileOfDecimal(input.mantissa, input.exponent, input.df, upper,
+                                           &answer.method);
         } else if (input.flipped) {
             if (!(input.complement > 0))
-                throw EOutOfRange(std::string("1 - P lies below the smallest extended number, ") + kSmallestExtendedText, true);
+                throw EOutOfRange(std::string("1 - P lies below the smallest extended number, ") +
+                                      kSmallestExtendedText,
+                                  true);
             q = ChiSquareQuantile(input.complement, input.df, !upper, &answer.method);
         } else {
             q = ChiSquareQuantile(x, input.df, upper, &answer.method);
@@ -211,7 +213,8 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         const bool upper = request.question == TQuestion::UpperTail;
         name = (upper ? "P(X2 >= " : "P(X2 < ") + sx + ")";
         if (!request.integrate)
-            p = upper ? ChiSquareUpperTail(x, input.df, &answer.method) : ChiSquareLowerTail(x, input.df, &answer.method);
+            p = upper ? ChiSquareUpperTail(x, input.df, &answer.method)
+                      : ChiSquareLowerTail(x, input.df, &answer.method);
         else if (!(x > 0))
             p = Integrated(upper ? 1 : 0);
         else
@@ -229,8 +232,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         p = ChiSquarePdf(x, input.df, &answer.method);
         break;
     case TQuestion::Quantile:
-    case TQuestion::UpperQuantile:
-        break;  // above
+    case TQuestion::UpperQuantile: break;  // above
     }
     std::string value;
     if (request.scale == TScale::Plain) {

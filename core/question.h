@@ -55,12 +55,12 @@ int OperandCount(const TRequest& request);
 struct TQuestionInput {
     long double value[2] = {0, 0};  // x, P or log P, or the interval's a and b
     long double df = 0;
-    std::int32_t whole_df = 0;      // for the calculator and the integrated tails
-    bool flipped = false;           // a quantile's P > 1/2 taken as the other side's 1 − P,
-    long double complement = 0;     //   formed from P's decimal text
-    bool tiny = false;              // a quantile's P below the normal extended numbers, kept as
-    long double mantissa = 0;       //   mantissa·10^exponent with all its digits (a logarithm
-                                    //   below 2^-16000 in size: −mantissa·10^exponent)
+    std::int32_t whole_df = 0;   // for the calculator and the integrated tails
+    bool flipped = false;        // a quantile's P > 1/2 taken as the other side's 1 − P,
+    long double complement = 0;  //   formed from P's decimal text
+    bool tiny = false;           // a quantile's P below the normal extended numbers, kept as
+    long double mantissa = 0;    //   mantissa·10^exponent with all its digits (a logarithm
+                                 //   below 2^-16000 in size: −mantissa·10^exponent)
     long exponent = 0;
     TCalcInput Calc() const { return {value[0], whole_df}; }
 };
@@ -78,8 +78,8 @@ struct TChecked {
 class TOperandReader {
 public:
     TOperandReader(const TRequest& request, char separator);
-    void StartOperand();  // the next operand begins
-    void Take(char c);    // a character of the current operand
+    void StartOperand();                             // the next operand begins
+    void Take(char c);                               // a character of the current operand
     TOperandReader& TakeAll(std::string_view text);  // a whole operand
     int Operands() const { return operands_; }
     // The input stage; the calculator's df goes to DegreesOfFreedom as the calculator stores it.

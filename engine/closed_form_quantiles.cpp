@@ -27,7 +27,8 @@ long double Start(long double log_p, long double df, bool upper) {
         }
     }
     if (!upper) {
-        const long double x = 2 * std::exp(std::min<long double>((log_p + std::lgamma(a + 1)) / a, 11000));
+        const long double x =
+            2 * std::exp(std::min<long double>((log_p + std::lgamma(a + 1)) / a, 11000));
         return std::min(x, df);
     }
     long double z = std::max(-log_p, a);
@@ -46,7 +47,8 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     // Below 1/4 and from 1 df on no tail at the mean is that small: then the answer lies on the
     // target's own side without asking.
     if (target.hi > -1.3862943611198906188L || df < 1) {
-        const detail::TTailLogs at_mean = detail::TailLogs(df, df, detail::kNeedLower | detail::kNeedUpper, stats);
+        const detail::TTailLogs at_mean =
+            detail::TailLogs(df, df, detail::kNeedLower | detail::kNeedUpper, stats);
         if (upper ? at_mean.upper < target : at_mean.lower < target) {
             target = detail::LogComplement(target);
             upper = !upper;
@@ -61,12 +63,17 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     // has its answer in range without asking.)
     if (!upper && target.hi < df / 2 * -11283 + 1 &&
         target < detail::TailLogs(2 * kSmallestExtended, df, detail::kNeedLower, stats).lower)
-        throw EOutOfRange(std::string("the answer lies below the smallest extended number, ") + kSmallestExtendedText, true);
+        throw EOutOfRange(std::string("the answer lies below the smallest extended number, ") +
+                              kSmallestExtendedText,
+                          true);
     // (ln Q at the largest number is about −5.9E+4931 + (a − 1)·ln 5.9E+4931: a target above
     // −kLargestExtended/4 has its answer in range without asking.)
     if (upper && target.hi < -kLargestExtended / 4 &&
-        (target.hi < -kLargestExtended / 2 || target < detail::TailLogs(kLargestExtended, df, detail::kNeedUpper, stats).upper))
-        throw EOutOfRange(std::string("the answer lies above the largest extended number, ") + kLargestExtendedText, false);
+        (target.hi < -kLargestExtended / 2 ||
+         target < detail::TailLogs(kLargestExtended, df, detail::kNeedUpper, stats).upper))
+        throw EOutOfRange(std::string("the answer lies above the largest extended number, ") +
+                              kLargestExtendedText,
+                          false);
     long double x = Start(target.hi, df, upper);
     if (!(x > kSmallestExtended)) x = kSmallestExtended;
     if (!(x < kLargestExtended)) x = kLargestExtended;
@@ -78,8 +85,10 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     long double last_step = kInf;
     int slow = 0;
     for (int i = 0; i < 200; ++i) {
-        const unsigned need = (upper ? detail::kNeedUpper : detail::kNeedLower) | detail::kNeedDensity;
-        const detail::TTailLogs t = detail::TailLogs(x, df, need | (coarse ? detail::kCoarse : 0u), stats);
+        const unsigned need =
+            (upper ? detail::kNeedUpper : detail::kNeedLower) | detail::kNeedDensity;
+        const detail::TTailLogs t =
+            detail::TailLogs(x, df, need | (coarse ? detail::kCoarse : 0u), stats);
         const TPair tail = upper ? t.upper : t.lower;
         const long double g = (tail - target).hi;  // ln T(x) − ln P
         // Near the root the coarse value still gives a good step; the next values are precise.
@@ -129,10 +138,13 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
         if (slow >= 3 || !(next > low && next < high)) {
             slow = 0;
             last_step = kInf;
-            if (high / low > 4) next = std::sqrt(low) * std::sqrt(high);
-            else next = low + (high - low) / 2;
+            if (high / low > 4)
+                next = std::sqrt(low) * std::sqrt(high);
+            else
+                next = low + (high - low) / 2;
         }
-        if ((high - low <= x * 0x1p-66L || closed) && !was_coarse) return Finish(closed ? x : next, stats);
+        if ((high - low <= x * 0x1p-66L || closed) && !was_coarse)
+            return Finish(closed ? x : next, stats);
         x = next;
     }
     // The bracket halves (in ln x where it is wide) at least every fourth step, so that this is
@@ -145,21 +157,22 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
 // (ln P = L·ln 10 for a base-10 L).
 long double QuantileOfComplement(TPair log_of_minus_log, bool base10, long double df, bool upper,
                                  TClosedFormStats* stats) {
-    const TPair complement = base10 ? log_of_minus_log + detail::LogPair(detail::kLn10) : log_of_minus_log;
+    const TPair complement =
+        base10 ? log_of_minus_log + detail::LogPair(detail::kLn10) : log_of_minus_log;
     return QuantileOfLog(complement, df, !upper, stats);
 }
 
 }  // namespace
 
-long double ChiSquareQuantile(long double P, long double df, bool upper,
-                              TClosedFormStats* stats) {
+long double ChiSquareQuantile(long double P, long double df, bool upper, TClosedFormStats* stats) {
     return QuantileOfLog(detail::LogPair(P), df, upper, stats);
 }
 
 long double ChiSquareQuantileOfDecimal(long double mantissa, long exponent, long double df,
                                        bool upper, TClosedFormStats* stats) {
-    return QuantileOfLog(detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent),
-                         df, upper, stats);
+    return QuantileOfLog(
+        detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent), df, upper,
+        stats);
 }
 
 long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double df, bool upper,
@@ -171,10 +184,11 @@ long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double d
     return QuantileOfLog(base10 ? detail::kLn10 * log_p : TPair{log_p, 0}, df, upper, stats);
 }
 
-long double ChiSquareQuantileOfTinyLog(long double mantissa, long exponent, bool base10, long double df,
-                                       bool upper, TClosedFormStats* stats) {
-    return QuantileOfComplement(detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent),
-                                base10, df, upper, stats);
+long double ChiSquareQuantileOfTinyLog(long double mantissa, long exponent, bool base10,
+                                       long double df, bool upper, TClosedFormStats* stats) {
+    return QuantileOfComplement(
+        detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent), base10, df,
+        upper, stats);
 }
 
 }  // namespace chi2

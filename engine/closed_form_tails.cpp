@@ -14,7 +14,6 @@ namespace {
 
 using detail::TPair;
 
-
 TProbability Certain() { return {1, 0, 0}; }
 TProbability Impossible() { return {0, -kInf, 0}; }
 
@@ -61,9 +60,7 @@ TPair IntervalIntegral(long double x1, long double x2, long double df, TClosedFo
 
 // ln(T1 − T2) for 0 ≤ T2 < T1 given their logarithms: ln T1 + ln(1 − e^(ln T2 − ln T1)); its
 // relative error is that of the difference of logarithms over their distance.
-TPair LogDifference(TPair log1, TPair log2) {
-    return log1 + detail::LogComplement(log2 - log1);
-}
+TPair LogDifference(TPair log1, TPair log2) { return log1 + detail::LogComplement(log2 - log1); }
 
 }  // namespace
 
@@ -84,8 +81,10 @@ TProbability ChiSquareBetween(long double x1, long double x2, long double df,
     if (!(x2 > 0) || !(x1 < x2)) return Impossible();
     if (!(x1 > 0)) return ChiSquareLowerTail(x2, df, stats);
     if (std::isinf(x2)) return ChiSquareUpperTail(x1, df, stats);
-    const detail::TTailLogs t1 = detail::TailLogs(x1, df, detail::kNeedLower | detail::kNeedUpper, stats);
-    const detail::TTailLogs t2 = detail::TailLogs(x2, df, detail::kNeedLower | detail::kNeedUpper, stats);
+    const detail::TTailLogs t1 =
+        detail::TailLogs(x1, df, detail::kNeedLower | detail::kNeedUpper, stats);
+    const detail::TTailLogs t2 =
+        detail::TailLogs(x2, df, detail::kNeedLower | detail::kNeedUpper, stats);
     constexpr long double kNarrow = 0.05L;
     TPair log;
     long double gap;  // what is left of the larger term, relative to it
@@ -99,12 +98,15 @@ TProbability ChiSquareBetween(long double x1, long double x2, long double df,
         log = LogDifference(t1.upper, t2.upper);
     } else {
         // across the median: 1 − P(x1) − Q(x2), each at most 1/2
-        const TPair rest = TPair{1, 0} - detail::ScaledToPair(detail::ExpPair(t1.lower)) - detail::ScaledToPair(detail::ExpPair(t2.upper));
+        const TPair rest = TPair{1, 0} - detail::ScaledToPair(detail::ExpPair(t1.lower)) -
+                           detail::ScaledToPair(detail::ExpPair(t2.upper));
         gap = rest.hi;
         log = detail::LogPair(rest);
     }
-    if (gap < kNarrow) log = IntervalIntegral(x1, x2, df, stats);
-    else if (stats) stats->method = "difference of tails";
+    if (gap < kNarrow)
+        log = IntervalIntegral(x1, x2, df, stats);
+    else if (stats)
+        stats->method = "difference of tails";
     return detail::FromLog(log);
 }
 

@@ -61,7 +61,8 @@ long TExpansion::Exponent() const { return parts_.empty() ? 0 : std::ilogb(parts
 TExpansion TExpansion::Scaled(long exponent) const {
     TExpansion scaled;
     // Beyond ±2^15 every component under- or overflows whatever it is: ldexp takes an int.
-    const int shift = static_cast<int>(std::fmax(-40000.0, std::fmin(40000.0, static_cast<double>(exponent))));
+    const int shift =
+        static_cast<int>(std::fmax(-40000.0, std::fmin(40000.0, static_cast<double>(exponent))));
     for (long double part : parts_)
         if (const long double s = std::ldexp(part, shift); s != 0) scaled.parts_.push_back(s);
     return scaled;

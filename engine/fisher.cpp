@@ -54,7 +54,8 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
         const TPair v = log_d_pair(x);
         return v.hi + v.lo;
     };
-    const long double mode = std::fmin(hi, std::fmax(lo, std::floor((k + 1) * (m + 1) / (total + 2))));
+    const long double mode =
+        std::fmin(hi, std::fmax(lo, std::floor((k + 1) * (m + 1) / (total + 2))));
     const long double limit = log_d(a) + std::log1p(1e-7L);
 
     // A tail's inner end: from its outer end, where d(x) ≤ the limit, towards inner, the last
@@ -63,14 +64,17 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
         const long double step = inner > outer ? 1 : -1;
         while (outer != inner) {
             const long double mid = outer + step * std::ceil(std::fabs(inner - outer) / 2);
-            if (log_d(mid) <= limit) outer = mid;
-            else inner = mid - step;
+            if (log_d(mid) <= limit)
+                outer = mid;
+            else
+                inner = mid - step;
         }
         return outer;
     };
     // The tails are [lo, left_end] and [right_start, hi], either possibly empty.
     const long double left_end = log_d(lo) <= limit ? inner_end(lo, mode) : lo - 1;
-    const long double right_start = mode < hi && log_d(hi) <= limit ? inner_end(hi, mode + 1) : hi + 1;
+    const long double right_start =
+        mode < hi && log_d(hi) <= limit ? inner_end(hi, mode + 1) : hi + 1;
     if (right_start == left_end + 1) return {1, 0, 0};  // every table: exactly 1
 
     // A tail's ln Σ d from its inner end outwards; step −1 or +1.
@@ -97,7 +101,8 @@ TProbability FisherExactTwoSided(long double a, long double b, long double c, lo
     if (right_start <= hi) tails[count++] = log_tail(right_start, +1);
     // The observed table is in one of the tails: there is at least one.
     TPair log_p = tails[0];
-    if (count == 2) log_p = tails[1] < tails[0] ? LogSum(tails[0], tails[1]) : LogSum(tails[1], tails[0]);
+    if (count == 2)
+        log_p = tails[1] < tails[0] ? LogSum(tails[0], tails[1]) : LogSum(tails[1], tails[0]);
     if (log_p.hi + log_p.lo >= 0) return {1, 0, 0};  // all the tables, rounding aside
     return {detail::ScaledToExtended(detail::ExpPair(log_p)), log_p.hi, log_p.lo};
 }

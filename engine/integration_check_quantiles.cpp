@@ -10,7 +10,7 @@
 namespace chi2 {
 
 long double IntegratedQuantile(long double P, std::int32_t df, bool upper, TIntegrationStats* stats,
-                              TIntegrationControl* control) {
+                               TIntegrationControl* control) {
     detail::StartTail(stats);
     // Work on the side whose probability is at most 1/2: there it is exact and small.
     const bool flip = P > 0.5L;
@@ -44,7 +44,7 @@ long double IntegratedQuantile(long double P, std::int32_t df, bool upper, TInte
     long double x = detail::QuantileStart(P, df, upper);
 
     long double tail = full(x);
-    bool direct = true;  // tail integrated in full at x, not carried over by differences
+    bool direct = true;             // tail integrated in full at x, not carried over by differences
     long double lo = 0, hi = kInf;  // the root lies between
     long double previous = kInf;
     for (int iteration = 0; iteration < 200; ++iteration) {
@@ -65,10 +65,14 @@ long double IntegratedQuantile(long double P, std::int32_t df, bool upper, TInte
         const bool tiny_step = std::isfinite(next) && std::fabs(next - x) <= x * 0x1p-60L;
         const bool newton = next > lo && next < hi && !(std::fabs(residual) > previous / 2);
         if (!at_noise && !tiny_step && !newton) {
-            if (!std::isfinite(hi)) next = 2 * x + 1;
-            else if (lo == 0) next = hi / 16;
-            else if (hi / lo > 4) next = std::sqrt(lo * hi);
-            else next = lo + (hi - lo) / 2;
+            if (!std::isfinite(hi))
+                next = 2 * x + 1;
+            else if (lo == 0)
+                next = hi / 16;
+            else if (hi / lo > 4)
+                next = std::sqrt(lo * hi);
+            else
+                next = lo + (hi - lo) / 2;
         }
         const bool settled = at_noise || tiny_step || std::fabs(next - x) <= x * 0x1p-62L ||
                              (std::isfinite(hi) && hi - lo <= hi * 0x1p-62L);

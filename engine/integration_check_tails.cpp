@@ -6,13 +6,13 @@
 namespace chi2 {
 
 long double IntegratedUpperTail(long double X, std::int32_t df, TIntegrationStats* stats,
-                               TIntegrationControl* control) {
+                                TIntegrationControl* control) {
     detail::StartTail(stats);
     return detail::UpperTailIntegral(X, detail::DensityFor(df), stats, control);
 }
 
 long double IntegratedLowerTail(long double X, std::int32_t df, TIntegrationStats* stats,
-                               TIntegrationControl* control) {
+                                TIntegrationControl* control) {
     detail::StartTail(stats);
     return detail::LowerTailIntegral(X, detail::DensityFor(df), stats, control);
 }

@@ -24,8 +24,14 @@ TScientific ScientificOf(const TProbability& p) {
     const TPair rest = ln - detail::kLn10 * e;
     long double m = std::exp(rest.hi + rest.lo);
     // The pair's rounding may leave m a hair outside [1, 10).
-    if (m >= 10) { m /= 10; e += 1; }
-    if (m < 1) { m *= 10; e -= 1; }
+    if (m >= 10) {
+        m /= 10;
+        e += 1;
+    }
+    if (m < 1) {
+        m *= 10;
+        e -= 1;
+    }
     s.mantissa = m;
     s.exponent = static_cast<long>(e);
     return s;

@@ -23,11 +23,14 @@ TEST(AxisTicks, RoundSteps) {
     };
     for (const TCase& c : cases) {
         const TTicks ticks = RoundTicks(c.from, c.to, c.count);
-        SCOPED_TRACE(std::to_string(static_cast<double>(c.from)) + ".." + std::to_string(static_cast<double>(c.to)));
+        SCOPED_TRACE(std::to_string(static_cast<double>(c.from)) + ".." +
+                     std::to_string(static_cast<double>(c.to)));
         EXPECT_NEAR(static_cast<double>(ticks.step / c.step), 1, 1e-15);
         ASSERT_FALSE(ticks.at.empty());
-        EXPECT_NEAR(static_cast<double>(ticks.at.front()), static_cast<double>(c.first), 1e-9 * static_cast<double>(c.step));
-        EXPECT_NEAR(static_cast<double>(ticks.at.back()), static_cast<double>(c.last), 1e-9 * static_cast<double>(c.step));
+        EXPECT_NEAR(static_cast<double>(ticks.at.front()), static_cast<double>(c.first),
+                    1e-9 * static_cast<double>(c.step));
+        EXPECT_NEAR(static_cast<double>(ticks.at.back()), static_cast<double>(c.last),
+                    1e-9 * static_cast<double>(c.step));
         EXPECT_LE(static_cast<int>(ticks.at.size()), c.count);
     }
     EXPECT_EQ(RoundTicks(0, 1, 5).at.front(), 0);

@@ -11,8 +11,7 @@ namespace {
 
 // Both stages, as the window runs them: the result line, or no value for a rejection.
 std::optional<std::string> CalculateResultLine(std::string_view x, std::string_view df,
-                                               char separator,
-                                               TIntegrationStats* stats = nullptr) {
+                                               char separator, TIntegrationStats* stats = nullptr) {
     const std::optional<TCalcInput> input = ReadCalcInput(x, df, separator);
     if (!input) return std::nullopt;
     return ComputeResultLine(*input, separator, stats);
@@ -26,36 +25,37 @@ struct TLineCase {
 };
 void PrintTo(const TLineCase& c, std::ostream* os) { *os << c.name; }
 
-
 class CalculateLines : public testing::TestWithParam<TLineCase> {};
 
 TEST_P(CalculateLines, ResultLine) {
     const TLineCase& c = GetParam();
-    EXPECT_EQ(CalculateResultLine(c.x, c.df, '.'), std::optional<std::string>(std::string("     ") + c.line));
+    EXPECT_EQ(CalculateResultLine(c.x, c.df, '.'),
+              std::optional<std::string>(std::string("     ") + c.line));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CalculateLines,
-    testing::Values(
-        TLineCase{"x3_84_df1", "3.84", "1", "P(X2 < 3.84) = 0.94996"},
-        TLineCase{"blanks_around", "  3.84  ", "  1", "P(X2 < 3.84) = 0.94996"},
-        TLineCase{"x3_84_df2", "3.84", "2", "P(X2 < 3.84) = 0.85339"},
-        TLineCase{"hex_df16", "3.84", "0x10", "P(X2 < 3.84) = 0.00085"},
-        TLineCase{"x1e3", "1e3", "1", "P(X2 < 1000) = 1.00000"},
-        TLineCase{"empty_exponent", "2e", "+1", "P(X2 < 2) = 0.84270"},
-        TLineCase{"leading_separator", ".5", "001", "P(X2 < 0.5) = 0.52050"},
-        TLineCase{"dollar_df4", "0.5", "$4", "P(X2 < 0.5) = 0.02650"},
-        TLineCase{"x0_0001", "0.0001", "1", "P(X2 < 0.0001) = 0.00798"},
-        TLineCase{"x1e_5", "1E-5", "1", "P(X2 < 1E-5) = 0.00252"},
-        TLineCase{"x1_5e_7", "0.00000015", "1", "P(X2 < 1.5E-7) = 0.00031"},
-        TLineCase{"long_pi", "3.14159265358979323846", "1", "P(X2 < 3.14159265358979) = 0.92368"},
-        TLineCase{"subnormal_x", "1e-4940", "1", "P(X2 < 0) = 0.00000"},
-        TLineCase{"df3211", "1", "3211", "P(X2 < 1) = 0.00000"}),
+    testing::Values(TLineCase{"x3_84_df1", "3.84", "1", "P(X2 < 3.84) = 0.94996"},
+                    TLineCase{"blanks_around", "  3.84  ", "  1", "P(X2 < 3.84) = 0.94996"},
+                    TLineCase{"x3_84_df2", "3.84", "2", "P(X2 < 3.84) = 0.85339"},
+                    TLineCase{"hex_df16", "3.84", "0x10", "P(X2 < 3.84) = 0.00085"},
+                    TLineCase{"x1e3", "1e3", "1", "P(X2 < 1000) = 1.00000"},
+                    TLineCase{"empty_exponent", "2e", "+1", "P(X2 < 2) = 0.84270"},
+                    TLineCase{"leading_separator", ".5", "001", "P(X2 < 0.5) = 0.52050"},
+                    TLineCase{"dollar_df4", "0.5", "$4", "P(X2 < 0.5) = 0.02650"},
+                    TLineCase{"x0_0001", "0.0001", "1", "P(X2 < 0.0001) = 0.00798"},
+                    TLineCase{"x1e_5", "1E-5", "1", "P(X2 < 1E-5) = 0.00252"},
+                    TLineCase{"x1_5e_7", "0.00000015", "1", "P(X2 < 1.5E-7) = 0.00031"},
+                    TLineCase{"long_pi", "3.14159265358979323846", "1",
+                              "P(X2 < 3.14159265358979) = 0.92368"},
+                    TLineCase{"subnormal_x", "1e-4940", "1", "P(X2 < 0) = 0.00000"},
+                    TLineCase{"df3211", "1", "3211", "P(X2 < 1) = 0.00000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Calculate, RejectedX) {
-    const char* texts[] = {"", "  ", "0", "-0", "-1", ".", "3,84", "1,000", "1 e3", "- 1",
-                           "3.84x", "\t3.84", "\xEF\xBC\x91", "1e5000", "1e4933", "1e-4999"};
+    const char* texts[] = {
+        "",     "  ",  "0",     "-0",     "-1",           ".",      "3,84",   "1,000",
+        "1 e3", "- 1", "3.84x", "\t3.84", "\xEF\xBC\x91", "1e5000", "1e4933", "1e-4999"};
     for (const char* x : texts) {
         EXPECT_EQ(CalculateResultLine(x, "1", '.'), std::nullopt) << '"' << x << '"';
         EXPECT_EQ(CalculateResultLine(x, "abc", '.'), std::nullopt) << '"' << x << '"';
@@ -65,8 +65,8 @@ TEST(Calculate, RejectedX) {
 }
 
 TEST(Calculate, RejectedDf) {
-    const char* texts[] = {"", "0", "-1", "1.0", "1 ", "+ 1", "2147483648", "-$1", "$",
-                           "$FFFFFFFF", "$100000000"};
+    const char* texts[] = {"",           "0",   "-1", "1.0",       "1 ",        "+ 1",
+                           "2147483648", "-$1", "$",  "$FFFFFFFF", "$100000000"};
     for (const char* df : texts)
         EXPECT_EQ(CalculateResultLine("3.84", df, '.'), std::nullopt) << '"' << df << '"';
 }
@@ -119,7 +119,8 @@ TEST(ErrorDisplayText, FullStopRule) {
         {"line\n", "line\n"},
         {"", ""},
     };
-    for (const auto& [message, shown] : cases) EXPECT_EQ(ErrorDisplayText(message), shown) << message;
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(ErrorDisplayText(message), shown) << message;
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ struct TProbCase {
 };
 void PrintTo(const TProbCase& c, std::ostream* os) { *os << c.name; }
 
-
 class ChiSquareProbTable : public testing::TestWithParam<TProbCase> {};
 
 TEST_P(ChiSquareProbTable, ProbabilityAndRuleApplications) {
@@ -38,37 +37,34 @@ TEST_P(ChiSquareProbTable, ProbabilityAndRuleApplications) {
 // x in the first nine rows: the 0.90, 0.95 and 0.99 quantiles for 1, 2 and 3 df.
 INSTANTIATE_TEST_SUITE_P(
     Table, ChiSquareProbTable,
-    testing::Values(
-        TProbCase{"q95_df1", 3.841458820694124L, 1, 0.9499999999999999416L, 14},
-        TProbCase{"q95_df2", 5.991464547107979L, 2, 0.94999999999999992533L, 30},
-        TProbCase{"q95_df3", 7.814727903251178L, 3, 0.94999999999999995618L, 158},
-        TProbCase{"q90_df1", 2.705543454095404L, 1, 0.89999999999999933742L, 14},
-        TProbCase{"q90_df2", 4.605170185988091L, 2, 0.8999999999999999816L, 30},
-        TProbCase{"q90_df3", 6.251388631170325L, 3, 0.90000000000000007899L, 154},
-        TProbCase{"q99_df1", 6.634896601021214L, 1, 0.98999999999999999361L, 30},
-        TProbCase{"q99_df2", 9.210340371976183L, 2, 0.99000000000000000132L, 62},
-        TProbCase{"q99_df3", 11.344866730144373L, 3, 0.99000000000000000494L, 186},
-        TProbCase{"x1_df1", 1, 1, 0.68268949213708589717L, 14},
-        TProbCase{"x1_df2", 1, 2, 0.3934693402873665764L, 6},
-        TProbCase{"x3_84_df1", 3.84L, 1, 0.94995647875129490105L, 14},
-        TProbCase{"x3_84_df2", 3.84L, 2, 0.85339303786964986285L, 14},
-        TProbCase{"x3_84_df16", 3.84L, 16, 0.00084795404710234692409L, 14},
-        TProbCase{"x0_5_df4", 0.5L, 4, 0.026499021160743914694L, 6},
-        TProbCase{"x10_df10", 10, 10, 0.55950671493478758856L, 62},
-        TProbCase{"x100_df50", 100, 50, 0.99996545068617015136L, 534},
-        TProbCase{"x100_df100", 100, 100, 0.51880831547204328189L, 594},
-        TProbCase{"x1e_10_df1", 1e-10L, 1, 7.9788456078956727987e-6L, 6},
-        TProbCase{"x1e_10_df2", 1e-10L, 2, 4.999999999875e-11L, 6},
-        TProbCase{"x0_001_df3", 0.001L, 3, 8.4079190580461590603e-6L, 90},
-        // Width rule 4·2^d − 2 for df = 2; df = 1 integrates over 2√x.
-        TProbCase{"x100_df2", 100, 2, 1, 510},
-        TProbCase{"x1000_df2", 1000, 2, 1, 4094},
-        TProbCase{"x1e5_df2", 1e5L, 2, 1, 524286},
-        TProbCase{"x100_df1", 100, 1, 1, 126},
-        TProbCase{"x1e4_df1", 1e4L, 1, 1, 1030},
-        TProbCase{"x1e6_df1", 1e6L, 1, 1, 8198},
-        TProbCase{"x1000_df3", 1000, 3, 1, 4222},
-        TProbCase{"x1950_df3000", 1950, 3000, 6.9484851588086558635e-55L, 16270}),
+    testing::Values(TProbCase{"q95_df1", 3.841458820694124L, 1, 0.9499999999999999416L, 14},
+                    TProbCase{"q95_df2", 5.991464547107979L, 2, 0.94999999999999992533L, 30},
+                    TProbCase{"q95_df3", 7.814727903251178L, 3, 0.94999999999999995618L, 158},
+                    TProbCase{"q90_df1", 2.705543454095404L, 1, 0.89999999999999933742L, 14},
+                    TProbCase{"q90_df2", 4.605170185988091L, 2, 0.8999999999999999816L, 30},
+                    TProbCase{"q90_df3", 6.251388631170325L, 3, 0.90000000000000007899L, 154},
+                    TProbCase{"q99_df1", 6.634896601021214L, 1, 0.98999999999999999361L, 30},
+                    TProbCase{"q99_df2", 9.210340371976183L, 2, 0.99000000000000000132L, 62},
+                    TProbCase{"q99_df3", 11.344866730144373L, 3, 0.99000000000000000494L, 186},
+                    TProbCase{"x1_df1", 1, 1, 0.68268949213708589717L, 14},
+                    TProbCase{"x1_df2", 1, 2, 0.3934693402873665764L, 6},
+                    TProbCase{"x3_84_df1", 3.84L, 1, 0.94995647875129490105L, 14},
+                    TProbCase{"x3_84_df2", 3.84L, 2, 0.85339303786964986285L, 14},
+                    TProbCase{"x3_84_df16", 3.84L, 16, 0.00084795404710234692409L, 14},
+                    TProbCase{"x0_5_df4", 0.5L, 4, 0.026499021160743914694L, 6},
+                    TProbCase{"x10_df10", 10, 10, 0.55950671493478758856L, 62},
+                    TProbCase{"x100_df50", 100, 50, 0.99996545068617015136L, 534},
+                    TProbCase{"x100_df100", 100, 100, 0.51880831547204328189L, 594},
+                    TProbCase{"x1e_10_df1", 1e-10L, 1, 7.9788456078956727987e-6L, 6},
+                    TProbCase{"x1e_10_df2", 1e-10L, 2, 4.999999999875e-11L, 6},
+                    TProbCase{"x0_001_df3", 0.001L, 3, 8.4079190580461590603e-6L, 90},
+                    // Width rule 4·2^d − 2 for df = 2; df = 1 integrates over 2√x.
+                    TProbCase{"x100_df2", 100, 2, 1, 510}, TProbCase{"x1000_df2", 1000, 2, 1, 4094},
+                    TProbCase{"x1e5_df2", 1e5L, 2, 1, 524286},
+                    TProbCase{"x100_df1", 100, 1, 1, 126}, TProbCase{"x1e4_df1", 1e4L, 1, 1, 1030},
+                    TProbCase{"x1e6_df1", 1e6L, 1, 1, 8198},
+                    TProbCase{"x1000_df3", 1000, 3, 1, 4222},
+                    TProbCase{"x1950_df3000", 1950, 3000, 6.9484851588086558635e-55L, 16270}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChiSquareProb, SmallXSplitsAtZeroForOddDf) {
@@ -105,7 +101,6 @@ struct TFaultCase {
 };
 void PrintTo(const TFaultCase& c, std::ostream* os) { *os << c.name; }
 
-
 class ChiSquareFaults : public testing::TestWithParam<TFaultCase> {};
 
 TEST_P(ChiSquareFaults, ErrorClassAndCleanState) {
@@ -139,8 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"df3000_x1950_fits", 1950, 3000, ""},
         TFaultCase{"df3000_x1952_power_overflows", 1952, 3000, "Floating point overflow"},
         TFaultCase{"df3000_x1e5_power_overflows", 1e5L, 3000, "Floating point overflow"},
-        TFaultCase{"df2_61_units_zero_point", 61 * kDenormMin, 2, "Floating point division by zero"},
-        TFaultCase{"df3_61_units_zero_point", 61 * kDenormMin, 3, "Floating point division by zero"},
+        TFaultCase{"df2_61_units_zero_point", 61 * kDenormMin, 2,
+                   "Floating point division by zero"},
+        TFaultCase{"df3_61_units_zero_point", 61 * kDenormMin, 3,
+                   "Floating point division by zero"},
         TFaultCase{"df2_62_units_computes", 62 * kDenormMin, 2, ""},
         TFaultCase{"df1_subnormal_computes", 61 * kDenormMin, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -209,9 +206,9 @@ bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 
 
 TEST(Shortcuts, KernelsKeepEveryBitAndEveryFault) {
     const int dfs[] = {1, 2, 3, 4, 5, 50, 1000, 2999, 3000, 3211, 40000};
-    const long double ts[] = {0.0L, kDenormMin, 1e-300L, 0.25L, 1, 3.5L, 1000, 22798.99L,
-                              22799.0L, 22799.0001L, 22800, 22810, 3e4L, 1e5L, 1e9L, 1e300L,
-                              1e4000L, 1.1e4932L};
+    const long double ts[] = {0.0L, kDenormMin, 1e-300L,  0.25L,       1,       3.5L,
+                              1000, 22798.99L,  22799.0L, 22799.0001L, 22800,   22810,
+                              3e4L, 1e5L,       1e9L,     1e300L,      1e4000L, 1.1e4932L};
     int compared = 0;
     for (int df : dfs) {
         for (long double t : ts) {

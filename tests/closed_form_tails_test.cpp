@@ -34,20 +34,27 @@ TEST(ClosedFormTails, AgreeWithMpmathAndPrintCorrectlyRounded) {
         TProbability got;
         const long double df = Read(row.mode == "between" ? row.op[2] : row.op[1]);
         const long double x = Read(row.op[0]);
-        if (row.mode == "lower") got = ChiSquareLowerTail(x, df);
-        else if (row.mode == "upper") got = ChiSquareUpperTail(x, df);
-        else if (row.mode == "density") got = ChiSquarePdf(x, df);
-        else if (row.mode == "between") got = ChiSquareBetween(x, Read(row.op[1]), df);
-        else if (row.mode.rfind("quantile", 0) == 0) continue;  // closed_form_quantiles_test
+        if (row.mode == "lower")
+            got = ChiSquareLowerTail(x, df);
+        else if (row.mode == "upper")
+            got = ChiSquareUpperTail(x, df);
+        else if (row.mode == "density")
+            got = ChiSquarePdf(x, df);
+        else if (row.mode == "between")
+            got = ChiSquareBetween(x, Read(row.op[1]), df);
+        else if (row.mode.rfind("quantile", 0) == 0)
+            continue;  // closed_form_quantiles_test
         else {
             ADD_FAILURE() << "unknown mode at " << at;
             continue;
         }
         const __float128 ref_log = strtoflt128(row.log10.c_str(), nullptr) * kLn10;
-        const long double bound = 4e-19L * std::max<long double>(1, std::fabs(static_cast<long double>(ref_log)));
+        const long double bound =
+            4e-19L * std::max<long double>(1, std::fabs(static_cast<long double>(ref_log)));
         // ln P, everywhere
         const __float128 got_log = static_cast<__float128>(got.log) + got.log_lo;
-        EXPECT_LE(static_cast<long double>(fabsq(got_log - ref_log)), bound) << at << " ln " << got.log;
+        EXPECT_LE(static_cast<long double>(fabsq(got_log - ref_log)), bound)
+            << at << " ln " << got.log;
         if (std::fabs(static_cast<long double>(ref_log)) < 11355) {  // within the normal range
             const __float128 want = strtoflt128(row.value.c_str(), nullptr);
             const long double relative = static_cast<long double>(fabsq(got.value / want - 1));
@@ -56,13 +63,15 @@ TEST(ClosedFormTails, AgreeWithMpmathAndPrintCorrectlyRounded) {
         }
         // log10 P as --log10 prints it
         const long double log10 = (got.log + got.log_lo) / 2.302585092994045684017991454684364208L;
-        if (log10 != 0) logs[row.mode].Add(UnitsApart(Printed(log10, 15), RoundDecimal(row.log10, 15)));
+        if (log10 != 0)
+            logs[row.mode].Add(UnitsApart(Printed(log10, 15), RoundDecimal(row.log10, 15)));
     }
     for (auto* table : {&printed, &logs}) {
         for (const auto& [mode, tally] : *table) {
             const char* what = table == &printed ? "printed" : "log10";
-            std::printf("%-22s %-7s %5d points: %5d correctly rounded, %3d one unit off, %d worse\n",
-                        mode.c_str(), what, tally.Total(), tally.exact, tally.one_unit, tally.worse);
+            std::printf(
+                "%-22s %-7s %5d points: %5d correctly rounded, %3d one unit off, %d worse\n",
+                mode.c_str(), what, tally.Total(), tally.exact, tally.one_unit, tally.worse);
             EXPECT_GE(tally.exact, 0.995 * tally.Total()) << mode << " " << what;
             EXPECT_EQ(tally.worse, 0) << mode << " " << what;
         }
@@ -77,9 +86,12 @@ TEST(ClosedFormTails, AgreeWithTheIntegratedTails) {
         for (long double s = -3; s <= 40; s += 0.5L) {
             const long double x = df + s * sd;
             if (!(x > 0)) continue;
-            const long double upper = IntegratedUpperTail(x, df), lower = IntegratedLowerTail(x, df);
-            EXPECT_NEAR(ChiSquareUpperTail(x, df).value / upper, 1, 1e-13) << "df " << df << " x " << x;
-            EXPECT_NEAR(ChiSquareLowerTail(x, df).value / lower, 1, 1e-13) << "df " << df << " x " << x;
+            const long double upper = IntegratedUpperTail(x, df),
+                              lower = IntegratedLowerTail(x, df);
+            EXPECT_NEAR(ChiSquareUpperTail(x, df).value / upper, 1, 1e-13)
+                << "df " << df << " x " << x;
+            EXPECT_NEAR(ChiSquareLowerTail(x, df).value / lower, 1, 1e-13)
+                << "df " << df << " x " << x;
         }
     }
 }

@@ -15,13 +15,15 @@ using chi2::ReadCountTable;
 TEST(Contingency, TwoByTwoCrossProductIsExactForLargeCounts) {
     // ad − bc = (10^12 + 3)·(10^12 + 1) − 10^24 = 4·10^12 + 3: the products, some 10^24, are
     // beyond 2^64 and lose it when rounded. Pearson's statistic is n·(ad − bc)²/(R1·R2·C1·C2).
-    const chi2::TCountTable table = ReadCountTable("1000000000003 1000000000000\n1000000000000 1000000000001\n", '.');
+    const chi2::TCountTable table =
+        ReadCountTable("1000000000003 1000000000000\n1000000000000 1000000000001\n", '.');
     chi2::TTestOptions options;
     options.correction = false;
     const chi2::TTestResult result = chi2::RunTableTest(table, options);
     // The exact value, from Python's fractions.
     const long double want = 3.99999999999400000000001025e-12L;
-    EXPECT_LE(std::fabs(result.statistic - want), 1e-17L * want) << static_cast<double>(result.statistic);
+    EXPECT_LE(std::fabs(result.statistic - want), 1e-17L * want)
+        << static_cast<double>(result.statistic);
 }
 
 TEST(Contingency, LikelihoodRatioKeepsItsDigitsWhereObservedIsNearExpected) {

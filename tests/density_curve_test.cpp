@@ -15,8 +15,9 @@ TEST(DensityCurve, Stretch) {
     const TDensityCurve one = ComputeDensityCurve(1, {3.84L}, 101);
     EXPECT_EQ(one.from, 0);
     EXPECT_GT(one.to, 15);
-    EXPECT_TRUE(std::isinf(one.f.front()));          // the density of 1 df at 0
-    EXPECT_NEAR(static_cast<double>(one.top), static_cast<double>(ChiSquarePdf(one.x[1], 1).value), 1e-12);
+    EXPECT_TRUE(std::isinf(one.f.front()));  // the density of 1 df at 0
+    EXPECT_NEAR(static_cast<double>(one.top), static_cast<double>(ChiSquarePdf(one.x[1], 1).value),
+                1e-12);
     const TDensityCurve far = ComputeDensityCurve(1, {100}, 101);
     EXPECT_EQ(far.to, 100);
     const TDensityCurve million = ComputeDensityCurve(1e6L, {}, 101);

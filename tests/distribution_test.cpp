@@ -34,8 +34,14 @@ TDecimal Decimal(const std::string& text) {
     d.mantissa = std::strtold(text.substr(0, e).c_str(), nullptr);
     if (e != std::string::npos) d.exponent = std::stol(text.substr(e + 1));
     if (d.mantissa == 0) return d;
-    while (std::fabs(d.mantissa) >= 10) { d.mantissa /= 10; ++d.exponent; }
-    while (std::fabs(d.mantissa) < 1) { d.mantissa *= 10; --d.exponent; }
+    while (std::fabs(d.mantissa) >= 10) {
+        d.mantissa /= 10;
+        ++d.exponent;
+    }
+    while (std::fabs(d.mantissa) < 1) {
+        d.mantissa *= 10;
+        --d.exponent;
+    }
     return d;
 }
 
@@ -68,7 +74,9 @@ TEST(DistributionReference, ShownValuesMatchMpmath) {
         texts.df = row.op[1];
         if (row.mode == "lower" || row.mode == "upper" || row.mode == "density") {
             question = row.mode == "lower" ? Q::Lower : Q::Upper;
-            name = row.mode == "lower" ? N::LowerTail : row.mode == "upper" ? N::UpperTail : N::Density;
+            name = row.mode == "lower"   ? N::LowerTail
+                   : row.mode == "upper" ? N::UpperTail
+                                         : N::Density;
             texts.x = row.op[0];
         } else if (row.mode == "quantile" || row.mode == "quantile-upper") {
             question = row.mode == "quantile" ? Q::LowerQuantile : Q::UpperQuantile;
@@ -77,25 +85,30 @@ TEST(DistributionReference, ShownValuesMatchMpmath) {
         } else {
             continue;
         }
-        SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.mode + " " + row.op[0] + " " + row.op[1]);
+        SCOPED_TRACE("line " + std::to_string(row.line) + ": " + row.mode + " " + row.op[0] + " " +
+                     row.op[1]);
         const TDistributionResults r = Compute(question, texts);
         const TResultLine* line = LineOf(r, name);
         ASSERT_NE(line, nullptr);
         if (line->probability) {
             const TProbabilityText text = FormatProbability(line->value, '.');
-            EXPECT_LE(RelativeDifference(text.value, row.value), 1e-14L) << text.value << " vs " << row.value;
+            EXPECT_LE(RelativeDifference(text.value, row.value), 1e-14L)
+                << text.value << " vs " << row.value;
             const long double log10 = std::strtold(row.log10.c_str(), nullptr);
             if (log10 < -300.5L) {
                 ASSERT_FALSE(text.log10.empty());
-                EXPECT_LE(std::fabs(std::strtold(text.log10.c_str(), nullptr) / log10 - 1), 1e-14L) << text.log10;
+                EXPECT_LE(std::fabs(std::strtold(text.log10.c_str(), nullptr) / log10 - 1), 1e-14L)
+                    << text.log10;
                 ++with_log;
                 below_1e300 += row.mode == "upper";
             } else if (log10 > -299.5L) {
                 EXPECT_TRUE(text.log10.empty()) << text.log10;
             }
         } else {
-            const long double shown = std::strtold(FormatGeneral(line->value.value, 15, '.').c_str(), nullptr);
-            EXPECT_LE(std::fabs(shown / std::strtold(row.value.c_str(), nullptr) - 1), 1e-14L) << shown;
+            const long double shown =
+                std::strtold(FormatGeneral(line->value.value, 15, '.').c_str(), nullptr);
+            EXPECT_LE(std::fabs(shown / std::strtold(row.value.c_str(), nullptr) - 1), 1e-14L)
+                << shown;
         }
         df_million += row.op[1] == "1000000";
         ++checked;
@@ -111,8 +124,10 @@ TEST(DistributionQuestions, TwoSidedPairIsHalfAlphaInEachTail) {
     const TDistributionResults pair = Compute(Q::TwoSided, {"7", "", "", "", "0.05"});
     const TDistributionResults left = Compute(Q::LowerQuantile, {"7", "", "", "", "0.025"});
     const TDistributionResults right = Compute(Q::UpperQuantile, {"7", "", "", "", "0.025"});
-    EXPECT_EQ(LineOf(pair, N::TwoSidedLower)->value.value, LineOf(left, N::LeftCritical)->value.value);
-    EXPECT_EQ(LineOf(pair, N::TwoSidedUpper)->value.value, LineOf(right, N::RightCritical)->value.value);
+    EXPECT_EQ(LineOf(pair, N::TwoSidedLower)->value.value,
+              LineOf(left, N::LeftCritical)->value.value);
+    EXPECT_EQ(LineOf(pair, N::TwoSidedUpper)->value.value,
+              LineOf(right, N::RightCritical)->value.value);
     EXPECT_NEAR(static_cast<double>(pair.shaded.value), 0.05, 1e-17);
     ASSERT_EQ(pair.shades.size(), 2u);
     EXPECT_EQ(pair.shades[0].to, pair.markers[0]);
@@ -126,17 +141,26 @@ TEST(DistributionQuestions, LinesInOrder) {
         TDistributionTexts texts;
         std::vector<TResultName> names;
     } cases[] = {
-        {Q::Upper, {"3", "2"}, {N::UpperTail, N::LowerTail, N::Density, N::Mean, N::Variance, N::Mode}},
-        {Q::Lower, {"3", "2"}, {N::LowerTail, N::UpperTail, N::Density, N::Mean, N::Variance, N::Mode}},
-        {Q::Between, {"3", "", "1", "4"},
-         {N::Between, N::LowerOfA, N::UpperOfB, N::DensityOfA, N::DensityOfB, N::Mean, N::Variance, N::Mode}},
-        {Q::UpperQuantile, {"3", "", "", "", "0.05"},
-         {N::RightCritical, N::LeftCritical, N::TwoSidedLower, N::TwoSidedUpper, N::UpperTail, N::LowerTail,
-          N::Density, N::Mean, N::Variance, N::Mode}},
-        {Q::LowerQuantile, {"3", "", "", "", "0.05"},
-         {N::LeftCritical, N::RightCritical, N::TwoSidedLower, N::TwoSidedUpper, N::LowerTail, N::UpperTail,
-          N::Density, N::Mean, N::Variance, N::Mode}},
-        {Q::TwoSided, {"3", "", "", "", "0.05"},
+        {Q::Upper,
+         {"3", "2"},
+         {N::UpperTail, N::LowerTail, N::Density, N::Mean, N::Variance, N::Mode}},
+        {Q::Lower,
+         {"3", "2"},
+         {N::LowerTail, N::UpperTail, N::Density, N::Mean, N::Variance, N::Mode}},
+        {Q::Between,
+         {"3", "", "1", "4"},
+         {N::Between, N::LowerOfA, N::UpperOfB, N::DensityOfA, N::DensityOfB, N::Mean, N::Variance,
+          N::Mode}},
+        {Q::UpperQuantile,
+         {"3", "", "", "", "0.05"},
+         {N::RightCritical, N::LeftCritical, N::TwoSidedLower, N::TwoSidedUpper, N::UpperTail,
+          N::LowerTail, N::Density, N::Mean, N::Variance, N::Mode}},
+        {Q::LowerQuantile,
+         {"3", "", "", "", "0.05"},
+         {N::LeftCritical, N::RightCritical, N::TwoSidedLower, N::TwoSidedUpper, N::LowerTail,
+          N::UpperTail, N::Density, N::Mean, N::Variance, N::Mode}},
+        {Q::TwoSided,
+         {"3", "", "", "", "0.05"},
          {N::TwoSidedLower, N::TwoSidedUpper, N::RightCritical, N::LeftCritical, N::LowerOfLower,
           N::UpperOfUpper, N::DensityOfLower, N::DensityOfUpper, N::Mean, N::Variance, N::Mode}},
     };
@@ -164,24 +188,56 @@ TEST(DistributionInput, FieldProblems) {
         {Q::Upper, {"1", "3.84"}, P::None, P::None, P::None, P::None, P::None},
         {Q::Upper, {"", "  "}, P::Empty, P::Empty, P::None, P::None, P::None},
         {Q::Upper, {"abc", "3.8.4"}, P::NotANumber, P::NotANumber, P::None, P::None, P::None},
-        {Q::Upper, {"0", "-5"}, P::DfNotPositive, P::None, P::None, P::None, P::None},  // x ≤ 0 is answered
+        {Q::Upper, {"0", "-5"}, P::DfNotPositive, P::None, P::None, P::None, P::None},  // x ≤ 0 is
+                                                                                        // answered
         {Q::Upper, {"-2", "1e4999"}, P::DfNotPositive, P::TooLarge, P::None, P::None, P::None},
         {Q::Upper, {"1e-4901", "1"}, P::DfTooSmall, P::None, P::None, P::None, P::None},
         {Q::Upper, {"2147483648", "1"}, P::DfTooLarge, P::None, P::None, P::None, P::None},
         {Q::Upper, {"2147483647", "1"}, P::None, P::None, P::None, P::None, P::None},
-        {Q::Upper, {"0.5", "", "x", "y", "z"}, P::None, P::Empty, P::None, P::None, P::None},  // unused fields unread
+        {Q::Upper,
+         {"0.5", "", "x", "y", "z"},
+         P::None,
+         P::Empty,
+         P::None,
+         P::None,
+         P::None},  // unused fields unread
         {Q::Between, {"2", "", "3", "3"}, P::None, P::None, P::None, P::NotAboveA, P::None},
         {Q::Between, {"2", "", "3", "1"}, P::None, P::None, P::None, P::NotAboveA, P::None},
         {Q::Between, {"2", "", "", "1"}, P::None, P::None, P::Empty, P::None, P::None},
-        {Q::UpperQuantile, {"2", "", "", "", "1"}, P::None, P::None, P::None, P::None, P::NotAProbability},
-        {Q::UpperQuantile, {"2", "", "", "", "0"}, P::None, P::None, P::None, P::None, P::NotAProbability},
-        {Q::UpperQuantile, {"2", "", "", "", "-0.1"}, P::None, P::None, P::None, P::None, P::NotAProbability},
-        {Q::LowerQuantile, {"2", "", "", "", "1.5"}, P::None, P::None, P::None, P::None, P::NotAProbability},
+        {Q::UpperQuantile,
+         {"2", "", "", "", "1"},
+         P::None,
+         P::None,
+         P::None,
+         P::None,
+         P::NotAProbability},
+        {Q::UpperQuantile,
+         {"2", "", "", "", "0"},
+         P::None,
+         P::None,
+         P::None,
+         P::None,
+         P::NotAProbability},
+        {Q::UpperQuantile,
+         {"2", "", "", "", "-0.1"},
+         P::None,
+         P::None,
+         P::None,
+         P::None,
+         P::NotAProbability},
+        {Q::LowerQuantile,
+         {"2", "", "", "", "1.5"},
+         P::None,
+         P::None,
+         P::None,
+         P::None,
+         P::NotAProbability},
         {Q::TwoSided, {"2", "", "", "", "1e-4990"}, P::None, P::None, P::None, P::None, P::None},
     };
     for (const TCase& c : cases) {
         const TDistributionCheck check = ReadDistributionInput(c.question, c.texts, '.');
-        SCOPED_TRACE(c.texts.df + " | " + c.texts.x + " | " + c.texts.a + " | " + c.texts.b + " | " + c.texts.alpha);
+        SCOPED_TRACE(c.texts.df + " | " + c.texts.x + " | " + c.texts.a + " | " + c.texts.b +
+                     " | " + c.texts.alpha);
         EXPECT_EQ(check.df, c.df);
         EXPECT_EQ(check.x, c.x);
         EXPECT_EQ(check.a, c.a);
@@ -201,7 +257,9 @@ TEST(DistributionInput, FieldProblems) {
 TEST(DistributionQuestions, ExtremeAlpha) {
     // df 2: P(X2 ≥ x) = e^(−x/2), so the critical value for 10^-4990 is 9980·ln 10.
     const TDistributionResults far = Compute(Q::UpperQuantile, {"2", "", "", "", "1e-4990"});
-    EXPECT_NEAR(static_cast<double>(LineOf(far, N::RightCritical)->value.value / (9980 * std::log(10.0L)) - 1), 0, 1e-17);
+    EXPECT_NEAR(static_cast<double>(
+                    LineOf(far, N::RightCritical)->value.value / (9980 * std::log(10.0L)) - 1),
+                0, 1e-17);
     // and its lower-tail x, 1 − e^(−x/2) = 10^-4990, lies below the extended range.
     EXPECT_EQ(LineOf(far, N::LeftCritical)->beyond, -1);
     EXPECT_EQ(LineOf(far, N::RightCritical)->beyond, 0);
@@ -217,10 +275,15 @@ TEST(DistributionQuestions, ExtremeAlpha) {
     EXPECT_EQ(LineOf(pair, N::LowerOfLower)->value.value, 0.025L);
     EXPECT_NEAR(static_cast<double>(pair.shaded.value), 0.05, 1e-17);
     // α a hair below 1 rounds to 1 but is not 1: its digits say so.
-    EXPECT_TRUE(ReadDistributionInput(Q::LowerQuantile, {"2", "", "", "", "0.99999999999999999999999"}, '.').input);
+    EXPECT_TRUE(
+        ReadDistributionInput(Q::LowerQuantile, {"2", "", "", "", "0.99999999999999999999999"}, '.')
+            .input);
     // p = 1 − 10^-15 for the left critical value of df 2: x = 2·15·ln 10.
-    const TDistributionResults near_one = Compute(Q::LowerQuantile, {"2", "", "", "", "0.999999999999999"});
-    EXPECT_NEAR(static_cast<double>(LineOf(near_one, N::LeftCritical)->value.value / (30 * std::log(10.0L)) - 1), 0, 1e-17);
+    const TDistributionResults near_one =
+        Compute(Q::LowerQuantile, {"2", "", "", "", "0.999999999999999"});
+    EXPECT_NEAR(static_cast<double>(
+                    LineOf(near_one, N::LeftCritical)->value.value / (30 * std::log(10.0L)) - 1),
+                0, 1e-17);
 }
 
 TEST(DistributionQuestions, CancelStopsTheComputation) {
@@ -251,7 +314,8 @@ TEST(DistributionQuestions, EndsOfTheRangesAreAnswered) {
                 EXPECT_LT(r.curve.from, r.curve.to);
                 EXPECT_TRUE(std::isfinite(r.curve.to));
                 EXPECT_GT(r.curve.top, 0);
-                const long double total = LineOf(r, N::LowerTail)->value.value + LineOf(r, N::UpperTail)->value.value;
+                const long double total =
+                    LineOf(r, N::LowerTail)->value.value + LineOf(r, N::UpperTail)->value.value;
                 EXPECT_NEAR(static_cast<double>(total), 1, 1e-15);
             }
         }

@@ -77,7 +77,6 @@ struct TIntegrationCase {
 };
 void PrintTo(const TIntegrationCase& c, std::ostream* os) { *os << c.name; }
 
-
 class IntegrateCounts : public testing::TestWithParam<TIntegrationCase> {};
 
 TEST_P(IntegrateCounts, StepsRulesPiecesAndResult) {
@@ -122,10 +121,13 @@ TEST(Integrate, CallsComeDepthFirstLeftRuleRightRuleThenLeftSubtree) {
     ASSERT_EQ(probe.calls.size(), 7u * 18);
     // Top step: rules on [0,1] then [1,2]; then the step of [0,1]: [0,.5], [.5,1]; and below it
     // [0,.25], [.25,.5], [.5,.75], [.75,1]; only then the step of [1,2].
-    const long double firsts[] = {0, 1, 0, 0.5L, 0, 0.25L, 0.5L, 0.75L, 1, 1.5L, 1, 1.25L, 1.5L, 1.75L};
+    const long double firsts[] = {0,     1, 0,    0.5L, 0,     0.25L, 0.5L,
+                                  0.75L, 1, 1.5L, 1,    1.25L, 1.5L,  1.75L};
     for (int rule = 0; rule < 14; ++rule) {
         const long double a = firsts[rule];
-        const long double width = rule < 2 ? 1 : (rule == 2 || rule == 3 || rule == 8 || rule == 9) ? 0.5L : 0.25L;
+        const long double width = rule < 2                                             ? 1
+                                  : (rule == 2 || rule == 3 || rule == 8 || rule == 9) ? 0.5L
+                                                                                       : 0.25L;
         EXPECT_GT(probe.calls[rule * 9], a) << "rule " << rule;
         EXPECT_LT(probe.calls[rule * 9], a + width * 0.02L) << "rule " << rule;
     }
@@ -138,7 +140,6 @@ struct TFaultCase {
     const char* message;
 };
 void PrintTo(const TFaultCase& c, std::ostream* os) { *os << c.name; }
-
 
 class IntegrateFaults : public testing::TestWithParam<TFaultCase> {};
 
@@ -162,12 +163,14 @@ TEST_P(IntegrateFaults, FirstFaultingCallDecidesTheErrorAndFlagsAreClean) {
     EXPECT_TRUE(HasExtendedPrecision());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, IntegrateFaults,
-    testing::Values(TFaultCase{"zero_divide_first_call", 0, DivideByZero, "Floating point division by zero"},
-                    TFaultCase{"overflow_in_a_deep_step", 200, Overflow, "Floating point overflow"},
-                    TFaultCase{"invalid_last_call_of_a_step", 17, Invalid, "Invalid floating point operation"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, IntegrateFaults,
+                         testing::Values(TFaultCase{"zero_divide_first_call", 0, DivideByZero,
+                                                    "Floating point division by zero"},
+                                         TFaultCase{"overflow_in_a_deep_step", 200, Overflow,
+                                                    "Floating point overflow"},
+                                         TFaultCase{"invalid_last_call_of_a_step", 17, Invalid,
+                                                    "Invalid floating point operation"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two faults in one rule application: the earlier call's class wins, even when the later call
 // raises a flag of higher precedence.

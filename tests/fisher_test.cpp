@@ -14,9 +14,12 @@ namespace {
 long double DirectFisher(int a, int b, int c, int d) {
     const int m = a + b, n = c + d, k = a + c;
     auto log_choose = [](int top, int bottom) {
-        return std::lgamma(top + 1.0L) - std::lgamma(bottom + 1.0L) - std::lgamma(top - bottom + 1.0L);
+        return std::lgamma(top + 1.0L) - std::lgamma(bottom + 1.0L) -
+               std::lgamma(top - bottom + 1.0L);
     };
-    auto prob = [&](int x) { return std::exp(log_choose(m, x) + log_choose(n, k - x) - log_choose(m + n, k)); };
+    auto prob = [&](int x) {
+        return std::exp(log_choose(m, x) + log_choose(n, k - x) - log_choose(m + n, k));
+    };
     const long double observed = prob(a) * (1 + 1e-7L);
     long double p = 0;
     for (int x = std::max(0, k - n); x <= std::min(k, m); ++x)
@@ -33,10 +36,13 @@ TEST(Fisher, EveryTableUpTo20AgreesWithDirectSummation) {
                     const int d = total - a - b - c;
                     const long double p = chi2::FisherExactTwoSided(a, b, c, d).value;
                     const long double want = DirectFisher(a, b, c, d);
-                    ASSERT_LE(std::fabs(p - want), 1e-16L * want) << a << ' ' << b << ' ' << c << ' ' << d;
+                    ASSERT_LE(std::fabs(p - want), 1e-16L * want)
+                        << a << ' ' << b << ' ' << c << ' ' << d;
                     // the same tables, rows or columns swapped or transposed
-                    ASSERT_LE(std::fabs(chi2::FisherExactTwoSided(c, d, a, b).value - p), 1e-17L * p);
-                    ASSERT_LE(std::fabs(chi2::FisherExactTwoSided(a, c, b, d).value - p), 1e-17L * p);
+                    ASSERT_LE(std::fabs(chi2::FisherExactTwoSided(c, d, a, b).value - p),
+                              1e-17L * p);
+                    ASSERT_LE(std::fabs(chi2::FisherExactTwoSided(a, c, b, d).value - p),
+                              1e-17L * p);
                     ++tables;
                 }
     EXPECT_GT(tables, 10000);

@@ -27,11 +27,14 @@ TEST(Quantile, TailAtTheResultIsTheProbability) {
             const long double lower = IntegratedQuantile(p, df, false);
             EXPECT_LE(Relative(gamma_p(half, lower / 2), p), 1e-13L) << "df " << df << " P " << p;
             const long double upper = IntegratedQuantile(p, df, true);
-            EXPECT_LE(Relative(gamma_q(half, upper / 2), p), 1e-13L) << "upper, df " << df << " P " << p;
+            EXPECT_LE(Relative(gamma_q(half, upper / 2), p), 1e-13L)
+                << "upper, df " << df << " P " << p;
             // Boost's own inverse, where the tail is not too flat to tell x apart
             if (p >= 1e-10L && p <= 0.5L) {
-                EXPECT_LE(Relative(lower, 2 * boost::math::gamma_p_inv(half, p)), 1e-12L) << df << " " << p;
-                EXPECT_LE(Relative(upper, 2 * boost::math::gamma_q_inv(half, p)), 1e-12L) << df << " " << p;
+                EXPECT_LE(Relative(lower, 2 * boost::math::gamma_p_inv(half, p)), 1e-12L)
+                    << df << " " << p;
+                EXPECT_LE(Relative(upper, 2 * boost::math::gamma_q_inv(half, p)), 1e-12L)
+                    << df << " " << p;
             }
         }
     }

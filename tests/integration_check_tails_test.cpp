@@ -32,7 +32,8 @@ TEST(UpperTail, AgreesWithBoostOverTheGrid) {
             const long double x = std::fmax(df + s * sd, 0.01L);
             const long double want = gamma_q(half, x / 2);
             if (!(want >= LDBL_MIN)) continue;
-            EXPECT_LE(Relative(IntegratedUpperTail(x, df), want), 1e-13L) << "df " << df << " x " << x;
+            EXPECT_LE(Relative(IntegratedUpperTail(x, df), want), 1e-13L)
+                << "df " << df << " x " << x;
             EXPECT_LE(Relative(IntegratedLowerTail(x, df), gamma_p(half, x / 2)), 1e-13L)
                 << "lower, df " << df << " x " << x;
         }
@@ -84,20 +85,27 @@ TEST(Tails, SkippedHalvesChangeNothing) {
         const long double sd = std::sqrt(2.0L * df);
         for (long double s : {-3.0L, 3.0L, 40.0L}) {
             const long double x = std::fmax(df + s * sd, 0.01L);
-            const std::string at = "df " + std::to_string(df) + " x " + std::to_string(static_cast<double>(x));
-            ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
-                return IntegratedUpperTail(x, df, stats, control);
-            }, "upper, " + at);
-            ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
-                return IntegratedLowerTail(x, df, stats, control);
-            }, "lower, " + at);
+            const std::string at =
+                "df " + std::to_string(df) + " x " + std::to_string(static_cast<double>(x));
+            ExpectSkipsChangeNothing(
+                [&](TIntegrationStats* stats, TIntegrationControl* control) {
+                    return IntegratedUpperTail(x, df, stats, control);
+                },
+                "upper, " + at);
+            ExpectSkipsChangeNothing(
+                [&](TIntegrationStats* stats, TIntegrationControl* control) {
+                    return IntegratedLowerTail(x, df, stats, control);
+                },
+                "lower, " + at);
         }
         for (long double p : {1e-300L, 0.05L, 0.5L}) {
             for (bool upper : {false, true}) {
-                ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
-                    return IntegratedQuantile(p, df, upper, stats, control);
-                }, "quantile " + std::to_string(static_cast<double>(p)) + (upper ? " upper, df " : ", df ") +
-                       std::to_string(df));
+                ExpectSkipsChangeNothing(
+                    [&](TIntegrationStats* stats, TIntegrationControl* control) {
+                        return IntegratedQuantile(p, df, upper, stats, control);
+                    },
+                    "quantile " + std::to_string(static_cast<double>(p)) +
+                        (upper ? " upper, df " : ", df ") + std::to_string(df));
             }
         }
     }

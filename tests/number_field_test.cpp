@@ -49,9 +49,15 @@ TEST(NumberField, DfRange) {
         const char* text;
         P problem;
     } cases[] = {
-        {"1", P::None},           {"1e-4900", P::None},        {"2147483647", P::None},
-        {"0", P::DfNotPositive},  {"-0", P::DfNotPositive},    {"-3", P::DfNotPositive},
-        {"9e-4901", P::DfTooSmall}, {"1e-4960", P::DfTooSmall}, {"2147483648", P::DfTooLarge},
+        {"1", P::None},
+        {"1e-4900", P::None},
+        {"2147483647", P::None},
+        {"0", P::DfNotPositive},
+        {"-0", P::DfNotPositive},
+        {"-3", P::DfNotPositive},
+        {"9e-4901", P::DfTooSmall},
+        {"1e-4960", P::DfTooSmall},
+        {"2147483648", P::DfTooLarge},
     };
     for (const TCase& c : cases) {
         TNumberField field('.');

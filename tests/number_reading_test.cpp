@@ -34,13 +34,12 @@ TEST_P(TextToExtendedAccepts, Value) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TextToExtendedAccepts,
-    testing::Values(TTextCase{"3.84", 3.84L}, TTextCase{"  3.84  ", 3.84L},
-                    TTextCase{"5.", 5}, TTextCase{".5", 0.5L}, TTextCase{".", 0},
-                    TTextCase{"+.", 0}, TTextCase{"-0", -0.0L}, TTextCase{"-1", -1},
-                    TTextCase{"+2.5e+2", 250}, TTextCase{"2e", 2}, TTextCase{"2e-", 2},
-                    TTextCase{"2E3", 2000}, TTextCase{"1e0004", 10000},
-                    TTextCase{"0.0001", 0.0001L}, TTextCase{"1e-4999", 0},
-                    TTextCase{"007", 7}, TTextCase{"1e3", 1000},
+    testing::Values(TTextCase{"3.84", 3.84L}, TTextCase{"  3.84  ", 3.84L}, TTextCase{"5.", 5},
+                    TTextCase{".5", 0.5L}, TTextCase{".", 0}, TTextCase{"+.", 0},
+                    TTextCase{"-0", -0.0L}, TTextCase{"-1", -1}, TTextCase{"+2.5e+2", 250},
+                    TTextCase{"2e", 2}, TTextCase{"2e-", 2}, TTextCase{"2E3", 2000},
+                    TTextCase{"1e0004", 10000}, TTextCase{"0.0001", 0.0001L},
+                    TTextCase{"1e-4999", 0}, TTextCase{"007", 7}, TTextCase{"1e3", 1000},
                     TTextCase{"0.000000000000000000000000000000000000000000000000000001e54", 1}),
     TextRowName<TTextCase>);
 
@@ -58,10 +57,29 @@ TEST(TextToExtended, ExtremesOfTheRange) {
 }
 
 TEST(TextToExtended, Rejections) {
-    const char* invalid[] = {"", "   ", "+", "-", "e5", "1 e3", "- 1", "3.84x", "\t3.84",
-                             "3,84", "1,000", "\xEF\xBC\x91" /* full-width 1 */,
-                             "\xE3\x80\x80" "1" /* full-width space */, "1e5000", "1e49999",
-                             "1e4933", "2e++3", "1..2", "inf", "nan", "0x10", "1e3.5",
+    const char* invalid[] = {"",
+                             "   ",
+                             "+",
+                             "-",
+                             "e5",
+                             "1 e3",
+                             "- 1",
+                             "3.84x",
+                             "\t3.84",
+                             "3,84",
+                             "1,000",
+                             "\xEF\xBC\x91" /* full-width 1 */,
+                             "\xE3\x80\x80"
+                             "1" /* full-width space */,
+                             "1e5000",
+                             "1e49999",
+                             "1e4933",
+                             "2e++3",
+                             "1..2",
+                             "inf",
+                             "nan",
+                             "0x10",
+                             "1e3.5",
                              "3.84\n"};
     for (const char* text : invalid)
         EXPECT_THROW(TextToExtended(text, '.'), EConvertError) << '"' << text << '"';
@@ -125,10 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
     TextRowName<TIntCase>);
 
 TEST(TextToInteger, Rejections) {
-    const char* invalid[] = {"", "  ", "+", "-", "$", "0x", "x", "1.0", "1 ", "+ 1",
-                             "2147483648", "-2147483649", "-$1", "+0x1", "$100000000",
-                             "99999999999999999999", "1e3", "$G", "\t1", "0x-1", "1,0",
-                             "\xEF\xBC\x91"};
+    const char* invalid[] = {"",    "  ",          "+",          "-",
+                             "$",   "0x",          "x",          "1.0",
+                             "1 ",  "+ 1",         "2147483648", "-2147483649",
+                             "-$1", "+0x1",        "$100000000", "99999999999999999999",
+                             "1e3", "$G",          "\t1",        "0x-1",
+                             "1,0", "\xEF\xBC\x91"};
     for (const char* text : invalid)
         EXPECT_THROW(TextToInteger(text), EConvertError) << '"' << text << '"';
 }
@@ -136,17 +156,24 @@ TEST(TextToInteger, Rejections) {
 // The modes' reader gives the nearest extended number, as glibc's strtold does (which rounds
 // correctly), also where the calculator's reader is a unit off, and keeps its grammar.
 TEST(DecimalReader, NearestExtendedNumber) {
-    const char* texts[] = {"3.84", "9.784432522742784E-603", "1.1689264114573E-200", "1e-4950",
-                           "3.6e-4951", "1.18e4932", "0.1000000000000000000000000000000000000000000001",
-                           "123456789012345678901234567890123456789012345678901234567890", "-0.5",
-                           "  2.5e+3  ", "0.000000000000000000000000000012345678901234567890123"};
+    const char* texts[] = {"3.84",
+                           "9.784432522742784E-603",
+                           "1.1689264114573E-200",
+                           "1e-4950",
+                           "3.6e-4951",
+                           "1.18e4932",
+                           "0.1000000000000000000000000000000000000000000001",
+                           "123456789012345678901234567890123456789012345678901234567890",
+                           "-0.5",
+                           "  2.5e+3  ",
+                           "0.000000000000000000000000000012345678901234567890123"};
     for (const char* text : texts)
         EXPECT_EQ(TDecimalReader('.').TakeAll(text).Value(), std::strtold(text, nullptr)) << text;
     EXPECT_EQ(TDecimalReader(',').TakeAll("2,5").Value(), 2.5L);
     // A digit in the mantissa and in an exponent begun: "." is a missing value, "1e" a number
     // cut short, though the calculator's own reader takes them as 0 and 1.
-    for (const char* text : {"", "-", "1.2.3", "1 2", "x", "2,5", "\t1", ".", "+.", "-.", " . ", "1e", "1e+",
-                             "1E-", "1e ", ".e5", "e5"})
+    for (const char* text : {"", "-", "1.2.3", "1 2", "x", "2,5", "\t1", ".", "+.", "-.", " . ",
+                             "1e", "1e+", "1E-", "1e ", ".e5", "e5"})
         EXPECT_FALSE(TDecimalReader('.').TakeAll(text).Valid()) << text;
     for (const char* text : {"1.", ".5", "-.5", "1e5 ", "+1.E-2"})
         EXPECT_EQ(TDecimalReader('.').TakeAll(text).Value(), std::strtold(text, nullptr)) << text;
@@ -168,15 +195,26 @@ TEST(DecimalComplement, FromTheDigits) {
         char separator;
         const char* want;  // strtold of this text, or nullptr for no value
     } cases[] = {
-        {"0.999999999999999", '.', "1e-15"}, {"0.95", '.', "0.05"}, {"0.5", '.', "0.5"},
-        {"9.5E-1", '.', "0.05"},             {"0,75", ',', "0.25"}, {" +0.9 ", '.', "0.1"},
+        {"0.999999999999999", '.', "1e-15"},
+        {"0.95", '.', "0.05"},
+        {"0.5", '.', "0.5"},
+        {"9.5E-1", '.', "0.05"},
+        {"0,75", ',', "0.25"},
+        {" +0.9 ", '.', "0.1"},
         {"0.12345678901234567890123", '.', "0.87654321098765432109877"},
         // zeros before the point once the exponent has moved it (a crash found by fuzzing)
-        {"0.0990e1", '.', "0.01"},           {".0990e+1", '.', "0.01"}, {"000.000990e3", '.', "0.01"},
-        {"0.00999e2", '.', "0.001"},         {"0.099e1", '.', "0.01"},
-        {"1", '.', nullptr},                 {"0", '.', nullptr},   {"1.5", '.', nullptr},
-        {"0.10e1", '.', nullptr},            {"0.0100e2", '.', nullptr},
-        {"-0.5", '.', nullptr},              {"x", '.', nullptr},
+        {"0.0990e1", '.', "0.01"},
+        {".0990e+1", '.', "0.01"},
+        {"000.000990e3", '.', "0.01"},
+        {"0.00999e2", '.', "0.001"},
+        {"0.099e1", '.', "0.01"},
+        {"1", '.', nullptr},
+        {"0", '.', nullptr},
+        {"1.5", '.', nullptr},
+        {"0.10e1", '.', nullptr},
+        {"0.0100e2", '.', nullptr},
+        {"-0.5", '.', nullptr},
+        {"x", '.', nullptr},
     };
     for (const TCase& c : cases) {
         const std::optional<long double> got = DecimalComplement(c.text, c.separator);

@@ -49,15 +49,14 @@ TEST_P(FixedFormat, NineDigitsFiveDecimals) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FixedFormat,
     testing::Values(TFormatCase{0.949956478751295L, "0.94996"},
-                    TFormatCase{0.0264990211607439L, "0.02650"},
-                    TFormatCase{0.999995L, "1.00000"}, TFormatCase{1.0000049999L, "1.00000"},
-                    TFormatCase{0, "0.00000"}, TFormatCase{0.0000049999L, "0.00000"},
-                    TFormatCase{0.0000050001L, "0.00001"}, TFormatCase{0.000847954047L, "0.00085"},
-                    TFormatCase{1, "1.00000"}, TFormatCase{12.345678L, "12.34568"},
-                    TFormatCase{12345.6789L, "12345.67890"}, TFormatCase{123456789.4L, "123456789.00000"},
-                    TFormatCase{999999999.6L, "1E9"}, TFormatCase{-0.5L, "-0.50000"},
-                    TFormatCase{-0.000001L, "0.00000"}, TFormatCase{1e-4935L, "0.00000"},
-                    TFormatCase{0.100005L, "0.10001"}),
+                    TFormatCase{0.0264990211607439L, "0.02650"}, TFormatCase{0.999995L, "1.00000"},
+                    TFormatCase{1.0000049999L, "1.00000"}, TFormatCase{0, "0.00000"},
+                    TFormatCase{0.0000049999L, "0.00000"}, TFormatCase{0.0000050001L, "0.00001"},
+                    TFormatCase{0.000847954047L, "0.00085"}, TFormatCase{1, "1.00000"},
+                    TFormatCase{12.345678L, "12.34568"}, TFormatCase{12345.6789L, "12345.67890"},
+                    TFormatCase{123456789.4L, "123456789.00000"}, TFormatCase{999999999.6L, "1E9"},
+                    TFormatCase{-0.5L, "-0.50000"}, TFormatCase{-0.000001L, "0.00000"},
+                    TFormatCase{1e-4935L, "0.00000"}, TFormatCase{0.100005L, "0.10001"}),
     ValueRowName<TFormatCase>);
 
 TEST(Formats, SeparatorIsAParameter) {
@@ -77,7 +76,8 @@ TEST(Formats, EighteenDigitsFirstThenHalfUp) {
     EXPECT_TRUE(SignificantDigits(0.4L, -1).digits.empty());
 }
 
-const __float128 kLn10 = strtoflt128("2.302585092994045684017991454684364207601101488628772976", nullptr);
+const __float128 kLn10 =
+    strtoflt128("2.302585092994045684017991454684364207601101488628772976", nullptr);
 
 // A probability below the extended range with its logarithm to more than extended precision.
 TProbability Exactly(__float128 log) {
@@ -100,9 +100,14 @@ TEST(ProbabilityText, Formats) {
         {{1e-299L, -299 * ln10, 0}, 15, "1E-299", ""},
         {{0, -10000 * ln10 + std::log(2.0L), 0}, 15, "2E-10000", "-9999.69897000434"},
         {{0, -10000 * ln10 + std::log(2.0L), 0}, 3, "2E-10000", "-9999.69897000434"},
-        {Exactly(-9999 * kLn10 - static_cast<__float128>(1e-22L)), 15, "1E-9999", "-9999"},  // 9.99999999999999999…E-10000
+        {Exactly(-9999 * kLn10 - static_cast<__float128>(1e-22L)), 15, "1E-9999",
+         "-9999"},  // 9.99999999999999999…E-10000
         {{0, -std::numeric_limits<long double>::infinity(), 0}, 15, "0", ""},
-        {{std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::infinity(), 0}, 15, "inf", ""},
+        {{std::numeric_limits<long double>::infinity(),
+          std::numeric_limits<long double>::infinity(), 0},
+         15,
+         "inf",
+         ""},
         // Beyond 10^-(10^15) only the log10: x = 10^20 with 1 df (mpmath: log10 Q =
         // −21714724095162591393.4); and x = 10^500, far beyond a long's exponents.
         {ChiSquareUpperTail(1e20L, 1), 15, "0", "-2.17147240951626E19"},
@@ -119,7 +124,8 @@ TEST(ProbabilityText, Formats) {
     EXPECT_EQ(FormatProbability({0.25L, std::log(0.25L), 0}, ',').value, "0,25");
     // Plain numbers, also subnormal ones, which keep the digits they have.
     EXPECT_EQ(FormatNumber(LDBL_TRUE_MIN, ',', 2), "3,6E-4951");
-    EXPECT_EQ(FormatNumber(2e-4937L, '.'), "2.00000000000002E-4937");  // the subnormal read, exactly
+    EXPECT_EQ(FormatNumber(2e-4937L, '.'),
+              "2.00000000000002E-4937");  // the subnormal read, exactly
     EXPECT_EQ(FormatNumber(1.5L, '.'), "1.5");
     EXPECT_EQ(FormatNumber(-std::numeric_limits<long double>::infinity(), '.'), "-inf");
     // An upper tail far below the range keeps 15 digits: Q(df 2) = e^(−x/2) at x = 30000.

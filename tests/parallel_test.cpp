@@ -29,17 +29,16 @@ TEST_P(ParallelMatchesSequential, BitsCountsAndError) {
     const TParallelCase& c = GetParam();
     const TRun sequential = Compute(c.x, c.df, 1);
     for (unsigned threads : {2u, 3u, 8u})
-        ExpectSameRun(Compute(c.x, c.df, threads), sequential, std::to_string(threads) + " threads");
+        ExpectSameRun(Compute(c.x, c.df, threads), sequential,
+                      std::to_string(threads) + " threads");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParallelMatchesSequential,
     testing::Values(TParallelCase{"x1950_df3000", 1950, 3000},
                     TParallelCase{"x1952_df3000_overflow", 1952, 3000},
-                    TParallelCase{"x1000_df3", 1000, 3},
-                    TParallelCase{"x1e6_df1", 1e6L, 1},
-                    TParallelCase{"x1e5_df2", 1e5L, 2},
-                    TParallelCase{"x1e4_df7", 1e4L, 7},
+                    TParallelCase{"x1000_df3", 1000, 3}, TParallelCase{"x1e6_df1", 1e6L, 1},
+                    TParallelCase{"x1e5_df2", 1e5L, 2}, TParallelCase{"x1e4_df7", 1e4L, 7},
                     TParallelCase{"x2500_df3000_overflow", 2500, 3000},
                     TParallelCase{"x5000_df3212_overflow_after", 5000, 3212},
                     TParallelCase{"x1_df3212_overflow_after", 1, 3212},
@@ -107,7 +106,7 @@ TEST(Parallel, RefusesAtOnceWhatNoUserWouldWaitFor) {
         {3e18L, 2, "at least 1.84e+19 rule applications, at least 32025597 days"},
         {1e300L, 2, "its interval cannot be halved"},
         {1e300L, 1, "its interval cannot be halved"},  // over ±√x
-        {1e30L, 1, "days of work"},  // 2√x = 2e15 wide
+        {1e30L, 1, "days of work"},                    // 2√x = 2e15 wide
     };
     for (const TCase& c : cases) {
         DegreesOfFreedom = c.df;

@@ -24,8 +24,10 @@ inline TRounded RoundDecimal(const std::string& text, int n) {
     long point = -1, exponent = 0;
     std::size_t i = text[0] == '-' ? 1 : 0;
     for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
-        if (text[i] == '.') point = static_cast<long>(digits.size());
-        else digits += text[i];
+        if (text[i] == '.')
+            point = static_cast<long>(digits.size());
+        else
+            digits += text[i];
     }
     if (i < text.size()) exponent = std::stol(text.substr(i + 1));
     if (point < 0) point = static_cast<long>(digits.size());
@@ -35,7 +37,8 @@ inline TRounded RoundDecimal(const std::string& text, int n) {
     digits.resize(std::max<std::size_t>(digits.size(), n + 1), '0');
     TRounded r{std::stoll(digits.substr(0, n)), exponent};
     const std::string rest = digits.substr(n);
-    const bool above_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    const bool above_half =
+        rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
     const bool tie = rest[0] == '5' && !above_half;
     if (above_half || (tie && r.mantissa % 2)) ++r.mantissa;
     long long top = 1;
@@ -74,6 +77,7 @@ struct TTally {
     int Total() const { return exact + one_unit + worse; }
 };
 
-inline const __float128 kLn10 = strtoflt128("2.302585092994045684017991454684364207601101488628772976", nullptr);
+inline const __float128 kLn10 =
+    strtoflt128("2.302585092994045684017991454684364207601101488628772976", nullptr);
 
 }  // namespace chi2

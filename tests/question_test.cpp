@@ -35,13 +35,16 @@ TEST(Question, LinesAndRefusals) {
         {ask(TQuestion::UpperQuantile), {"0.05", "2"}, "     x = 5.99146454710798"},
         {ask(TQuestion::UpperQuantile), {"0.05", "3"}, "     x = 7.81472790325118"},
         {ask(TQuestion::Quantile), {"0.95", "3"}, "     x = 7.81472790325118"},
-        {ask(TQuestion::UpperQuantile), {"0.999999999999999", "10"}, "     x = 0.00521260587912117"},
+        {ask(TQuestion::UpperQuantile),
+         {"0.999999999999999", "10"},
+         "     x = 0.00521260587912117"},
         {ask(TQuestion::UpperQuantile, TScale::Log10), {"-5000", "1"}, "     x = 23015.3553434503"},
         // P among the subnormal numbers or below them keeps its digits: near 0 P(X2 < x) is
         // (x/2)^a/Γ(a + 1) to far below a unit in the last place, so x = 2·(P·Γ(a + 1))^(1/a).
         {ask(TQuestion::Quantile), {"1e-4940", "4"}, "     x = 2.82842712474619E-2470"},
         {ask(TQuestion::Quantile), {"1e-4960", "10"}, "     x = 5.2103421693947E-992"},
-        {ask(TQuestion::Quantile), {"1e-4940", "1"},
+        {ask(TQuestion::Quantile),
+         {"1e-4940", "1"},
          "error: the answer lies below the smallest extended number, 3.6E-4951"},
         {ask(TQuestion::UpperTail), {"100", "50"}, "     P(X2 >= 100) = 3.45493138298486E-5"},
         {ask(TQuestion::UpperTail), {"200", "2"}, "     P(X2 >= 200) = 3.72007597602084E-44"},
@@ -50,13 +53,16 @@ TEST(Question, LinesAndRefusals) {
         // df far below 10^-3: P is 1 within pairs' precision, Q must not be its complement
         // (mpmath: Q = 5.221413172218691e-21, log10 P = −2.267630928431531e-45 for 10^-44 df)
         {ask(TQuestion::UpperTail), {"0.5", "1e-20"}, "     P(X2 >= 0.5) = 5.22141317221869E-21"},
-        {ask(TQuestion::Lower, TScale::Log10), {"0.5", "1e-44"},
+        {ask(TQuestion::Lower, TScale::Log10),
+         {"0.5", "1e-44"},
          "     log10 P(X2 < 0.5) = -2.26763092843153E-45"},
         {ask(TQuestion::UpperTail), {"-1", "3"}, "     P(X2 >= -1) = 1"},
         {ask(TQuestion::UpperTail), {"1000000", "1"}, "     P(X2 >= 1000000) = 0"},
-        {ask(TQuestion::UpperTail, TScale::Log10), {"1000000", "1"},
+        {ask(TQuestion::UpperTail, TScale::Log10),
+         {"1000000", "1"},
          "     log10 P(X2 >= 1000000) = -217150.339011999"},
-        {ask(TQuestion::UpperTail, TScale::Ln), {"1000000", "1"},
+        {ask(TQuestion::UpperTail, TScale::Ln),
+         {"1000000", "1"},
          "     ln P(X2 >= 1000000) = -500007.133547632"},
         {ask(TQuestion::Lower), {"3.84", "1"}, "     P(X2 < 3.84) = 0.949956478751295"},
         {ask(TQuestion::Lower), {"0", "1"}, "     P(X2 < 0) = 0"},
@@ -64,7 +70,8 @@ TEST(Question, LinesAndRefusals) {
         {ask(TQuestion::Between), {"1", "2", "3"}, "     P(1 < X2 < 2) = 0.228845252430321"},
         // the smallest subnormals, whose half rounds to 0 (mpmath: −2477763434.727349), echoed
         // as the values read: 2^-16445 and 3·2^-16445
-        {ask(TQuestion::Between, TScale::Log10), {"3.7e-4951", "1.1e-4950", "1000000"},
+        {ask(TQuestion::Between, TScale::Log10),
+         {"3.7e-4951", "1.1e-4950", "1000000"},
          "     log10 P(3.64519953188247E-4951 < X2 < 1.09355985956474E-4950) = -2477763434.72735"},
         {ask(TQuestion::UpperTail), {"3", "1e-4901"}, "refused: df must be at least 1E-4900"},
         {ask(TQuestion::Density), {"3.84", "1"}, "     f(3.84) = 0.0298468874830606"},
@@ -73,7 +80,9 @@ TEST(Question, LinesAndRefusals) {
         {ask(TQuestion::Quantile), {"0", "3"}, "refused: P must be greater than 0 and less than 1"},
         {ask(TQuestion::Quantile), {"1", "3"}, "refused: P must be greater than 0 and less than 1"},
         {ask(TQuestion::Quantile), {"x", "3"}, "refused: P is not a number"},
-        {ask(TQuestion::Quantile, TScale::Log10), {"0", "3"}, "refused: log10 P must be less than 0"},
+        {ask(TQuestion::Quantile, TScale::Log10),
+         {"0", "3"},
+         "refused: log10 P must be less than 0"},
         {ask(TQuestion::Quantile, TScale::Ln), {"nan", "3"}, "refused: ln P is not a number"},
         {ask(TQuestion::UpperTail), {"3.84", "0"}, "refused: df must be greater than 0"},
         {ask(TQuestion::UpperTail), {"3.84", "-1"}, "refused: df must be greater than 0"},
@@ -102,7 +111,8 @@ TEST(Question, LinesAndRefusals) {
     const TRequest upper = ask(TQuestion::UpperTail);
     const TChecked comma = ReadQuestionInput({"2,5", "4"}, upper, ',');
     ASSERT_TRUE(comma.input);
-    EXPECT_EQ(AnswerQuestion(*comma.input, upper, ',').line, "     P(X2 >= 2,5) = 0,644635792935428");
+    EXPECT_EQ(AnswerQuestion(*comma.input, upper, ',').line,
+              "     P(X2 >= 2,5) = 0,644635792935428");
 }
 
 // A probability that prints as 0 or 1 without being so is marked for the note.

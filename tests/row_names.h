@@ -14,13 +14,20 @@ namespace chi2 {
 inline std::string RowName(const std::string& text, std::size_t index) {
     std::string name;
     for (char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-        else if (c == '.') name += "_dot_";
-        else if (c == '-') name += "minus";
-        else if (c == '+') name += "plus";
-        else if (c == ' ') name += "_";
-        else if (c == '$') name += "dollar";
-        else name += "_";
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (c == '.')
+            name += "_dot_";
+        else if (c == '-')
+            name += "minus";
+        else if (c == '+')
+            name += "plus";
+        else if (c == ' ')
+            name += "_";
+        else if (c == '$')
+            name += "dollar";
+        else
+            name += "_";
     }
     return (name.empty() ? "empty" : name) + "_" + std::to_string(index);
 }

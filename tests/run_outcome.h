@@ -37,9 +37,9 @@ TRun Outcome(Calc calc, unsigned threads, bool plain_order) {
 // ChiSquareProb(x) for df after the calculate command's way of setting it.
 inline TRun Compute(long double x, int df, unsigned threads, bool plain_order = false) {
     DegreesOfFreedom = df;
-    return Outcome([x](TIntegrationStats* stats, TIntegrationControl* control) {
-        return ChiSquareProb(x, stats, control);
-    }, threads, plain_order);
+    return Outcome([x](TIntegrationStats* stats,
+                       TIntegrationControl* control) { return ChiSquareProb(x, stats, control); },
+                   threads, plain_order);
 }
 
 // The same bits, counts and error.

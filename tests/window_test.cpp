@@ -30,7 +30,8 @@ using namespace chi2;
 
 namespace {
 
-const QString kInstruction = QString::fromUtf8("Chi-2乗に値を設定して計算ボタンをクリックして下さい");
+const QString kInstruction =
+    QString::fromUtf8("Chi-2乗に値を設定して計算ボタンをクリックして下さい");
 
 // What a modal message box showed before it was closed.
 // Makes the window's calculations call the integrand everywhere, so that a large x runs long.
@@ -118,12 +119,14 @@ private slots:
         QVERIFY2(QFontDatabase::families(QFontDatabase::Japanese).contains(info.family()),
                  qPrintable(info.family()));
         const TFormLayout& layout = Form1Layout();
-        QCOMPARE(form->MsgLabel->font().pixelSize(), -ScaleControl(layout, layout.controls[0], 96, T()).font_height);
+        QCOMPARE(form->MsgLabel->font().pixelSize(),
+                 -ScaleControl(layout, layout.controls[0], 96, T()).font_height);
         QCOMPARE(form->CalcButton->font().pixelSize(), 12);
     }
 
     void tabCycle() {
-        QWidget* order[] = {form->Edit1, form->CalcButton, form->CloseButton, form->DFEdit, form->Edit1};
+        QWidget* order[] = {form->Edit1, form->CalcButton, form->CloseButton, form->DFEdit,
+                            form->Edit1};
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), order[i + 1]);
@@ -176,16 +179,25 @@ private slots:
         QTest::newRow("Enter in Edit1") << "Edit1" << int(Qt::Key_Return) << 0 << false << false;
         QTest::newRow("Enter in DFEdit") << "DFEdit" << int(Qt::Key_Return) << 0 << false << false;
         QTest::newRow("Esc in Edit1") << "Edit1" << int(Qt::Key_Escape) << 0 << false << false;
-        QTest::newRow("Esc on CalcButton") << "CalcButton" << int(Qt::Key_Escape) << 0 << false << false;
-        QTest::newRow("Esc on CloseButton") << "CloseButton" << int(Qt::Key_Escape) << 0 << false << false;
-        QTest::newRow("Enter on CalcButton") << "CalcButton" << int(Qt::Key_Return) << 0 << true << false;
-        QTest::newRow("keypad Enter on CalcButton") << "CalcButton" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << false;
-        QTest::newRow("Space on CalcButton") << "CalcButton" << int(Qt::Key_Space) << 0 << true << false;
-        QTest::newRow("Shift+Enter on CalcButton") << "CalcButton" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false;
-        QTest::newRow("Ctrl+Enter on CalcButton") << "CalcButton" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
+        QTest::newRow("Esc on CalcButton")
+            << "CalcButton" << int(Qt::Key_Escape) << 0 << false << false;
+        QTest::newRow("Esc on CloseButton")
+            << "CloseButton" << int(Qt::Key_Escape) << 0 << false << false;
+        QTest::newRow("Enter on CalcButton")
+            << "CalcButton" << int(Qt::Key_Return) << 0 << true << false;
+        QTest::newRow("keypad Enter on CalcButton")
+            << "CalcButton" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << false;
+        QTest::newRow("Space on CalcButton")
+            << "CalcButton" << int(Qt::Key_Space) << 0 << true << false;
+        QTest::newRow("Shift+Enter on CalcButton")
+            << "CalcButton" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false;
+        QTest::newRow("Ctrl+Enter on CalcButton")
+            << "CalcButton" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
         QTest::newRow("F1 on CalcButton") << "CalcButton" << int(Qt::Key_F1) << 0 << false << false;
-        QTest::newRow("Enter on CloseButton") << "CloseButton" << int(Qt::Key_Return) << 0 << false << true;
-        QTest::newRow("Space on CloseButton") << "CloseButton" << int(Qt::Key_Space) << 0 << false << true;
+        QTest::newRow("Enter on CloseButton")
+            << "CloseButton" << int(Qt::Key_Return) << 0 << false << true;
+        QTest::newRow("Space on CloseButton")
+            << "CloseButton" << int(Qt::Key_Space) << 0 << false << true;
     }
     void keysThatRunCommands() {
         QFETCH(QString, focus);
@@ -195,7 +207,8 @@ private slots:
         QFETCH(bool, closes);
         Type("3.84", "1");
         form->findChild<QWidget*>(focus)->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
         QCOMPARE(form->MsgLabel->text() != kInstruction, calculates);
         QCOMPARE(!form->isVisible(), closes);
     }
@@ -204,10 +217,18 @@ private slots:
         QTest::addColumn<QString>("x");
         QTest::addColumn<QString>("df");
         QTest::addColumn<QString>("line");
-        QTest::newRow("3.84 1") << "3.84" << "1" << "     P(X2 < 3.84) = 0.94996";
-        QTest::newRow("3.84 0x10") << "3.84" << "0x10" << "     P(X2 < 3.84) = 0.00085";
-        QTest::newRow(".5 001") << ".5" << "001" << "     P(X2 < 0.5) = 0.52050";
-        QTest::newRow("1E-5 1") << "1E-5" << "1" << "     P(X2 < 1E-5) = 0.00252";
+        QTest::newRow("3.84 1") << "3.84"
+                                << "1"
+                                << "     P(X2 < 3.84) = 0.94996";
+        QTest::newRow("3.84 0x10") << "3.84"
+                                   << "0x10"
+                                   << "     P(X2 < 3.84) = 0.00085";
+        QTest::newRow(".5 001") << ".5"
+                                << "001"
+                                << "     P(X2 < 0.5) = 0.52050";
+        QTest::newRow("1E-5 1") << "1E-5"
+                                << "1"
+                                << "     P(X2 < 1E-5) = 0.00252";
     }
     void calculationSetsTheLabel() {
         QFETCH(QString, x);
@@ -229,10 +250,14 @@ private slots:
         QTest::addColumn<QString>("x");
         QTest::addColumn<QString>("df");
         QTest::addColumn<int>("closeKey");
-        QTest::newRow("0 1, Enter") << "0" << "1" << int(Qt::Key_Return);
-        QTest::newRow("abc -5, Esc") << "abc" << "-5" << int(Qt::Key_Escape);
-        QTest::newRow("3.84 0, Enter") << "3.84" << "0" << int(Qt::Key_Return);
-        QTest::newRow("full-width one, Esc") << QString::fromUtf8("１") << "1" << int(Qt::Key_Escape);
+        QTest::newRow("0 1, Enter") << "0"
+                                    << "1" << int(Qt::Key_Return);
+        QTest::newRow("abc -5, Esc") << "abc"
+                                     << "-5" << int(Qt::Key_Escape);
+        QTest::newRow("3.84 0, Enter") << "3.84"
+                                       << "0" << int(Qt::Key_Return);
+        QTest::newRow("full-width one, Esc")
+            << QString::fromUtf8("１") << "1" << int(Qt::Key_Escape);
     }
     void rejectionShowsTheBoxAndKeepsTheLabel() {
         QFETCH(QString, x);
@@ -279,7 +304,9 @@ private slots:
 
     void scrollBarsFollowTheControlsExtent() {
         auto* area = form->findChild<QScrollArea*>();
-        auto overflows = [&] { return form->MsgLabel->geometry().right() >= area->viewport()->width(); };
+        auto overflows = [&] {
+            return form->MsgLabel->geometry().right() >= area->viewport()->width();
+        };
         QCOMPARE(area->horizontalScrollBar()->isVisible(), overflows());
         Type("3.84", "1");
         QTest::mouseClick(form->CalcButton, Qt::LeftButton);
@@ -289,7 +316,8 @@ private slots:
 
     void separatorFollowsTheLocaleChangeEvent() {
         QTemporaryDir dir;
-        if (QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.path() + "/de_DE.UTF-8"}) != 0)
+        if (QProcess::execute("localedef",
+                              {"-i", "de_DE", "-f", "UTF-8", dir.path() + "/de_DE.UTF-8"}) != 0)
             QSKIP("localedef cannot build a locale with a decimal comma here");
         const QByteArray saved_all = qgetenv("LC_ALL"), saved_numeric = qgetenv("LC_NUMERIC");
         qunsetenv("LC_ALL");
@@ -468,14 +496,22 @@ private slots:
     void titleRule_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("STATCALC.EXE") << "C:/APPS/STATCALC.EXE" << "Statcalc";
-        QTest::newRow("chi2.tool.exe") << "chi2.tool.exe" << "chi2";
-        QTest::newRow("ChiSquare.exe") << "ChiSquare.exe" << "Chisquare";
-        QTest::newRow("calc.beta.exe") << "/opt/calc.beta.exe" << "calc";
-        QTest::newRow("chi2calc") << "/work/build/bin/chi2calc" << "chi2calc";
-        QTest::newRow("dotfile") << "/bin/.hidden" << "";
-        QTest::newRow("Japanese") << QString::fromUtf8("/bin/カイ二乗ABC") << QString::fromUtf8("カイ二乗abc");
-        QTest::newRow("long") << "/bin/" + QString(300, QLatin1Char('A')) << "A" + QString(254, QLatin1Char('a'));
+        QTest::newRow("STATCALC.EXE") << "C:/APPS/STATCALC.EXE"
+                                      << "Statcalc";
+        QTest::newRow("chi2.tool.exe") << "chi2.tool.exe"
+                                       << "chi2";
+        QTest::newRow("ChiSquare.exe") << "ChiSquare.exe"
+                                       << "Chisquare";
+        QTest::newRow("calc.beta.exe") << "/opt/calc.beta.exe"
+                                       << "calc";
+        QTest::newRow("chi2calc") << "/work/build/bin/chi2calc"
+                                  << "chi2calc";
+        QTest::newRow("dotfile") << "/bin/.hidden"
+                                 << "";
+        QTest::newRow("Japanese") << QString::fromUtf8("/bin/カイ二乗ABC")
+                                  << QString::fromUtf8("カイ二乗abc");
+        QTest::newRow("long") << "/bin/" + QString(300, QLatin1Char('A'))
+                              << "A" + QString(254, QLatin1Char('a'));
     }
     void titleRule() {
         QFETCH(QString, path);
@@ -489,9 +525,12 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<int>("fontHeight");
-        QTest::newRow("96 12 CalcButton unchanged") << 96 << 12 << "CalcButton" << QRect(104, 216, 75, 25) << 0;
-        QTest::newRow("96 12 Edit1 unchanged") << 96 << 12 << "Edit1" << QRect(240, 112, 121, 27) << -19;
-        QTest::newRow("120 15 CalcButton") << 120 << 15 << "CalcButton" << QRect(130, 270, 94, 31) << 0;
+        QTest::newRow("96 12 CalcButton unchanged")
+            << 96 << 12 << "CalcButton" << QRect(104, 216, 75, 25) << 0;
+        QTest::newRow("96 12 Edit1 unchanged")
+            << 96 << 12 << "Edit1" << QRect(240, 112, 121, 27) << -19;
+        QTest::newRow("120 15 CalcButton")
+            << 120 << 15 << "CalcButton" << QRect(130, 270, 94, 31) << 0;
         QTest::newRow("120 15 DFEdit") << 120 << 15 << "DFEdit" << QRect(300, 200, 121, 34) << -23;
         QTest::newRow("96 13 MsgLabel") << 96 << 13 << "MsgLabel" << QRect(69, 52, 468, 21) << -20;
     }
@@ -532,7 +571,8 @@ private slots:
         QVERIFY(InstallJapaneseQtTexts(*qobject_cast<QApplication*>(QCoreApplication::instance())));
         const QString undo = QCoreApplication::translate("QLineEdit", "&Undo");
         QVERIFY2(undo != QStringLiteral("&Undo"), qPrintable(undo));
-        QVERIFY(std::any_of(undo.begin(), undo.end(), [](QChar c) { return c.unicode() > 0x3000; }));
+        QVERIFY(
+            std::any_of(undo.begin(), undo.end(), [](QChar c) { return c.unicode() > 0x3000; }));
     }
 };
 

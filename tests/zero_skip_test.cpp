@@ -47,12 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         // widths of that level, just above every width is over 1.
         TSkipCase{"x2p15_df2", 0x1p15L, 2}, TSkipCase{"below_2p15_df2", Below(0x1p15L), 2},
         TSkipCase{"x2p16_df2", 0x1p16L, 2}, TSkipCase{"below_2p16_df2", Below(0x1p16L), 2},
-        TSkipCase{"above_2p16_df2", Above(0x1p16L), 2},
-        TSkipCase{"x2p20_df2", 0x1p20L, 2}, TSkipCase{"below_2p20_df2", Below(0x1p20L), 2},
+        TSkipCase{"above_2p16_df2", Above(0x1p16L), 2}, TSkipCase{"x2p20_df2", 0x1p20L, 2},
+        TSkipCase{"below_2p20_df2", Below(0x1p20L), 2},
         TSkipCase{"above_2p20_df2", Above(0x1p20L), 2},
         // Where rounding decides how a far level splits: once refused, now counted.
-        TSkipCase{"below_2p22_df2", Below(0x1p22L), 2},
-        TSkipCase{"x1e5_df2", 1e5L, 2}, TSkipCase{"x1e6_df2", 1e6L, 2},
+        TSkipCase{"below_2p22_df2", Below(0x1p22L), 2}, TSkipCase{"x1e5_df2", 1e5L, 2},
+        TSkipCase{"x1e6_df2", 1e6L, 2},
         // Odd df: the singular end at 0 adds levels of its own.
         TSkipCase{"x1e5_df3", 1e5L, 3}, TSkipCase{"below_2p19_df3", Below(0x1p19L), 3},
         TSkipCase{"x262144_df7", 262144, 7}, TSkipCase{"x1e6_df100", 1e6L, 100},
@@ -166,7 +166,7 @@ TEST(ZeroSkip, HugeIntervalsEndInTheWidthRulesCounts) {
         TCount pieces;
         int depth;
     } cases[] = {
-        {1e12L, 2, TCount{1} << 40, 40},   // 1e12/2^40 = 0.91
+        {1e12L, 2, TCount{1} << 40, 40},    // 1e12/2^40 = 0.91
         {0x1p40L, 2, TCount{1} << 41, 41},  // width exactly 1 at level 40: split
         {1e18L, 2, TCount{1} << 60, 60},
         // Refused before for their width: 3e18 gives 2^64 − 2 rule applications, 2^62 2^65 − 2.
@@ -238,18 +238,30 @@ TEST(EveryX, HugeXGivesThePlainOrdersSum) {
         int df;
         bool unbounded;
     } cases[] = {
-        {0x1p61L, 2, false},        {Below(0x1p61L), 2, false}, {Above(0x1p61L), 2, false},
-        {3e18L, 2, false},          {Below(0x1p63L), 2, false}, {0x1p63L, 2, false},
-        {Above(0x1p63L), 2, true},  {0x1p64L, 2, true},         {1e19L, 3, true},
-        {1e20L, 2, true},           {1e300L, 2, true},          {1e300L, 3, true},
-        {1e37L, 1, false},          {Below(0x1p126L), 1, false}, {0x1p127L, 1, true},
-        {1e4932L, 2, true},         {1e4932L, 3, true},         {1.18e4932L, 1, true},
+        {0x1p61L, 2, false},
+        {Below(0x1p61L), 2, false},
+        {Above(0x1p61L), 2, false},
+        {3e18L, 2, false},
+        {Below(0x1p63L), 2, false},
+        {0x1p63L, 2, false},
+        {Above(0x1p63L), 2, true},
+        {0x1p64L, 2, true},
+        {1e19L, 3, true},
+        {1e20L, 2, true},
+        {1e300L, 2, true},
+        {1e300L, 3, true},
+        {1e37L, 1, false},
+        {Below(0x1p126L), 1, false},
+        {0x1p127L, 1, true},
+        {1e4932L, 2, true},
+        {1e4932L, 3, true},
+        {1.18e4932L, 1, true},
         {std::numeric_limits<long double>::max(), 2, true},
         {1e19L, 520, true},  // the power overflows only near 1.1e19, beyond 2^63
     };
     for (const TCase& c : cases) {
-        const std::string what = std::to_string(static_cast<double>(c.x)) + " df " +
-                                 std::to_string(c.df);
+        const std::string what =
+            std::to_string(static_cast<double>(c.x)) + " df " + std::to_string(c.df);
         const TRun run = Compute(c.x, c.df, 0);
         ASSERT_EQ(run.error, "") << what;
         const long double want = SumOverTheNonZeroStretch(c.x, c.df);
@@ -283,9 +295,9 @@ TEST(EveryX, PiecesThatCannotBeHalvedCountAsZeroWhereTheyHoldZeros) {
     EXPECT_EQ(alone.stats.unbounded_from, 0x1p63L);
     EXPECT_GE(alone.stats.steps, 4096u);  // computed step by step down to single units
     ExpectSameRun(Outcome(over(Zero), 2, false), alone, "two threads");
-    for (const TRun& refused : {Outcome(over(OneEverywhere), 1, false),
-                                Outcome(over(OneEverywhere), 2, false),
-                                Outcome(over(Zero), 1, true)})
+    for (const TRun& refused :
+         {Outcome(over(OneEverywhere), 1, false), Outcome(over(OneEverywhere), 2, false),
+          Outcome(over(Zero), 1, true)})
         EXPECT_NE(refused.error.find("its interval cannot be halved"), std::string::npos)
             << refused.error;
 }
@@ -422,7 +434,7 @@ long double SlowRise(long double t) { return std::exp((t - 5000) / 8); }
 long double SteepRise(long double t) { return std::exp(2 * (t - 5000)); }
 long double Stairs(long double t) {  // large values falling in steps: halves too small to change
     return 1e30L * std::ldexp(1.0L, -static_cast<int>(std::floor(4 * t)));  // a sum, yet not
-}                                                                           // negligible
+}  // negligible
 long double Hump(long double t) {  // rises to 3000 and falls from there, tiny at both ends
     const long double z = (t - 3000) / 40;
     return std::exp(-z * z / 2);
@@ -447,9 +459,11 @@ TEST(NegligibleHalves, ChangeNothingThatThePlainOrderComputes) {
         TIntegrandShape shape;
         shape.falls_from = c.falls_from;
         shape.rises_until = c.rises_until;
-        ExpectSkipsChangeNothing([&](TIntegrationStats* stats, TIntegrationControl* control) {
-            return Integrate(c.f, c.a, c.b, stats, control, &shape);
-        }, c.name);
+        ExpectSkipsChangeNothing(
+            [&](TIntegrationStats* stats, TIntegrationControl* control) {
+                return Integrate(c.f, c.a, c.b, stats, control, &shape);
+            },
+            c.name);
     }
 }
 
@@ -467,12 +481,17 @@ TEST(NegligibleHalves, SiblingBoundIsBelowTheRefinedValue) {
         long double c, d;
         bool close;  // the bound within a factor 64
     } cases[] = {
-        {SlowFall, falls, 2, 2000, true},      {SlowFall, falls, 100, 100.5L, true},
-        {SteepFall, falls, 2, 2000, false},    {SteepFall, falls, 7, 9, false},
-        {SlowRise, rises, 3000, 4999, true},   {SlowRise, rises, 4990.25L, 4990.75L, true},
-        {SteepRise, rises, 3000, 4999, false}, {SteepRise, rises, 4996, 4998, false},
+        {SlowFall, falls, 2, 2000, true},
+        {SlowFall, falls, 100, 100.5L, true},
+        {SteepFall, falls, 2, 2000, false},
+        {SteepFall, falls, 7, 9, false},
+        {SlowRise, rises, 3000, 4999, true},
+        {SlowRise, rises, 4990.25L, 4990.75L, true},
+        {SteepRise, rises, 3000, 4999, false},
+        {SteepRise, rises, 4996, 4998, false},
         // Across the peak: the unit just before the rise ends, or just after the fall begins.
-        {Hump, hump_rises, 1000, 5000, false}, {Hump, hump_falls, 1000, 5000, false},
+        {Hump, hump_rises, 1000, 5000, false},
+        {Hump, hump_falls, 1000, 5000, false},
     };
     for (const TCase& c : cases) {
         const long double refined = Integrate(c.f, c.c, c.d);

@@ -89,7 +89,8 @@ TForm1::TForm1(QWidget* parent, int ppi) : QWidget(parent) {
 
 void TForm1::ApplyLayout(int ppi) {
     const TFormLayout& layout = Form1Layout();
-    if (ppi <= 0) ppi = static_cast<int>(std::lround(screen() ? screen()->logicalDotsPerInchY() : 96));
+    if (ppi <= 0)
+        ppi = static_cast<int>(std::lround(screen() ? screen()->logicalDotsPerInchY() : 96));
 
     const QFont window_font = LayoutFont(ScaledWindowFontHeight(layout, ppi));
     setFont(window_font);
@@ -159,10 +160,12 @@ void TForm1::CalcButtonClick(QObject* /*Sender*/) {
         ~TDone() { running = nullptr; }
     } done{running_};
     const char separator = separator_;
-    const std::optional<std::string> line =
-        RunWithProgress(this, CurrentApplicationTitle(), control, [&input, separator, &control] {
+    const std::optional<std::string> line = RunWithProgress(
+        this, CurrentApplicationTitle(), control,
+        [&input, separator, &control] {
             return ComputeResultLine(*input, separator, nullptr, &control);
-        }, separator);
+        },
+        separator);
     if (!line) return;  // cancelled: nothing changes
     MsgLabel->setText(QString::fromStdString(*line));
     MsgLabel->adjustSize();
@@ -197,15 +200,10 @@ void TForm1::PlaceFrame() {
 bool TForm1::event(QEvent* event) {
     const bool result = QWidget::event(event);
     switch (event->type()) {
-    case QEvent::Resize:
-        scroll_->setGeometry(rect());
-        [[fallthrough]];
+    case QEvent::Resize: scroll_->setGeometry(rect()); [[fallthrough]];
     case QEvent::Move:
-    case QEvent::Show:
-        PlaceFrame();
-        break;
-    default:
-        break;
+    case QEvent::Show: PlaceFrame(); break;
+    default: break;
     }
     return result;
 }

@@ -6,7 +6,16 @@ namespace chi2 {
 
 const TFormLayout& Form1Layout() {
     static const TFormLayout layout{
-        192, 107, 529, 311, "Form1", "ＭＳ Ｐゴシック", -12, -19, 96, 12,
+        192,
+        107,
+        529,
+        311,
+        "Form1",
+        "ＭＳ Ｐゴシック",
+        -12,
+        -19,
+        96,
+        12,
         {{
             {"MsgLabel", TControlKind::Label, 64, 48, 432, 19,
              "Chi-2乗に値を設定して計算ボタンをクリックして下さい", true, -1},

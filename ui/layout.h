@@ -26,8 +26,8 @@ struct TFormLayout {
     const char* font_name;  // window and own fonts alike
     int font_height;        // window font, negative: character height without internal leading
     int own_font_height;
-    int pixels_per_inch;    // the screen the layout was made for
-    int text_height;        // line height of "0" in the window font on that screen
+    int pixels_per_inch;                     // the screen the layout was made for
+    int text_height;                         // line height of "0" in the window font on that screen
     std::array<TControlLayout, 7> controls;  // in creation order
 };
 

@@ -105,7 +105,8 @@ void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
 void ShowFatalStartupError(const std::exception& error) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status);
-    QString class_name = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(error).name());
+    QString class_name =
+        QString::fromLatin1(status == 0 && demangled ? demangled : typeid(error).name());
     std::free(demangled);
     class_name = class_name.section(QStringLiteral("::"), -1);  // EOverflow, not chi2::EOverflow
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
@@ -134,14 +135,14 @@ void TButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up: {
         const bool forward = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
         QWidget* next = forward ? nextInFocusChain() : previousInFocusChain();
-        while (next != this && !(next->isEnabled() && next->isVisible() &&
-                                 (next->focusPolicy() & Qt::TabFocus) && next->window() == window()))
+        while (next != this &&
+               !(next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus) &&
+                 next->window() == window()))
             next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return;
     }
-    default:
-        break;
+    default: break;
     }
     QPushButton::keyPressEvent(event);
 }

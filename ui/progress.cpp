@@ -94,10 +94,8 @@ protected:
         case QEvent::Wheel:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return !Allowed(receiver);
-        default:
-            return false;
+        case QEvent::TouchEnd: return !Allowed(receiver);
+        default: return false;
         }
     }
 };
@@ -106,8 +104,8 @@ protected:
 
 std::optional<std::string> RunWithProgress(QWidget* owner, const QString& caption,
                                            TIntegrationControl& control,
-                                           const std::function<std::string()>& work,
-                                           char separator, int show_after_ms) {
+                                           const std::function<std::string()>& work, char separator,
+                                           int show_after_ms) {
     std::optional<std::string> result;
     std::exception_ptr error;
     std::atomic<bool> done{false};
@@ -136,8 +134,9 @@ std::optional<std::string> RunWithProgress(QWidget* owner, const QString& captio
     } join{worker, control};
 
     // A program that is quitting ends its calculation too.
-    const QMetaObject::Connection quitting = QObject::connect(
-        QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&control] { control.Cancel(); });
+    const QMetaObject::Connection quitting =
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [&control] { control.Cancel(); });
     struct TDisconnect {
         QMetaObject::Connection connection;
         ~TDisconnect() { QObject::disconnect(connection); }

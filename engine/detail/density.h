@@ -18,11 +18,11 @@ namespace chi2::detail {
 
 // The density's constants for one df, and the scale a quantile divides it by.
 struct TDensity {
-    long double k;         // df/2 − 1
-    long double log_norm;  // ln(2^(df/2)·Γ(df/2))
-    long double mode = 0;  // m = 2k, where the exponent is taken around the mode
+    long double k;                // df/2 − 1
+    long double log_norm;         // ln(2^(df/2)·Γ(df/2))
+    long double mode = 0;         // m = 2k, where the exponent is taken around the mode
     long double log_at_mode = 0;  // C = ln f(m)
-    long double log_scale = 0;  // f is divided by e^log_scale (a quantile's target)
+    long double log_scale = 0;    // f is divided by e^log_scale (a quantile's target)
 };
 
 TDensity DensityFor(std::int32_t df);

@@ -59,7 +59,8 @@ TPair TwoProductOfHuge(long double a, long double b);
 inline TPair TwoProduct(long double a, long double b) {
     const long double p = a * b;
     const long double e = ProductError(a, b, p);
-    if (e != e) [[unlikely]] return TwoProductOfHuge(a, b);
+    if (e != e) [[unlikely]]
+        return TwoProductOfHuge(a, b);
     return {p, e};
 }
 

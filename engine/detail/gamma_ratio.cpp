@@ -14,10 +14,19 @@ namespace {
 // A tail formed as 1 minus the other side needs ln Γ* to far better than extended precision.
 TPair StirlingRemainder(TPair b) {
     static constexpr long double kB[] = {
-        -1.0L / 360,       1.0L / 1260,      -1.0L / 1680,
-        1.0L / 1188,        -691.0L / 360360,  1.0L / 156,       -3617.0L / 122400,
-        43867.0L / 244188,  -174611.0L / 125400, 77683.0L / 5796, -236364091.0L / 1506960,
-        657931.0L / 300,    -3392780147.0L / 93960,
+        -1.0L / 360,
+        1.0L / 1260,
+        -1.0L / 1680,
+        1.0L / 1188,
+        -691.0L / 360360,
+        1.0L / 156,
+        -3617.0L / 122400,
+        43867.0L / 244188,
+        -174611.0L / 125400,
+        77683.0L / 5796,
+        -236364091.0L / 1506960,
+        657931.0L / 300,
+        -3392780147.0L / 93960,
     };
     const long double w = 1 / (b.hi * b.hi);
     long double s = 0;
@@ -27,26 +36,26 @@ TPair StirlingRemainder(TPair b) {
 
 // The rule by Newton's method on the Legendre polynomial from the usual cosine starts.
 TGaussLegendre20 MakeGaussLegendre20() {
-        TGaussLegendre20 rule;
-        constexpr int n = 20;
-        for (int i = 0; i < n; ++i) {
-            long double x = std::cos(kPi * (i + 0.75L) / (n + 0.5L)), derivative = 0;
-            for (int iteration = 0; iteration < 100; ++iteration) {
-                long double p0 = 1, p1 = 0;
-                for (int k = 1; k <= n; ++k) {
-                    const long double p2 = p1;
-                    p1 = p0;
-                    p0 = ((2 * k - 1) * x * p1 - (k - 1) * p2) / k;
-                }
-                derivative = n * (x * p0 - p1) / (x * x - 1);
-                const long double step = p0 / derivative;
-                x -= step;
-                if (std::fabs(step) <= 1e-21L) break;
+    TGaussLegendre20 rule;
+    constexpr int n = 20;
+    for (int i = 0; i < n; ++i) {
+        long double x = std::cos(kPi * (i + 0.75L) / (n + 0.5L)), derivative = 0;
+        for (int iteration = 0; iteration < 100; ++iteration) {
+            long double p0 = 1, p1 = 0;
+            for (int k = 1; k <= n; ++k) {
+                const long double p2 = p1;
+                p1 = p0;
+                p0 = ((2 * k - 1) * x * p1 - (k - 1) * p2) / k;
             }
-            rule.node[i] = x;
-            rule.weight[i] = 2 / ((1 - x * x) * derivative * derivative);
+            derivative = n * (x * p0 - p1) / (x * x - 1);
+            const long double step = p0 / derivative;
+            x -= step;
+            if (std::fabs(step) <= 1e-21L) break;
         }
-        return rule;
+        rule.node[i] = x;
+        rule.weight[i] = 2 / ((1 - x * x) * derivative * derivative);
+    }
+    return rule;
 }
 
 // e^d − 1 − d (upper) or e^(−d) − 1 + d (lower), d ≥ 0, without cancellation.
@@ -66,7 +75,8 @@ long double SmallShapeUpperTail(long double a, long double x, long* terms) {
     constexpr long double kZeta2 = 1.644934066848226436472415166646025189L;
     constexpr long double kZeta3 = 1.202056903159594285399738161511449991L;
     constexpr long double kZeta4 = 1.082323233711138191516003696541167903L;
-    const long double log_gamma = a * (-kEuler + a * (kZeta2 / 2 + a * (-kZeta3 / 3 + a * kZeta4 / 4)));
+    const long double log_gamma =
+        a * (-kEuler + a * (kZeta2 / 2 + a * (-kZeta3 / 3 + a * kZeta4 / 4)));
     const long double L = a * (std::log(x) - chi2::kLn2) - log_gamma;
     long double sum = 0, power = 1;  // Σ (−z)^n/(n!·(a + n)), to 2^-70 of its first term
     long n = 0;
@@ -103,7 +113,8 @@ long double TailIntegral(long double a, long double z, bool upper, long* points)
     for (long p = panels - 1; p >= 0; --p) {  // the small values first
         const long double mid = (p + 0.5L) * h;
         long double panel = 0;
-        for (int i = 0; i < 20; ++i) panel += rule.weight[i] * ExpX87(-D(mid + h / 2 * rule.node[i]));
+        for (int i = 0; i < 20; ++i)
+            panel += rule.weight[i] * ExpX87(-D(mid + h / 2 * rule.node[i]));
         sum += panel;
     }
     if (points) *points += 20 * panels;
@@ -138,8 +149,8 @@ TPair LogGammaStar(long double a) {
     TPair product{a, 0};
     for (int j = 1; j < n; ++j) product = product * TwoSum(a, j);
     const TPair b = TwoSum(a, n);
-    return StirlingRemainder(b) + (b - 0.5L) * LogPair(b) -
-           TwoSum(a, -0.5L) * LogPair(a) - static_cast<long double>(n) - LogPair(product);
+    return StirlingRemainder(b) + (b - 0.5L) * LogPair(b) - TwoSum(a, -0.5L) * LogPair(a) -
+           static_cast<long double>(n) - LogPair(product);
 }
 
 const TShapeConstants& ShapeConstants(long double a) {
@@ -230,7 +241,8 @@ TPair UpperFraction(long double a, long double z, long* terms, bool coarse) {
     auto b = [&](long n) { return TwoSum(z, 2 * static_cast<long double>(n) + 1) - a; };
     TPair p = b(levels), q{1, 0};
     for (long k = levels - 1; k >= 0; --k) {
-        const TPair next = b(k) * p + TwoSum(a, -static_cast<long double>(k + 1)) * static_cast<long double>(k + 1) * q;
+        const TPair next = b(k) * p + TwoSum(a, -static_cast<long double>(k + 1)) *
+                                          static_cast<long double>(k + 1) * q;
         q = p;
         p = next;
         if (std::fabs(p.hi) > 0x1p8000L) {

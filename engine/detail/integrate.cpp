@@ -53,8 +53,10 @@ long double WorkBeyondCounts(long double lo, long double end, const TIntegrandSh
                 parts[count][1] = v;
                 ++count;
             }
-            if (z.lower > u) v = z.lower;
-            else u = std::fmin(z.upper, v);
+            if (z.lower > u)
+                v = z.lower;
+            else
+                u = std::fmin(z.upper, v);
         }
     }
     long double rules = 0;
@@ -77,8 +79,7 @@ std::uint64_t MinimumRuleApplications(long double width) {
     return Saturated(LeastRuleApplications(width));
 }
 
-std::uint64_t ExpectedRuleApplications(long double A, long double B,
-                                       const TIntegrandShape* shape) {
+std::uint64_t ExpectedRuleApplications(long double A, long double B, const TIntegrandShape* shape) {
     const long double width = std::fabs(B - A);
     const long double whole = LeastRuleApplications(width);
     if (!shape || !(width > 0) || !std::isfinite(width)) return Saturated(whole);

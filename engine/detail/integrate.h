@@ -32,8 +32,7 @@ std::uint64_t MinimumRuleApplications(long double width);
 // The rule applications a run over [A, B] is expected to make outside the zero stretches (and
 // below the point where every call faults): the width rule's count for the whole interval,
 // scaled to the share of it that is real work. Without a shape, MinimumRuleApplications.
-std::uint64_t ExpectedRuleApplications(long double A, long double B,
-                                       const TIntegrandShape* shape);
+std::uint64_t ExpectedRuleApplications(long double A, long double B, const TIntegrandShape* shape);
 
 // The most real work a run may need: 2^42 rule applications, or x up to 2^40 ≈ 1.1·10^12 in
 // the plain order for df ≥ 2, days of work. More is refused at once (EWorkLimit::AtLeast).
@@ -52,8 +51,8 @@ void RefineIntegral(long double& S, Integrand F, long double A, long double B,
                     const TIntegrandShape* shape = nullptr);
 
 // The integral of F over [A, B], A < B, starting from the estimate 0.
-long double Integrate(Integrand F, long double A, long double B,
-                      TIntegrationStats* stats = nullptr, TIntegrationControl* control = nullptr,
+long double Integrate(Integrand F, long double A, long double B, TIntegrationStats* stats = nullptr,
+                      TIntegrationControl* control = nullptr,
                       const TIntegrandShape* shape = nullptr);
 
 }  // namespace chi2

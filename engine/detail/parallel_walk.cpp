@@ -35,11 +35,11 @@ struct TTopNode {
                             // value of a zero subtree and what a negligible half stands for
                             // (it changes no sum)
     int left = -1, right = -1;
-    bool step_counted = false;   // Faulted: the fault came after the step's own counting
+    bool step_counted = false;       // Faulted: the fault came after the step's own counting
     TStepEnd end = TStepEnd::Piece;  // Leaf: an accepted piece, or one of endless zeros
-    std::exception_ptr fault;    // Faulted, or a Subtree that faulted
-    TIntegrationStats counts;    // Subtree, Skipped
-    std::size_t order = 0;       // place among subtrees and faulted nodes, sequential order
+    std::exception_ptr fault;        // Faulted, or a Subtree that faulted
+    TIntegrationStats counts;        // Subtree, Skipped
+    std::size_t order = 0;           // place among subtrees and faulted nodes, sequential order
 };
 
 class TParallelRefinement {
@@ -77,9 +77,8 @@ private:
                 TSibling sibling;
                 sibling.from = n.sibling_from;
                 sibling.to = n.sibling_to;
-                const std::optional<TIntegrationStats> skipped =
-                    SkippedCounts(f_, shape_, n.level > 0 ? &sibling : nullptr, n.s, n.a, n.b,
-                                  n.level);
+                const std::optional<TIntegrationStats> skipped = SkippedCounts(
+                    f_, shape_, n.level > 0 ? &sibling : nullptr, n.s, n.a, n.b, n.level);
                 if (skipped) {
                     n.counts = *skipped;
                     n.kind = TTopNode::Skipped;
@@ -178,20 +177,14 @@ private:
         const TTopNode& n = nodes_[i];
         if (n.step_counted) CountStep(counts, n.level);
         switch (n.kind) {
-        case TTopNode::Faulted:
-            std::rethrow_exception(n.fault);
-        case TTopNode::Leaf:
-            CountBranchEnd(counts, n.end, n.a, n.b);
-            return n.value;
-        case TTopNode::Skipped:
-            counts += n.counts;
-            return n.value;
+        case TTopNode::Faulted: std::rethrow_exception(n.fault);
+        case TTopNode::Leaf: CountBranchEnd(counts, n.end, n.a, n.b); return n.value;
+        case TTopNode::Skipped: counts += n.counts; return n.value;
         case TTopNode::Subtree:
             counts += n.counts;
             if (n.fault) std::rethrow_exception(n.fault);
             return n.value;
-        case TTopNode::Split:
-            break;
+        case TTopNode::Split: break;
         }
         const long double left_value = Walk(n.left, counts);
         const long double right_value = Walk(n.right, counts);

@@ -12,9 +12,15 @@ namespace {
 // Nodes and weights of the 9-point Gauss–Legendre rule on [−1, 1], written to 18 decimals and
 // converted to the nearest extended value (a table rounded to double would be another table).
 constexpr long double kNodes[9] = {
-    -0.968160239507626090L, -0.836031107326635794L, -0.613371432700590397L,
-    -0.324253423403808929L, 0.0L,                   0.324253423403808929L,
-    0.613371432700590397L,  0.836031107326635794L,  0.968160239507626090L,
+    -0.968160239507626090L,
+    -0.836031107326635794L,
+    -0.613371432700590397L,
+    -0.324253423403808929L,
+    0.0L,
+    0.324253423403808929L,
+    0.613371432700590397L,
+    0.836031107326635794L,
+    0.968160239507626090L,
 };
 constexpr long double kWeights[9] = {
     0.081274388361574412L, 0.180648160694857404L, 0.260610696402935462L,

@@ -69,10 +69,11 @@ inline void CountEndlessZeros(TIntegrationStats& counts, long double a, long dou
 }
 
 // A step that ends its branch of the tree: an accepted piece, or a piece of endless zeros.
-inline void CountBranchEnd(TIntegrationStats& counts, TStepEnd end, long double a,
-                           long double b) {
-    if (end == TStepEnd::EndlessZeros) CountEndlessZeros(counts, a, b);
-    else ++counts.pieces;
+inline void CountBranchEnd(TIntegrationStats& counts, TStepEnd end, long double a, long double b) {
+    if (end == TStepEnd::EndlessZeros)
+        CountEndlessZeros(counts, a, b);
+    else
+        ++counts.pieces;
 }
 
 }  // namespace chi2::detail

@@ -52,7 +52,8 @@ long double RefinedLowerBound(Integrand F, const TIntegrandShape& shape, long do
     long double m = -1;
     const long double start = std::fmax(c, shape.falls_from + 2);
     const long double end = std::fmin(d, shape.rises_until - 1);
-    if (start + length <= d && Falls(shape, start, start)) m = Probe(F, start + 3);
+    if (start + length <= d && Falls(shape, start, start))
+        m = Probe(F, start + 3);
     else if (c >= 0 && end - length >= c && end - 3 > 0 && Rises(shape, end, end))
         m = Probe(F, end - 3);
     const long double bound = length * (m - 4 * kSubnormal) / 2;
@@ -81,7 +82,8 @@ std::optional<TIntegrationStats> NegligibleHalfCounts(Integrand F, const TIntegr
                                   ? sibling.refined_value
                                   : RefinedLowerBound(F, shape, sibling.from, sibling.to);
     if (!(other > 0) || !std::isfinite(other)) return std::nullopt;
-    const long double gap = std::nextafter(other, std::numeric_limits<long double>::infinity()) - other;
+    const long double gap =
+        std::nextafter(other, std::numeric_limits<long double>::infinity()) - other;
     if (!(2 * bound < gap)) return std::nullopt;
     return WidthOnlyCounts(a, b, level);
 }

@@ -67,7 +67,8 @@ TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStat
         direct = common + LogPair(TPair{TailIntegral(a, z, upper, &terms), 0});
     } else if (!upper) {
         method = "power series";
-        direct = common - ShapeConstants(a).log_a + LogPair(LowerSeries(a, z, &terms, need & kCoarse));
+        direct =
+            common - ShapeConstants(a).log_a + LogPair(LowerSeries(a, z, &terms, need & kCoarse));
     } else {
         method = "continued fraction";
         direct = common + LogPair(UpperFraction(a, z, &terms, need & kCoarse));

@@ -57,8 +57,8 @@ void RefineTree(long double& S, Integrand F, long double A, long double B, int b
                 sibling.to = up.right_end;
             }
         }
-        const std::optional<TIntegrationStats> skipped = SkippedCounts(
-            F, context.shape, pending.empty() ? nullptr : &sibling, s, a, b, level);
+        const std::optional<TIntegrationStats> skipped =
+            SkippedCounts(F, context.shape, pending.empty() ? nullptr : &sibling, s, a, b, level);
         if (skipped) {
             // The sum it enters is the same whatever it would have added.
             counts += *skipped;

@@ -19,9 +19,9 @@ struct TAbandoned {};
 // What a refinement shares with its caller and, when parallel, with the other subtrees.
 struct TRunContext {
     TIntegrationControl* control = nullptr;
-    const TIntegrandShape* shape = nullptr;                  // none: the plain order
+    const TIntegrandShape* shape = nullptr;                 // none: the plain order
     const std::atomic<std::size_t>* first_fault = nullptr;  // earliest faulting subtree
-    std::size_t index = 0;                                   // this subtree's place in order
+    std::size_t index = 0;                                  // this subtree's place in order
 };
 
 // The refinement of one (sub)tree in the plain order, on an explicit stack. Counts go into

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<chi2::TCalcInput> read = chi2::ReadCalcInput(x, df, separator);
     if (!read) return 0;
     if (!(read->x > 0) || read->df < 1 || chi2::DegreesOfFreedom != read->df) {
-        std::fprintf(stderr, "accepted x %Lg df %d (stored %d)\n", read->x, read->df, chi2::DegreesOfFreedom);
+        std::fprintf(stderr, "accepted x %Lg df %d (stored %d)\n", read->x, read->df,
+                     chi2::DegreesOfFreedom);
         std::abort();
     }
     const long double width = read->df <= 1 ? 2 * std::sqrt(read->x) : read->x;

@@ -35,13 +35,15 @@ TTarget Target(const chi2::TQuestionInput& in, const chi2::TRequest& request) {
     const long double v = in.value[0];
     if (in.tiny && request.scale != chi2::TScale::Plain) {
         const long double minus_log = std::log(in.mantissa) + in.exponent * ln10;  // ln(−ln P)…
-        return {request.scale == chi2::TScale::Log10 ? minus_log + std::log(ln10) : minus_log, !upper};
+        return {request.scale == chi2::TScale::Log10 ? minus_log + std::log(ln10) : minus_log,
+                !upper};
     }
     if (request.scale == chi2::TScale::Log10) {
         const long double ln_p = v * ln10;
         return ln_p > -0.5L ? TTarget{std::log(-std::expm1(ln_p)), !upper} : TTarget{ln_p, upper};
     }
-    if (request.scale == chi2::TScale::Ln) return v > -0.5L ? TTarget{std::log(-std::expm1(v)), !upper} : TTarget{v, upper};
+    if (request.scale == chi2::TScale::Ln)
+        return v > -0.5L ? TTarget{std::log(-std::expm1(v)), !upper} : TTarget{v, upper};
     if (in.tiny) return {std::log(in.mantissa) + in.exponent * ln10, upper};
     if (in.flipped) return {std::log(in.complement), !upper};
     return {std::log(v), upper};
@@ -61,11 +63,12 @@ void CheckRoundTrip(long double x, const chi2::TQuestionInput& in, const chi2::T
     // f/T from the logarithms' pairs: far out both are some −x/2, and their extended parts
     // alone would leave the difference to rounding.
     const long double slope = std::exp((f.log - tail.log) + (f.log_lo - tail.log_lo));
-    const long double bound =
-        2 * (slope * std::fmax(x * 5e-15L, 2 * LDBL_TRUE_MIN) + 1e-17L * (1 + std::fabs(target.log)));
+    const long double bound = 2 * (slope * std::fmax(x * 5e-15L, 2 * LDBL_TRUE_MIN) +
+                                   1e-17L * (1 + std::fabs(target.log)));
     if (!(std::fabs(log_tail - target.log) <= bound)) {
         char why[160];
-        std::snprintf(why, sizeof why, "quantile read back: ln T = %.20Lg, ln P = %.20Lg, bound %.3Lg", log_tail,
+        std::snprintf(why, sizeof why,
+                      "quantile read back: ln T = %.20Lg, ln P = %.20Lg, bound %.3Lg", log_tail,
                       target.log, bound);
         Fail(why, line);
     }
@@ -76,9 +79,9 @@ void CheckRoundTrip(long double x, const chi2::TQuestionInput& in, const chi2::T
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     using chi2::TQuestion;
-    static const TQuestion kQuestions[] = {TQuestion::Lower, TQuestion::UpperTail, TQuestion::Between,
-                                           TQuestion::Density, TQuestion::Quantile,
-                                           TQuestion::UpperQuantile};
+    static const TQuestion kQuestions[] = {TQuestion::Lower,    TQuestion::UpperTail,
+                                           TQuestion::Between,  TQuestion::Density,
+                                           TQuestion::Quantile, TQuestion::UpperQuantile};
     chi2::TRequest request;
     request.question = kQuestions[data[0] % 6];
     request.scale = static_cast<chi2::TScale>((data[0] / 6) % 3);
@@ -108,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     static const std::regex shape(
-        "^     (log10 |ln )?(P\\((X2 < |X2 >= |[^ ]+ < X2 < )[^ )]+\\)|f\\([^ )]+\\)|x) = ([^ ]+)$");
+        "^     (log10 |ln )?(P\\((X2 < |X2 >= |[^ ]+ < X2 < )[^ )]+\\)|f\\([^ )]+\\)|x) = ([^ "
+        "]+)$");
     std::smatch m;
     if (!std::regex_match(line, m, shape)) Fail("line shape", line);
     std::string number = m[4].str();
@@ -122,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isnan(value)) Fail("NaN", line);
     if (quantile && !request.integrate) CheckRoundTrip(value, *checked.input, request, line);
     if (!quantile && !density && logarithm && value > 0) Fail("log of a probability above 0", line);
-    if (!quantile && !density && !logarithm && !(value >= 0 && value <= 1)) Fail("probability", line);
+    if (!quantile && !density && !logarithm && !(value >= 0 && value <= 1))
+        Fail("probability", line);
     if (density && !logarithm && !(value >= 0)) Fail("density", line);
     return 0;
 }

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Lines as the reader counts them: ended by LF, CR LF or a CR alone.
     int lines = 1;
     for (std::size_t i = 0; i < text.size(); ++i)
-        lines += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+        lines +=
+            text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     try {
         if (proportions) {
             const std::size_t end = text.find('\n');
@@ -51,13 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         format.header = static_cast<chi2::THeader>((choice / 120) % 3);
         const chi2::TCountTable table = chi2::ReadCountTable(text, format);
         for (const chi2::TTableNote& note : table.notes)
-            if (note.line < 1 || note.line > lines || note.cell.empty()) Fail("a note on a place that does not exist");
+            if (note.line < 1 || note.line > lines || note.cell.empty())
+                Fail("a note on a place that does not exist");
         if (table.rows < 1 || table.columns < 1 ||
             table.counts.size() != static_cast<std::size_t>(table.rows) * table.columns)
             Fail("a table of the wrong shape");
         const chi2::TTestResult result = chi2::RunTableTest(table, options);
-        if (!(result.p.value >= 0 && result.p.value <= 1 && result.p.log <= 0)) Fail("a p-value outside [0, 1]");
-        if (result.method != chi2::TTestMethod::Fisher && !(result.statistic >= 0 && std::isfinite(result.statistic)))
+        if (!(result.p.value >= 0 && result.p.value <= 1 && result.p.log <= 0))
+            Fail("a p-value outside [0, 1]");
+        if (result.method != chi2::TTestMethod::Fisher &&
+            !(result.statistic >= 0 && std::isfinite(result.statistic)))
             Fail("a statistic below 0 or not finite");
         // An expected count is 0 only where it lies below the extended range (1 beside 10^4932,
         // in a column of 10^-2433, expects 10^-7365): its logarithm from the margins says so.
@@ -72,17 +76,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const long double e = result.expected[i];
             long double log_e = std::log(row[i / c]) + std::log(column[i % c]) - std::log(result.n);
             if (result.kind == chi2::TTestKind::GoodnessOfFit)
-                log_e = options.expected.empty() ? std::log(result.n / result.expected.size())
-                                                 : std::log(result.n) + std::log(options.expected[i]) - std::log(weights);
-            if (!(e > 0 || (e == 0 && log_e < std::log(LDBL_TRUE_MIN) + 1))) Fail("an expected count not above 0");
+                log_e =
+                    options.expected.empty()
+                        ? std::log(result.n / result.expected.size())
+                        : std::log(result.n) + std::log(options.expected[i]) - std::log(weights);
+            if (!(e > 0 || (e == 0 && log_e < std::log(LDBL_TRUE_MIN) + 1)))
+                Fail("an expected count not above 0");
             sum += e;
         }
-        if (!(std::fabs(sum - result.n) <= 1e-12L * result.n)) Fail("expected counts that do not add up to n");
+        if (!(std::fabs(sum - result.n) <= 1e-12L * result.n))
+            Fail("expected counts that do not add up to n");
         if (result.kind == chi2::TTestKind::Independence &&
             !(result.cramers_v >= 0 && result.cramers_v <= 1 + 1e-15L))
             Fail("Cramér's V outside [0, 1]");
     } catch (const chi2::ETableError& error) {
-        if (error.Line() < 0 || error.Line() > lines || error.Column() < 0 || error.Message().empty())
+        if (error.Line() < 0 || error.Line() > lines || error.Column() < 0 ||
+            error.Message().empty())
             Fail("an error at a place that does not exist: " + error.Message());
     }
     return 0;

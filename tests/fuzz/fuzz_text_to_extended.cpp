@@ -50,7 +50,8 @@ void CheckFormats(long double v, char separator, const std::string& text) {
     if (magnitude < 1e9L) {
         const long double unit = std::max(std::pow(10.0L, -5.0L), std::pow(10.0L, e - 9.0L));
         const long double fixed = ReadBack(chi2::FormatFixed(v, 9, 5, separator), separator);
-        if (std::fabs(fixed - v) > 0.5L * unit * 1.0001L + slack) Fail("fixed format", text, fixed, v);
+        if (std::fabs(fixed - v) > 0.5L * unit * 1.0001L + slack)
+            Fail("fixed format", text, fixed, v);
     }
 }
 
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!grammar) Fail("accepted a text outside the grammar", text, v, 0);
     if (std::isinf(expected)) {
-        if (!(std::fabs(v) >= LDBL_MAX * (1 - 1e-18L))) Fail("accepted an overflowing text", text, v, expected);
+        if (!(std::fabs(v) >= LDBL_MAX * (1 - 1e-18L)))
+            Fail("accepted an overflowing text", text, v, expected);
         return 0;
     }
     if (std::fabs(v - expected) > 4 * Ulp(expected)) Fail("value", text, v, expected);

@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<std::int32_t> expected = chi2::oracle::Integer(text);
     if (ours != expected) {
-        std::fprintf(stderr, "TextToInteger(\"%.*s\"): ours %s%d, oracle %s%d\n", int(size), text.data(),
-                     ours ? "" : "invalid ", ours.value_or(0), expected ? "" : "invalid ", expected.value_or(0));
+        std::fprintf(stderr, "TextToInteger(\"%.*s\"): ours %s%d, oracle %s%d\n", int(size),
+                     text.data(), ours ? "" : "invalid ", ours.value_or(0),
+                     expected ? "" : "invalid ", expected.value_or(0));
         std::abort();
     }
     return 0;

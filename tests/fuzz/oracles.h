@@ -28,7 +28,8 @@ inline std::optional<std::int32_t> Integer(std::string_view text) {
         std::string digits = m[2].str();
         digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
         if (digits.size() > 8) return std::nullopt;
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 16)));
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(std::strtoul(digits.c_str(), nullptr, 16)));
     }
     return std::nullopt;
 }
@@ -38,7 +39,8 @@ inline std::optional<std::int32_t> Integer(std::string_view text) {
 // make at most 4999 with no digit after one that brings it to 500 or more.
 inline std::regex ExtendedPattern(char separator) {
     std::string pattern = "^ *[+-]?([0-9]*)(";
-    if (std::string_view("\\^$.|?*+()[]{}").find(separator) != std::string_view::npos) pattern += '\\';
+    if (std::string_view("\\^$.|?*+()[]{}").find(separator) != std::string_view::npos)
+        pattern += '\\';
     pattern += separator;
     pattern += "[0-9]*)?([eE][+-]?([0-9]*))? *$";
     return std::regex(pattern);
@@ -46,13 +48,16 @@ inline std::regex ExtendedPattern(char separator) {
 
 inline bool ExtendedGrammar(std::string_view text, char separator) {
     static const std::regex point = ExtendedPattern('.'), comma = ExtendedPattern(',');
-    const std::regex& grammar = separator == '.' ? point : separator == ',' ? comma : ExtendedPattern(separator);
+    const std::regex& grammar = separator == '.'   ? point
+                                : separator == ',' ? comma
+                                                   : ExtendedPattern(separator);
     std::match_results<std::string_view::const_iterator> m;
     if (!std::regex_match(text.begin(), text.end(), m, grammar)) return false;
     if (m[1].length() == 0 && !m[2].matched) return false;  // neither a digit nor a separator
     std::string exponent = m[4].str();
-    exponent.erase(0, exponent.find_first_not_of('0') == std::string::npos ? exponent.size()
-                                                                          : exponent.find_first_not_of('0'));
+    exponent.erase(0, exponent.find_first_not_of('0') == std::string::npos
+                          ? exponent.size()
+                          : exponent.find_first_not_of('0'));
     if (exponent.size() <= 3) return true;
     return exponent.size() == 4 && std::stoi(exponent.substr(0, 3)) < 500;
 }

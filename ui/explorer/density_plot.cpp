@@ -48,20 +48,26 @@ TFrame FrameFor(const QRectF& rect, const QFontMetricsF& metrics, const TDensity
     frame.top = curve.top * 1.1L;
     const qreal line = metrics.height();
     const qreal top = rect.top() + line * 2.6, bottom = rect.bottom() - line * 2.4;
-    frame.y_ticks = RoundTicks(0, frame.top, std::max(2, static_cast<int>((bottom - top) / (line * 2.2))));
+    frame.y_ticks =
+        RoundTicks(0, frame.top, std::max(2, static_cast<int>((bottom - top) / (line * 2.2))));
     qreal label_width = metrics.horizontalAdvance(QStringLiteral("0"));
     for (long double t : frame.y_ticks.at)
-        label_width = std::max(label_width, metrics.horizontalAdvance(Text(TickLabel(t, frame.y_ticks.step, separator))));
+        label_width =
+            std::max(label_width,
+                     metrics.horizontalAdvance(Text(TickLabel(t, frame.y_ticks.step, separator))));
     const qreal left = rect.left() + label_width + line * 1.6, right = rect.right() - line;
-    frame.area = QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
+    frame.area =
+        QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
     // As many x ticks as their labels leave room for.
     int count = std::max(2, static_cast<int>(frame.area.width() / (line * 4)));
     for (int round = 0; round < 8; ++round) {
         frame.x_ticks = RoundTicks(frame.from, frame.to, count);
         qreal widest = 0;
         for (long double t : frame.x_ticks.at)
-            widest = std::max(widest, metrics.horizontalAdvance(Text(TickLabel(t, frame.x_ticks.step, separator))));
-        if (count <= 2 || (widest + line * 1.5) * frame.x_ticks.at.size() <= frame.area.width()) break;
+            widest = std::max(widest, metrics.horizontalAdvance(
+                                          Text(TickLabel(t, frame.x_ticks.step, separator))));
+        if (count <= 2 || (widest + line * 1.5) * frame.x_ticks.at.size() <= frame.area.width())
+            break;
         count = std::max(2, count * 2 / 3);
     }
     return frame;
@@ -86,7 +92,8 @@ void PaintShade(QPainter& painter, const TFrame& frame, const TDensityCurve& cur
     path.moveTo(frame.X(from), frame.Y(0));
     path.lineTo(frame.X(from), frame.Y(CurveAt(curve, from)));
     for (std::size_t i = 0; i < curve.x.size(); ++i)
-        if (curve.x[i] > from && curve.x[i] < to) path.lineTo(frame.X(curve.x[i]), frame.Y(curve.f[i]));
+        if (curve.x[i] > from && curve.x[i] < to)
+            path.lineTo(frame.X(curve.x[i]), frame.Y(curve.f[i]));
     path.lineTo(frame.X(to), frame.Y(CurveAt(curve, to)));
     path.lineTo(frame.X(to), frame.Y(0));
     path.closeSubpath();
@@ -113,21 +120,25 @@ void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture&
 
     // Grid and ticks.
     painter.setPen(QPen(kGrid, 1));
-    for (long double t : frame.y_ticks.at) painter.drawLine(QPointF(area.left(), frame.Y(t)), QPointF(area.right(), frame.Y(t)));
-    for (long double t : frame.x_ticks.at) painter.drawLine(QPointF(frame.X(t), area.top()), QPointF(frame.X(t), area.bottom()));
+    for (long double t : frame.y_ticks.at)
+        painter.drawLine(QPointF(area.left(), frame.Y(t)), QPointF(area.right(), frame.Y(t)));
+    for (long double t : frame.x_ticks.at)
+        painter.drawLine(QPointF(frame.X(t), area.top()), QPointF(frame.X(t), area.bottom()));
     painter.setPen(kAxis);
     for (long double t : frame.y_ticks.at) {
         const QString label = Text(TickLabel(t, frame.y_ticks.step, picture.separator));
         const qreal y = frame.Y(t);
         painter.drawLine(QPointF(area.left() - 4, y), QPointF(area.left(), y));
-        painter.drawText(QRectF(rect.left(), y - line / 2, area.left() - rect.left() - line * 0.5, line),
-                         Qt::AlignRight | Qt::AlignVCenter, label);
+        painter.drawText(
+            QRectF(rect.left(), y - line / 2, area.left() - rect.left() - line * 0.5, line),
+            Qt::AlignRight | Qt::AlignVCenter, label);
     }
     for (long double t : frame.x_ticks.at) {
         const QString label = Text(TickLabel(t, frame.x_ticks.step, picture.separator));
         const qreal x = frame.X(t);
         painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 4));
-        painter.drawText(QRectF(x - 100, area.bottom() + 5, 200, line), Qt::AlignHCenter | Qt::AlignTop, label);
+        painter.drawText(QRectF(x - 100, area.bottom() + 5, 200, line),
+                         Qt::AlignHCenter | Qt::AlignTop, label);
     }
     painter.drawText(QRectF(area.left(), area.bottom() + line + 6, area.width(), line),
                      Qt::AlignHCenter | Qt::AlignTop, picture.x_title);
@@ -143,7 +154,10 @@ void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture&
     for (std::size_t i = 0; i < curve.x.size(); ++i) {
         const long double f = std::isfinite(curve.f[i]) ? curve.f[i] : frame.top * 2;
         const QPointF p(frame.X(curve.x[i]), frame.Y(f));
-        if (started) path.lineTo(p); else path.moveTo(p);
+        if (started)
+            path.lineTo(p);
+        else
+            path.moveTo(p);
         started = true;
     }
     painter.setPen(QPen(kCurve, 2));
@@ -184,14 +198,17 @@ void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture&
 
     // Each stretch's probability, just above the curve over what is shown of it (or at the
     // edge it lies beyond), where the eye already is.
-    for (std::size_t i = 0; i < r.shades.size() && i < static_cast<std::size_t>(picture.shade_labels.size()); ++i) {
+    for (std::size_t i = 0;
+         i < r.shades.size() && i < static_cast<std::size_t>(picture.shade_labels.size()); ++i) {
         const QString& label = picture.shade_labels[i];
         const long double from = std::clamp(r.shades[i].from, frame.from, frame.to);
         const long double to = std::clamp(r.shades[i].to, frame.from, frame.to);
         const long double at = (from + to) / 2;
         const qreal w = metrics.horizontalAdvance(label) + 10;
-        const qreal x = std::clamp(frame.X(at) - w / 2, area.left() + 2, std::max(area.left() + 2, area.right() - w));
-        const qreal y = std::clamp(frame.Y(CurveAt(curve, at)) - line * 2.2, area.top() + line * 0.4, area.bottom() - line * 1.6);
+        const qreal x = std::clamp(frame.X(at) - w / 2, area.left() + 2,
+                                   std::max(area.left() + 2, area.right() - w));
+        const qreal y = std::clamp(frame.Y(CurveAt(curve, at)) - line * 2.2,
+                                   area.top() + line * 0.4, area.bottom() - line * 1.6);
         const QRectF box(x, y, w, line * 1.3);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 220));
@@ -202,7 +219,8 @@ void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture&
     painter.restore();
 }
 
-QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio, const QFont& font) {
+QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio,
+                         const QFont& font) {
     QImage image(size * pixel_ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixel_ratio);
     image.fill(Qt::white);
@@ -220,7 +238,8 @@ namespace {
 // the device's error state alone, so that is looked at before the commit, which looks again.
 bool WriteFile(const QString& path, QString* reason, const std::function<bool(QSaveFile&)>& write) {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && write(file) && file.error() == QFileDevice::NoError && file.commit())
+    if (file.open(QIODevice::WriteOnly) && write(file) && file.error() == QFileDevice::NoError &&
+        file.commit())
         return true;
     *reason = file.errorString();
     return false;  // the temporary file goes with file
@@ -261,12 +280,14 @@ TDensityPlot::TDensityPlot(QWidget* parent) : QWidget(parent) {
 void TDensityPlot::SetPicture(TPlotPicture picture) {
     picture_ = std::move(picture);
     pending_.clear();
-    if (picture_.results && active_ >= static_cast<int>(picture_.results->markers.size())) active_ = 0;
+    if (picture_.results && active_ >= static_cast<int>(picture_.results->markers.size()))
+        active_ = 0;
     update();
 }
 
 long double TDensityPlot::Marker(int marker) const {
-    if (marker < static_cast<int>(pending_.size()) && !std::isnan(pending_[marker])) return pending_[marker];
+    if (marker < static_cast<int>(pending_.size()) && !std::isnan(pending_[marker]))
+        return pending_[marker];
     return picture_.results->markers[marker];
 }
 
@@ -286,13 +307,16 @@ bool TDensityPlot::Movable() const {
 }
 
 TDensityPlot::TAxis TDensityPlot::Axis() const {
-    const TFrame frame = FrameFor(QRectF(rect()), QFontMetricsF(font()), picture_.results->curve, picture_.separator);
-    const long double step = frame.x_ticks.step > 0 ? frame.x_ticks.step : (frame.to - frame.from) / 10;
+    const TFrame frame = FrameFor(QRectF(rect()), QFontMetricsF(font()), picture_.results->curve,
+                                  picture_.separator);
+    const long double step =
+        frame.x_ticks.step > 0 ? frame.x_ticks.step : (frame.to - frame.from) / 10;
     return {frame.from, frame.to, step, frame.area.left(), frame.area.width()};
 }
 
 long double TDensityPlot::ValueAt(const TAxis& axis, qreal pixel_x) const {
-    const long double from = dragging_ >= 0 ? drag_from_ : axis.from, to = dragging_ >= 0 ? drag_to_ : axis.to;
+    const long double from = dragging_ >= 0 ? drag_from_ : axis.from,
+                      to = dragging_ >= 0 ? drag_to_ : axis.to;
     const qreal t = std::clamp((pixel_x - axis.left) / axis.width, 0.0, 1.0);
     return from + static_cast<long double>(t) * (to - from);
 }
@@ -318,7 +342,8 @@ void TDensityPlot::mousePressEvent(QMouseEvent* event) {
     const TAxis axis = Axis();
     const long double value = ValueAt(axis, event->position().x());
     dragging_ = 0;
-    if (picture_.results->markers.size() == 2) dragging_ = std::fabs(value - Marker(0)) <= std::fabs(value - Marker(1)) ? 0 : 1;
+    if (picture_.results->markers.size() == 2)
+        dragging_ = std::fabs(value - Marker(0)) <= std::fabs(value - Marker(1)) ? 0 : 1;
     drag_from_ = picture_.results->curve.from;
     drag_to_ = picture_.results->curve.to;
     active_ = dragging_;
@@ -341,8 +366,10 @@ void TDensityPlot::keyPressEvent(QKeyEvent* event) {
     const long double tick = axis.step;
     long double step = 0;
     switch (event->key()) {
-    case Qt::Key_Left: case Qt::Key_Down: step = -tick / 10; break;
-    case Qt::Key_Right: case Qt::Key_Up: step = tick / 10; break;
+    case Qt::Key_Left:
+    case Qt::Key_Down: step = -tick / 10; break;
+    case Qt::Key_Right:
+    case Qt::Key_Up: step = tick / 10; break;
     case Qt::Key_PageDown: step = -tick; break;
     case Qt::Key_PageUp: step = tick; break;
     case Qt::Key_Space:

@@ -22,11 +22,11 @@ namespace chi2 {
 // What the picture shows.
 struct TPlotPicture {
     std::shared_ptr<const TDistributionResults> results;  // none: an empty frame
-    bool stale = false;          // the inputs have changed into something not computable
+    bool stale = false;  // the inputs have changed into something not computable
     char separator = '.';
-    QStringList shade_labels;    // written on each shaded stretch, e.g. "P(χ² ≥ 3.84) = 0.0500435"
-    QString description;         // the shaded probability in words, for the SVG's description
-    QStringList marker_labels;   // one per marker, e.g. "x = 3.84"
+    QStringList shade_labels;  // written on each shaded stretch, e.g. "P(χ² ≥ 3.84) = 0.0500435"
+    QString description;       // the shaded probability in words, for the SVG's description
+    QStringList marker_labels;  // one per marker, e.g. "x = 3.84"
     QString x_title = QStringLiteral("x"), y_title = QStringLiteral("f(x)");
 };
 
@@ -34,7 +34,8 @@ struct TPlotPicture {
 void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture& picture);
 
 // The picture as an image of the given size in device-independent pixels at a pixel ratio.
-QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio, const QFont& font);
+QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio,
+                         const QFont& font);
 
 // Writes a PNG file at twice the size, for sharp print; false with a reason where it cannot
 // be written to the end, the file that was there left as it was.

@@ -206,7 +206,8 @@ void TDistributionPage::ShowFieldsOf(TDistributionQuestion question) {
 }
 
 void TDistributionPage::MarkField(TField& field, TFieldProblem problem) {
-    const QString reason = FieldReason(problem, QString(field.label->text()).remove('&'), separator_);
+    const QString reason =
+        FieldReason(problem, QString(field.label->text()).remove('&'), separator_);
     field.reason->setText(reason);
     field.reason->setVisible(!reason.isEmpty());
     QPalette palette = QApplication::palette(field.edit);
@@ -396,8 +397,10 @@ void TDistributionPage::OnMarkerMoved(int marker, long double value) {
     const Q question = Question();
     // A move on the picture of another question (chosen during a drag) is not this one's.
     if (!results_ || results_->input.question != question) return;
-    if (ReadsX(question)) x_.edit->setText(text);
-    else if (ReadsInterval(question)) (marker == 0 ? a_ : b_).edit->setText(text);
+    if (ReadsX(question))
+        x_.edit->setText(text);
+    else if (ReadsInterval(question))
+        (marker == 0 ? a_ : b_).edit->setText(text);
 }
 
 QString TDistributionPage::ResultsText() const {
@@ -491,8 +494,10 @@ void TDistributionPage::SavePicture() {
             ? SaveDensityPlotSvg(plot_->Picture(), ExportSize(), plot_->font(), path,
                                  window()->windowTitle(), &reason)
             : SaveDensityPlotPng(plot_->Picture(), ExportSize(), plot_->font(), path, &reason);
-    if (saved) Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
-    else failed(reason);
+    if (saved)
+        Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
+    else
+        failed(reason);
 }
 
 bool TDistributionPage::eventFilter(QObject* watched, QEvent* event) {

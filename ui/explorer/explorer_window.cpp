@@ -35,8 +35,10 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     auto* copy_action = new QAction(this);
     copy_action->setShortcut(QKeySequence::Copy);
     connect(copy_action, &QAction::triggered, this, [this] {
-        if (pages_->currentWidget() == tests_) tests_->CopyResults();
-        else distribution_->CopyResults();
+        if (pages_->currentWidget() == tests_)
+            tests_->CopyResults();
+        else
+            distribution_->CopyResults();
     });
     addAction(copy_action);
     auto* save_action = new QAction(this);

@@ -48,7 +48,8 @@ void TExplorerWorker::Run() {
             cancel_ = false;
         }
         try {
-            auto results = std::make_shared<const TDistributionResults>(ComputeDistribution(input, &cancel_));
+            auto results =
+                std::make_shared<const TDistributionResults>(ComputeDistribution(input, &cancel_));
             Deliver(id, std::move(results), {});
         } catch (const ECancelled&) {
             // A newer input is on its way.
@@ -63,7 +64,8 @@ void TExplorerWorker::Run() {
 void TExplorerWorker::Deliver(std::uint64_t id, std::shared_ptr<const TDistributionResults> results,
                               const std::string& error) {
     QMetaObject::invokeMethod(
-        receiver_, [done = done_, id, results = std::move(results), error] { done(id, results, error); },
+        receiver_,
+        [done = done_, id, results = std::move(results), error] { done(id, results, error); },
         Qt::QueuedConnection);
 }
 

@@ -18,7 +18,8 @@ QString FieldReason(TFieldProblem problem, const QString& name, char separator) 
     case TFieldProblem::TooLarge:
         return QCoreApplication::translate("chi2::FieldReasons", "%1 is beyond the extended range")
             .arg(name);
-    case TFieldProblem::DfNotPositive: return QCoreApplication::translate("chi2::FieldReasons", "df must be greater than 0");
+    case TFieldProblem::DfNotPositive:
+        return QCoreApplication::translate("chi2::FieldReasons", "df must be greater than 0");
     case TFieldProblem::DfTooSmall:
         return QCoreApplication::translate("chi2::FieldReasons", "df must be at least %1")
             .arg(Text(FormatNumber(kSmallestDf, separator)));
@@ -30,8 +31,10 @@ QString FieldReason(TFieldProblem problem, const QString& name, char separator) 
                                            "%1 must be greater than 0 and less than 1")
             .arg(name);
     case TFieldProblem::NotNegative:
-        return QCoreApplication::translate("chi2::FieldReasons", "%1 must be less than 0").arg(name);
-    case TFieldProblem::NotAboveA: return QCoreApplication::translate("chi2::FieldReasons", "b must be greater than a");
+        return QCoreApplication::translate("chi2::FieldReasons", "%1 must be less than 0")
+            .arg(name);
+    case TFieldProblem::NotAboveA:
+        return QCoreApplication::translate("chi2::FieldReasons", "b must be greater than a");
     }
     return {};
 }

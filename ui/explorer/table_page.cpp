@@ -48,7 +48,8 @@ public:
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         const QModelIndex current = currentIndex();
-        if (action == MoveNext && current.row() == rowCount() - 1 && current.column() == columnCount() - 1)
+        if (action == MoveNext && current.row() == rowCount() - 1 &&
+            current.column() == columnCount() - 1)
             return {};
         if (action == MovePrevious && current.row() == 0 && current.column() == 0) return {};
         return QTableWidget::moveCursor(action, modifiers);
@@ -63,7 +64,8 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     grid_->setAccessibleName(tr("Counts"));
     grid_->installEventFilter(this);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    auto* grid_label = new QLabel(tr("Cou&nts (rows and columns of a table, or one row or column)"), this);
+    auto* grid_label =
+        new QLabel(tr("Cou&nts (rows and columns of a table, or one row or column)"), this);
     grid_label->setBuddy(grid_);
     grid_label->setWordWrap(true);
 
@@ -124,7 +126,8 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     row(log10_p_, tr("log10 p-value"), "log10_p_value");
     row(n_, tr("n"), "n");
     row(cramers_v_, tr("Cramér's V"), "cramers_v");
-    p_.value->setMinimumWidth(p_.value->fontMetrics().horizontalAdvance(QStringLiteral("0,00000000000000E-0000")));
+    p_.value->setMinimumWidth(
+        p_.value->fontMetrics().horizontalAdvance(QStringLiteral("0,00000000000000E-0000")));
 
     warning_ = new QLabel(this);
     warning_->setWordWrap(true);
@@ -148,7 +151,8 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     note_->hide();
 
     auto* edit_buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_row, remove_row, add_column, remove_column}) edit_buttons->addWidget(b);
+    for (QPushButton* b : {add_row, remove_row, add_column, remove_column})
+        edit_buttons->addWidget(b);
     edit_buttons->addStretch(1);
     auto* file_buttons = new QHBoxLayout;
     for (QPushButton* b : {paste, open, clear}) file_buttons->addWidget(b);
@@ -177,10 +181,29 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     top->addLayout(right, 1);
 
     // Tab order: the grid and its buttons, the options, the results, the buttons beneath.
-    QWidget* order[] = {grid_, add_row, remove_row, add_column, remove_column, paste, open, clear,
-                        method_, correction_, expected_, show_expected_, test_.value, method_row_.value,
-                        statistic_.value, df_.value, p_.value, log10_p_.value, n_.value, cramers_v_.value,
-                        expected_grid_, to_distribution_, copy};
+    QWidget* order[] = {grid_,
+                        add_row,
+                        remove_row,
+                        add_column,
+                        remove_column,
+                        paste,
+                        open,
+                        clear,
+                        method_,
+                        correction_,
+                        expected_,
+                        show_expected_,
+                        test_.value,
+                        method_row_.value,
+                        statistic_.value,
+                        df_.value,
+                        p_.value,
+                        log10_p_.value,
+                        n_.value,
+                        cramers_v_.value,
+                        expected_grid_,
+                        to_distribution_,
+                        copy};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(add_row, &QPushButton::clicked, this, &TTablePage::AddRow);
@@ -192,7 +215,8 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     connect(clear, &QPushButton::clicked, this, &TTablePage::Clear);
     connect(copy, &QPushButton::clicked, this, &TTablePage::CopyResults);
     connect(to_distribution_, &QPushButton::clicked, this, [this] {
-        if (result_ && result_->method != TTestMethod::Fisher) emit ShowInDistribution(result_->df, result_->statistic);
+        if (result_ && result_->method != TTestMethod::Fisher)
+            emit ShowInDistribution(result_->df, result_->statistic);
     });
     connect(grid_, &QTableWidget::itemChanged, this, [this] {  // the user's edit of a cell
         Note(QString());  // what became of a file or a copy is past
@@ -255,8 +279,9 @@ void TTablePage::PlaceTable(const TCountTable& table, int row, int column) {
         grid_->setColumnCount(std::max(grid_->columnCount(), column + table.columns));
         for (int r = 0; r < table.rows; ++r)
             for (int c = 0; c < table.columns; ++c)
-                grid_->setItem(row + r, column + c,
-                               new QTableWidgetItem(Text(RoundTripNumber(table.At(r, c), separator_))));
+                grid_->setItem(
+                    row + r, column + c,
+                    new QTableWidgetItem(Text(RoundTripNumber(table.At(r, c), separator_))));
         if (row != 0 || column != 0) return;
         for (int r = 0; r < static_cast<int>(table.row_labels.size()); ++r)
             grid_->setVerticalHeaderItem(r, new QTableWidgetItem(Text(table.row_labels[r])));
@@ -267,7 +292,8 @@ void TTablePage::PlaceTable(const TCountTable& table, int row, int column) {
 
 bool TTablePage::Fits(long long rows, long long columns) {
     if (rows * columns <= kMaxCells) return true;
-    Note(tr("The table would have more than %1 cells, which this window does not take.").arg(kMaxCells));
+    Note(tr("The table would have more than %1 cells, which this window does not take.")
+             .arg(kMaxCells));
     return false;
 }
 
@@ -278,14 +304,16 @@ QString TTablePage::ReadingNotes(const TCountTable& table) const {
     for (const TTableNote& note : table.notes) {
         QString text;
         switch (note.kind) {
-            case TReadingNote::DecimalComma:
-                text = tr("Line %1: %2 was read as one number, the comma being the decimal separator; "
-                          "separate the cells by semicolons or tabs to read them as cells.");
-                break;
-            case TReadingNote::GuessedHeader:
-                text = tr("Line %1 was read as a header, as %2 is not a number; correct it in the file to "
-                          "count it.");
-                break;
+        case TReadingNote::DecimalComma:
+            text =
+                tr("Line %1: %2 was read as one number, the comma being the decimal separator; "
+                   "separate the cells by semicolons or tabs to read them as cells.");
+            break;
+        case TReadingNote::GuessedHeader:
+            text =
+                tr("Line %1 was read as a header, as %2 is not a number; correct it in the file to "
+                   "count it.");
+            break;
         }
         notes += QLatin1Char(' ') + text.arg(note.line).arg(QString::fromStdString(note.cell));
     }
@@ -297,7 +325,9 @@ void TTablePage::LoadTable(std::string_view text, const QString& source) {
         const TCountTable table = ReadCountTable(text, separator_);
         if (static_cast<long long>(table.rows) * table.columns > kMaxCells) {
             Note(tr("%1 has %2 cells; this window takes up to %3 (chi2calc-cli --test takes any).")
-                          .arg(source).arg(static_cast<long long>(table.rows) * table.columns).arg(kMaxCells));
+                     .arg(source)
+                     .arg(static_cast<long long>(table.rows) * table.columns)
+                     .arg(kMaxCells));
             return;
         }
         {
@@ -330,7 +360,8 @@ void TTablePage::Paste() {
         QStringList lines = text.split(QLatin1Char('\n'));
         while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) lines.pop_back();
         int width = 0;
-        for (const QString& line : lines) width = std::max<int>(width, line.split(QLatin1Char('\t')).size());
+        for (const QString& line : lines)
+            width = std::max<int>(width, line.split(QLatin1Char('\t')).size());
         if (!Fits(row + lines.size(), column + width)) return;
         Refill([&] {
             grid_->setRowCount(std::max<int>(grid_->rowCount(), row + lines.size()));
@@ -345,13 +376,16 @@ void TTablePage::Paste() {
 }
 
 void TTablePage::OpenCsv() {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open a table of counts"), QString(),
-                                                      tr("Tables (*.csv *.tsv *.txt);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open a table of counts"), QString(),
+                                     tr("Tables (*.csv *.tsv *.txt);;All files (*)"));
     if (path.isEmpty()) return;
     const QString name = QFileInfo(path).fileName();
     const std::optional<QByteArray> bytes = ReadTableFile(path, name);
     // The bytes as they are: the reader knows UTF-8 and UTF-16 with its byte order mark.
-    if (bytes) LoadTable(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())), name);
+    if (bytes)
+        LoadTable(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
+                  name);
 }
 
 // Only a regular file is read: a device such as /dev/zero never ends, and a FIFO without a
@@ -410,13 +444,15 @@ QString TTablePage::ResultsText() const {
     if (!result_) return text;
     for (const TResultRow* row : Rows())
         if (!row->value->isHidden())
-            text += row->name->text().remove(QLatin1Char('&')) + QLatin1Char('\t') + row->value->text() + QLatin1Char('\n');
+            text += row->name->text().remove(QLatin1Char('&')) + QLatin1Char('\t') +
+                    row->value->text() + QLatin1Char('\n');
     return text;
 }
 
 bool TTablePage::eventFilter(QObject* watched, QEvent* event) {
     if (LeaveCopyToWindow(watched, event)) return true;
-    if (watched == grid_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    if (watched == grid_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool editing = QApplication::focusWidget() != grid_;  // a cell's editor has the keys
         if (!editing && (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Delete) ||
@@ -468,7 +504,8 @@ void TTablePage::ClearResults(const QString& why) {
 
 void TTablePage::Recompute() {
     UpdateOptions();
-    std::vector<std::vector<std::string>> cells(grid_->rowCount(), std::vector<std::string>(grid_->columnCount()));
+    std::vector<std::vector<std::string>> cells(grid_->rowCount(),
+                                                std::vector<std::string>(grid_->columnCount()));
     bool any = false;
     {
         const QSignalBlocker quiet(grid_);  // the marks of an earlier problem go
@@ -502,28 +539,51 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
     const int line = error.Line(), column = error.Column();
     QString what;
     switch (error.Problem()) {
-        case TTableProblem::Unquoted: what = tr("a quotation mark is not closed, or text follows it"); break;
-        case TTableProblem::EmptyCell: what = tr("the cell is empty"); break;
-        case TTableProblem::NotANumber: what = tr("not a number"); break;
-        case TTableProblem::OutOfRange: what = tr("the number is beyond the extended range"); break;
-        case TTableProblem::Negative: what = tr("a count cannot be negative"); break;
-        case TTableProblem::NotText: what = tr("this is not text, or UTF-16 without its byte order mark: save the table as UTF-8"); break;
-        case TTableProblem::NoCounts: what = tr("there are no counts"); break;
-        case TTableProblem::HeaderLength: what = tr("the header has more or fewer cells than there are columns"); break;
-        case TTableProblem::Ragged: what = tr("the rows are not all as long"); break;
-        case TTableProblem::SingleCell: what = tr("a single count: there is nothing to compare it with"); break;
-        case TTableProblem::NoObservations: what = tr("every count is 0"); break;
-        case TTableProblem::Overflow: what = tr("the counts add up beyond the extended range"); break;
-        case TTableProblem::ZeroRow: what = tr("a row of zeros: its expected counts are 0"); break;
-        case TTableProblem::ZeroColumn: what = tr("a column of zeros: its expected counts are 0"); break;
-        case TTableProblem::BadProportion: what = tr("expected proportion %1 is empty, negative or not a number").arg(column); break;
-        case TTableProblem::NoProportions: what = tr("no expected proportions"); break;
-        case TTableProblem::ProportionCount: what = tr("as many expected proportions as counts are needed"); break;
-        case TTableProblem::ZeroProportion: what = tr("expected proportion %1 is 0, which makes its expected count 0").arg(column); break;
-        case TTableProblem::ProportionsForTable: what = tr("expected proportions are for one row or one column"); break;
-        case TTableProblem::FisherShape: what = tr("Fisher's exact test is for a table of 2 rows and 2 columns"); break;
-        case TTableProblem::NotWhole: what = tr("Fisher's exact test needs whole counts"); break;
-        case TTableProblem::FisherTooLarge: what = tr("Fisher's exact test would take too long for margins this large"); break;
+    case TTableProblem::Unquoted:
+        what = tr("a quotation mark is not closed, or text follows it");
+        break;
+    case TTableProblem::EmptyCell: what = tr("the cell is empty"); break;
+    case TTableProblem::NotANumber: what = tr("not a number"); break;
+    case TTableProblem::OutOfRange: what = tr("the number is beyond the extended range"); break;
+    case TTableProblem::Negative: what = tr("a count cannot be negative"); break;
+    case TTableProblem::NotText:
+        what =
+            tr("this is not text, or UTF-16 without its byte order mark: save the table as UTF-8");
+        break;
+    case TTableProblem::NoCounts: what = tr("there are no counts"); break;
+    case TTableProblem::HeaderLength:
+        what = tr("the header has more or fewer cells than there are columns");
+        break;
+    case TTableProblem::Ragged: what = tr("the rows are not all as long"); break;
+    case TTableProblem::SingleCell:
+        what = tr("a single count: there is nothing to compare it with");
+        break;
+    case TTableProblem::NoObservations: what = tr("every count is 0"); break;
+    case TTableProblem::Overflow: what = tr("the counts add up beyond the extended range"); break;
+    case TTableProblem::ZeroRow: what = tr("a row of zeros: its expected counts are 0"); break;
+    case TTableProblem::ZeroColumn:
+        what = tr("a column of zeros: its expected counts are 0");
+        break;
+    case TTableProblem::BadProportion:
+        what = tr("expected proportion %1 is empty, negative or not a number").arg(column);
+        break;
+    case TTableProblem::NoProportions: what = tr("no expected proportions"); break;
+    case TTableProblem::ProportionCount:
+        what = tr("as many expected proportions as counts are needed");
+        break;
+    case TTableProblem::ZeroProportion:
+        what = tr("expected proportion %1 is 0, which makes its expected count 0").arg(column);
+        break;
+    case TTableProblem::ProportionsForTable:
+        what = tr("expected proportions are for one row or one column");
+        break;
+    case TTableProblem::FisherShape:
+        what = tr("Fisher's exact test is for a table of 2 rows and 2 columns");
+        break;
+    case TTableProblem::NotWhole: what = tr("Fisher's exact test needs whole counts"); break;
+    case TTableProblem::FisherTooLarge:
+        what = tr("Fisher's exact test would take too long for margins this large");
+        break;
     }
     if (IsProportionProblem(error.Problem()) || (line == 0 && column == 0)) return what;
     if (line == 0) return tr("Column %1: %2").arg(column).arg(what);
@@ -552,11 +612,13 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     ClearResults(QString());
     result_ = result;
     const bool fisher = result.method == TTestMethod::Fisher;
-    test_.value->setText(result.kind == TTestKind::Independence ? tr("independence") : tr("goodness of fit"));
-    method_row_.value->setText(fisher                                            ? tr("Fisher's exact test (two-sided)")
-                               : result.method == TTestMethod::LikelihoodRatio ? tr("likelihood ratio (G)")
-                               : result.corrected ? tr("Pearson's chi-square with Yates' correction")
-                                                  : tr("Pearson's chi-square"));
+    test_.value->setText(result.kind == TTestKind::Independence ? tr("independence")
+                                                                : tr("goodness of fit"));
+    method_row_.value->setText(
+        fisher                                          ? tr("Fisher's exact test (two-sided)")
+        : result.method == TTestMethod::LikelihoodRatio ? tr("likelihood ratio (G)")
+        : result.corrected ? tr("Pearson's chi-square with Yates' correction")
+                           : tr("Pearson's chi-square"));
     statistic_.Show(!fisher);
     df_.Show(!fisher);
     if (!fisher) {
@@ -573,11 +635,14 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     if (independence) cramers_v_.value->setText(Number(result.cramers_v));
     for (TResultRow* row : Rows()) row->value->setCursorPosition(0);
     if (!fisher && result.small.Doubtful()) {
-        QString text = tr("The chi-square approximation may be inaccurate: %1 of %2 expected counts are below 5")
-                           .arg(result.small.below5).arg(result.small.cells);
+        QString text = tr("The chi-square approximation may be inaccurate: %1 of %2 expected "
+                          "counts are below 5")
+                           .arg(result.small.below5)
+                           .arg(result.small.cells);
         if (result.small.below1 > 0) text += tr(", %1 below 1").arg(result.small.below1);
         text += QLatin1Char('.');
-        if (result.fisher_possible) text += QLatin1Char(' ') + tr("Fisher's exact test (Method) does not rely on it.");
+        if (result.fisher_possible)
+            text += QLatin1Char(' ') + tr("Fisher's exact test (Method) does not rely on it.");
         warning_->setText(text);
         warning_->show();
     }
@@ -590,7 +655,10 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
             if (const QTableWidgetItem* header = grid_->verticalHeaderItem(r))
                 expected_grid_->setVerticalHeaderItem(r, new QTableWidgetItem(header->text()));
             for (int c = 0; c < table.columns; ++c)
-                expected_grid_->setItem(r, c, new QTableWidgetItem(Number(result.expected[static_cast<std::size_t>(r) * table.columns + c])));
+                expected_grid_->setItem(
+                    r, c,
+                    new QTableWidgetItem(
+                        Number(result.expected[static_cast<std::size_t>(r) * table.columns + c])));
         }
         for (int c = 0; c < table.columns; ++c)
             if (const QTableWidgetItem* header = grid_->horizontalHeaderItem(c))

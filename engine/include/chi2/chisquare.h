@@ -4,10 +4,10 @@
 //   df ≥ 2:  P = ∫_0^x t^(df/2 − 1) e^(−t/2) dt / (2^(df/2) Γ(df/2))
 //
 // Both integrals are computed by Integrate, the engine's adaptive Gauss–Legendre integrator, in
-// extended precision. Faults are errors (errors.h): EOverflow when the kernel's power overflows (large df and x) or when the
-// normalising constant does (df ≥ 3212), EZeroDivide when a subnormal x makes an integration
-// point 0 (df ≥ 2). Nothing is clamped: the result is returned as computed (docs/method.md,
-// "The calculator's lower tail").
+// extended precision. Faults are errors (errors.h): EOverflow when the kernel's power overflows
+// (large df and x) or when the normalising constant does (df ≥ 3212), EZeroDivide when a subnormal
+// x makes an integration point 0 (df ≥ 2). Nothing is clamped: the result is returned as computed
+// (docs/method.md, "The calculator's lower tail").
 //
 // Platform-free: no I/O; the only state is DegreesOfFreedom.
 #pragma once

@@ -2,9 +2,9 @@
 // is a given probability P, for whole and fractional df > 0, from ln P, so that P may lie far
 // below the extended range.
 //
-// Method: Halley steps on ln T(x) − ln P (T the tail of closed_form_tails.h), in ln x on the lower side of
-// the mean (there ln P grows as a·ln x) and in x on the upper (there ln Q falls as −x/2), the
-// other side's 1 − P taken in pairs where the answer lies across the mean; started from the
+// Method: Halley steps on ln T(x) − ln P (T the tail of closed_form_tails.h), in ln x on the lower
+// side of the mean (there ln P grows as a·ln x) and in x on the upper (there ln Q falls as −x/2),
+// the other side's 1 − P taken in pairs where the answer lies across the mean; started from the
 // Wilson–Hilferty approximation or, far out, from the tail's leading term, and kept inside a
 // bracket that bisection narrows whenever a step would leave it. The first steps evaluate the
 // tail to extended precision only, the last ones (from 10^-8 of ln P on) in pairs. Stopping
@@ -52,7 +52,8 @@ long double ChiSquareQuantileOfLog(long double log_p, bool base10, long double d
 // The same from a logarithm so near 0 that it is subnormal or below the extended range, given
 // as −mantissa·10^exponent (mantissa > 0, the logarithm below 2^-16000 in size): its digits
 // give 1 − P, where the answer lies.
-long double ChiSquareQuantileOfTinyLog(long double mantissa, long exponent, bool base10, long double df,
-                                       bool upper, TClosedFormStats* stats = nullptr);
+long double ChiSquareQuantileOfTinyLog(long double mantissa, long exponent, bool base10,
+                                       long double df, bool upper,
+                                       TClosedFormStats* stats = nullptr);
 
 }  // namespace chi2

@@ -14,9 +14,10 @@
 // a ≥ 50 near the mean a Gauss–Legendre integral of the tail in ln t. The other side is 1 minus
 // the one computed, in pairs, where it is at least 1.8·10^-6 (df ≥ 10^-3): at most 20 of the
 // 128 bits are lost, none that the result keeps; below df 2·10^-6, where P is 1 within the
-// pairs' precision, Q comes directly from a series of its own. An interval: the difference of the small tails, T1·(1 − e^(ln T2 − ln T1)),
-// or, where that leaves less than 1/20 of T1, Gauss–Legendre rules in ln x. Stopping rules:
-// series terms below 2^-100 of the sum; the fraction to 1.5 times the levels that reach 2^-62.
+// pairs' precision, Q comes directly from a series of its own. An interval: the difference of the
+// small tails, T1·(1 − e^(ln T2 − ln T1)), or, where that leaves less than 1/20 of T1,
+// Gauss–Legendre rules in ln x. Stopping rules: series terms below 2^-100 of the sum; the fraction
+// to 1.5 times the levels that reach 2^-62.
 //
 // Error: ln T to some 2^-110·|ln T| absolute; the value within a unit in the last place and
 // correctly rounded but within some 2^-40 of a unit of a midpoint. Measured against mpmath at

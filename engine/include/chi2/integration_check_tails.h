@@ -19,8 +19,8 @@ namespace chi2 {
 
 // For df ≥ 1 and X > 0; the counts, also of a run that a fault ends, go to stats.
 long double IntegratedUpperTail(long double X, std::int32_t df, TIntegrationStats* stats = nullptr,
-                               TIntegrationControl* control = nullptr);
+                                TIntegrationControl* control = nullptr);
 long double IntegratedLowerTail(long double X, std::int32_t df, TIntegrationStats* stats = nullptr,
-                               TIntegrationControl* control = nullptr);
+                                TIntegrationControl* control = nullptr);
 
 }  // namespace chi2

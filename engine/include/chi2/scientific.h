@@ -13,7 +13,7 @@ namespace chi2 {
 struct TScientific {
     long double mantissa = 0;  // in [1, 10); 0 for a probability of 0
     long exponent = 0;
-    long double log10 = 0;     // log10 P, −∞ for 0
+    long double log10 = 0;  // log10 P, −∞ for 0
 };
 
 // The mantissa is good to 15 digits for |log10 P| below 10^15; from 2^62 on, where the
