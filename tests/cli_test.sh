@@ -76,7 +76,7 @@ check skip_huge 0 "     P(X2 < 1000000000000) = 1.00000" "rules=4398046511102 st
 check skip_plain_same 0 "     P(X2 < 100000) = 1.00000" "rules=524286 steps=262143 pieces=131072 depth=17" --stats --plain-order 1e5 2
 
 # Upper tails and quantiles (values against Boost.Math at 50 digits: 2·gamma_q_inv(3/2, 0.95)
-# = 0.35184631774927139…; more in integration_check_test).
+# = 0.35184631774927139…; more in integration_check_tails_test).
 check upper 0 "     P(X2 >= 100) = 3.45493138298486E-5" "" --upper 100 50
 check quantile 0 "     x = 7.81472790325118" "" --quantile 0.95 3
 check critical_value 0 "     x = 3.84145882069413" "" --quantile --upper 0.05 1
