@@ -65,6 +65,8 @@ constexpr const char* kUsageTemplate =
     "               that logarithm (below 0)\n"
     "  --integrate  --lower, --upper and --quantile by integrating the density, as the\n"
     "               calculator does (whole DF), instead of the closed forms\n"
+    "  --bare       with a mode: print the number alone, without its name (\"0.05\" for\n"
+    "               \"     P(X2 >= x) = 0.05\"), one line each, for pipelines\n"
     "  --test       a chi-square test from a table of counts in FILE (or on standard input):\n"
     "               rows of counts separated by tabs, semicolons, commas (unless the comma is\n"
     "               the decimal separator) or blanks; a header row and a first column of labels\n"
@@ -120,7 +122,7 @@ struct TOptions {
     unsigned threads = 0;
     bool plain_order = false;
     bool lower = false, upper = false, between = false, density = false, quantile = false;
-    bool log10 = false, ln = false, integrate = false;
+    bool log10 = false, ln = false, integrate = false, bare = false;
     bool test = false;
     chi2::cli::TTestModeOptions table;  // --test's own options
     bool test_options = false;          // any of them given
@@ -141,6 +143,7 @@ struct TOptions {
             request.question = TQuestion::Lower;
         request.scale = log10 ? chi2::TScale::Log10 : ln ? chi2::TScale::Ln : chi2::TScale::Plain;
         request.integrate = integrate;
+        request.bare = bare;
         return request;
     }
 
@@ -148,7 +151,7 @@ struct TOptions {
     std::string Conflict() const {
         const int tails = lower + upper;
         if (test && (batch || stats || threads || plain_order || tails || between || density ||
-                     quantile || log10 || ln || integrate))
+                     quantile || log10 || ln || integrate || bare))
             return "--test takes only the test options (see --help)";
         if (test_options && !test)
             return "--expected, --likelihood-ratio, --no-correction, --fisher, "
@@ -162,6 +165,7 @@ struct TOptions {
         if (log10 && ln) return "choose one of --log10 and --log";
         const bool mode = tails + between + density + quantile > 0;
         if ((log10 || ln) && !mode) return "--log10 and --log need a mode (see --help)";
+        if (bare && !mode) return "--bare needs a mode: the calculator's line is always whole";
         if (integrate && (between || density || !mode))
             return "--integrate goes with --lower, --upper or --quantile";
         if (integrate && (log10 || ln)) return "--integrate takes no --log10 or --log";
@@ -361,6 +365,8 @@ static int Main(int argc, char** argv) {
             options.ln = true;
         } else if (arg == "--integrate") {
             options.integrate = true;
+        } else if (arg == "--bare") {
+            options.bare = true;
         } else if (arg == "--test") {
             options.test = true;
         } else if (arg == "--likelihood-ratio" || arg == "--fisher") {

@@ -200,7 +200,8 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         } else {
             q = ChiSquareQuantile(x, input.df, upper, &answer.method);
         }
-        answer.line = "     x = " + FormatNumber(q, separator);
+        const std::string value = FormatNumber(q, separator);
+        answer.line = request.bare ? value : "     x = " + value;
         return answer;
     }
     TProbability p;
@@ -245,7 +246,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         const long double log = p.log + p.log_lo;
         value = FormatNumber(request.scale == TScale::Log10 ? log / kLn10 : log, separator);
     }
-    answer.line = "     " + ScaledName(request, name) + " = " + value;
+    answer.line = request.bare ? value : "     " + ScaledName(request, name) + " = " + value;
     return answer;
 }
 

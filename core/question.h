@@ -46,6 +46,7 @@ struct TRequest {
     TQuestion question = TQuestion::LowerTail;
     TScale scale = TScale::Plain;  // a probability's logarithm instead of it (quantiles: read)
     bool integrate = false;        // the integrated tails instead of the closed forms
+    bool bare = false;             // the number alone, without its name (for pipelines)
 };
 
 // The number of operands the question takes.

@@ -110,6 +110,14 @@ check log10_quantile_far_upper 0 "     x = 4.60517018598809E4925" "" --quantile 
 check log10_quantile_below 2 "" "chi2calc-cli: the answer lies below the smallest extended number, 3.6E-4951." --quantile --log10 -4e4928 281
 check log10_quantile_above 2 "" "chi2calc-cli: the answer lies above the largest extended number, 1.19E+4932." --quantile --upper --log10 -2.59e4931 1
 check log10_quantile_near_0 0 "     x = 23418.2723030498" "" --quantile --log10 -1e-4949 100
+# --bare: the number alone, in every mode; refused without one.
+check bare_upper 0 "0.0500435212487051" "" --upper --bare 3.84 1
+check bare_critical_value 0 "3.84145882069413" "" --bare --quantile --upper 0.05 1
+check bare_log10 0 "-217150.339011999" "" --upper --log10 --bare 1e6 1
+check bare_between 0 "0.228845252430321" "" --between --bare 1 2 3
+check bare_density 0 "0.0298468874830606" "" --density --bare 3.84 1
+check bare_needs_mode 64 "" "chi2calc-cli: --bare needs a mode*" --bare 3.84 1
+check bare_not_with_test 64 "" "chi2calc-cli: --test takes only the test options*" --test --bare /dev/null
 check log10_quantile_below_range 0 "     x = 461431.810654432" "" --quantile --log10 -1e-99999 100
 check quantile_tiny_df_crawl 0 "     x = 6.50635564473747" "" --quantile --log -7e-842 1.477e-839
 check quantile_tiny_df_coarse 0 "     x = 6.11420174052445" "" --quantile --upper .000000025 412e-8
@@ -140,6 +148,13 @@ $R
      P(X2 >= -1) = 1"
 if [ "$st" = 1 ] && [ "$out" = "$expect_batch" ] && [ "$(cat "$tmp_err")" = "chi2calc-cli: line 3: 3 fields, 2 expected" ]; then
   pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL batch fields (status %s)\n%s\n%s\n' "$st" "$out" "$(cat "$tmp_err")"; fi
+# --bare in a batch: one number a line, a refused line in its place as without --bare.
+out=$(printf '3.84 1\nx 1\n-1 3\n' | "$cli" --batch --upper --bare 2>"$tmp_err"); st=$?
+expect_batch="0.0500435212487051
+$R
+1"
+if [ "$st" = 1 ] && [ "$out" = "$expect_batch" ] && [ "$(cat "$tmp_err")" = "chi2calc-cli: line 2: x is not a number" ]; then
+  pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL batch bare (status %s)\n%s\n%s\n' "$st" "$out" "$(cat "$tmp_err")"; fi
 # A rounded probability gets one note for the whole batch.
 out=$(printf '1000000 1\n1e20 2\n3.84 1\n' | "$cli" --batch --upper 2>"$tmp_err"); st=$?
 if [ "$st" = 0 ] && [ "$(cat "$tmp_err")" = "chi2calc-cli: note: 2 lines print a value rounded to 0 or 1 that is not exactly so; --log10 prints their logarithms" ]; then
@@ -404,6 +419,7 @@ if localedef -i de_DE -f UTF-8 "$locdir/de_DE.UTF-8" >/dev/null 2>&1; then
   run_env=(LOCPATH="$locdir" LC_ALL=de_DE.UTF-8)
   check comma_locale 0 "     P(X2 < 3,84) = 0,94996" "" 3,84 1
   check comma_locale_refuses_point 1 "" "chi2calc-cli: 設定された値が不適切です" 3.84 1
+  check comma_locale_bare 0 "0,0298468874830606" "" --density --bare 3,84 1
   run_env=(LOCPATH="$locdir" LC_ALL= LC_NUMERIC=de_DE.UTF-8)
   check lc_numeric 0 "     P(X2 < 3,84) = 0,94996" "" 3,84 1
   run_env=()
