@@ -54,8 +54,55 @@ TDecimalDigits SignificantDigits(long double value, int n) {
     return d;
 }
 
-std::string FormatGeneral(long double value, int digits, char separator) {
-    const TDecimalDigits d = SignificantDigits(value, digits);
+TDecimalDigits RoundedDigits(long double value, long double lo, int n) {
+    TDecimalDigits d;
+    const long double magnitude = std::fabs(value);
+    if (!(magnitude >= LDBL_MIN) || !std::isfinite(magnitude) || n < 1) return d;
+    d.negative = std::signbit(value);
+    if (d.negative) lo = -lo;  // the pair's magnitude is |value| + lo
+
+    // 40 significant digits, exactly rounded by glibc: the first n, and after them how far the
+    // value lies from the midpoint of its two n-digit neighbours, to some 10^-25 of a unit of
+    // the n-th digit, far finer than the pair's low part, which is a few 10^-5 of it at most.
+    constexpr int kShown = 40;
+    n = std::min(n, kShown - 15);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", kShown - 1, magnitude);
+    std::string digits;
+    const char* p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (IsDigit(*p)) digits += *p;
+    d.exponent = std::atoi(p + 1) + 1;
+
+    long double beyond = 0;  // 0.d(n+1)d(n+2)…, the part of a unit of the n-th digit
+    for (int k = kShown - 1; k >= n; --k) beyond = (beyond + (digits[k] - '0')) / 10;
+    long double leading = 0;  // d1.d2d3… in [1, 10)
+    for (int k = std::min(kShown, 20) - 1; k >= 0; --k) leading = leading / 10 + (digits[k] - '0');
+    // lo in units of the n-th digit: lo/|value| times |value| in those units, leading·10^(n−1)
+    long double units = 1;
+    for (int k = 1; k < n; ++k) units *= 10;
+    const long double from_midpoint = (beyond - 0.5L) + lo / magnitude * leading * units;
+    const bool round_up = from_midpoint >= 0;  // an exact tie rounds half up, as ever
+    digits.resize(n);
+    if (round_up) {
+        int k = n - 1;
+        while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+        if (k >= 0) {
+            ++digits[k];
+        } else {
+            digits.assign(1, '1');
+            ++d.exponent;
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    d.digits = digits;
+    return d;
+}
+
+namespace {
+
+// Digits laid out in the general format for a precision of `digits`.
+std::string GeneralLayout(const TDecimalDigits& d, int digits, char separator) {
     if (d.digits.empty()) return "0";
     std::string out = d.negative ? "-" : "";
     const int e = d.exponent;
@@ -85,6 +132,12 @@ std::string FormatGeneral(long double value, int digits, char separator) {
     if (e - 1 < 0) out += '-';
     out += std::to_string(std::abs(e - 1));
     return out;
+}
+
+}  // namespace
+
+std::string FormatGeneral(long double value, int digits, char separator) {
+    return GeneralLayout(SignificantDigits(value, digits), digits, separator);
 }
 
 std::string FormatFixed(long double value, int digits, int decimals, char separator) {
@@ -163,10 +216,11 @@ std::string Scientific(const TScientific& s, int n, char separator) {
 
 }  // namespace
 
-std::string FormatNumber(long double value, char separator, int digits) {
+std::string FormatNumber(long double value, char separator, int digits, long double lo) {
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    if (value == 0 || std::isnan(value) || std::fabs(value) >= LDBL_MIN)
-        return FormatGeneral(value, digits, separator);
+    if (value == 0 || std::isnan(value)) return "0";
+    if (std::fabs(value) >= LDBL_MIN)
+        return GeneralLayout(RoundedDigits(value, lo, digits), digits, separator);
     const std::string text = Printed("%.*LE", digits - 1, std::fabs(value));  // d.ddd…E-dddd
     const std::size_t e = text.find('E');
     std::string significant;
@@ -176,6 +230,12 @@ std::string FormatNumber(long double value, char separator, int digits) {
     std::string number(value < 0 ? "-" : "");
     number += ENotation(significant, std::stol(text.substr(e + 1)), separator);
     return number;
+}
+
+std::string FormatOperand(long double value, char separator) {
+    if (std::isfinite(value) && std::fabs(value) >= LDBL_MIN)
+        return FormatGeneral(value, 15, separator);
+    return FormatNumber(value, separator);
 }
 
 std::string RoundTripNumber(long double value, char separator) {
@@ -212,7 +272,7 @@ TProbabilityText FormatProbability(const TProbability& p, char separator, int di
     if (beyond && s.mantissa > 0 && std::fabs(s.log10) < kDeepest)
         text.value = Scientific(s, digits, separator);
     else
-        text.value = std::isinf(p.value) ? "inf" : FormatGeneral(p.value, digits, separator);
+        text.value = FormatNumber(p.value, separator, digits, p.value_lo);
     if (p.value < kSmall && std::isfinite(s.log10))
         text.log10 = FormatGeneral(s.log10, 15, separator);
     return text;

@@ -23,6 +23,11 @@ struct TDecimalDigits {
 };
 TDecimalDigits SignificantDigits(long double value, int n);
 
+// value + lo (|lo| at most half a unit in the last place of value) rounded once to n ≤ 25
+// significant digits, an exact tie half up: the digits the modes print. Subnormal values are
+// zero here too.
+TDecimalDigits RoundedDigits(long double value, long double lo, int n);
+
 // General format: positional for 10^-4 ≤ |value| < 10^n after rounding to n digits
 // (3.84, 1000, 0.0001), otherwise scientific (1E-5, 1.5E-7, 1E15).
 std::string FormatGeneral(long double value, int digits, char separator);
@@ -40,10 +45,17 @@ struct TProbabilityText {
 // digits: significant digits, 15 unless fewer are wanted (a label on a picture).
 TProbabilityText FormatProbability(const TProbability& p, char separator, int digits = 15);
 
-// Any number in the general format, to `digits` significant digits, also among the subnormal
-// numbers (which the general format writes as 0): there with the digits the value has, in
-// E notation. Infinities are "inf" and "-inf".
-std::string FormatNumber(long double value, char separator, int digits = 15);
+// Any number in the general format, to `digits` significant digits rounded once from the
+// value (value + lo where the value's next bits are known, as a closed form's are), ties half
+// up; also among the subnormal numbers (which the general format writes as 0): there with the
+// digits the value has, in E notation. Infinities are "inf" and "-inf". The calculator's own
+// line keeps FormatGeneral and FormatFixed, which round to 18 digits first.
+std::string FormatNumber(long double value, char separator, int digits = 15, long double lo = 0);
+
+// An operand as read, echoed in a line: to 15 digits by the calculator's rule (18 digits, then
+// half up), so that a decimal typed with 16 to 18 digits comes back as its reader would round
+// the text; subnormal values with their digits, as FormatNumber.
+std::string FormatOperand(long double value, char separator);
 
 // The shortest text, 15 to 21 significant digits, that reads back (to the nearest extended
 // number) as the value itself: for a value handed from one field to another without a change.

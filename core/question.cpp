@@ -171,7 +171,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     TAnswer answer;
     const long double x = input.value[0];
     // Operands also among the subnormal numbers, with the digits of the value read.
-    const std::string sx = FormatNumber(x, separator);
+    const std::string sx = FormatOperand(x, separator);
     if (request.question == TQuestion::LowerTail && !request.integrate) {
         answer.line = ComputeResultLine(input.Calc(), separator, integration, control);
         return answer;
@@ -224,7 +224,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         break;
     }
     case TQuestion::Between:
-        name = "P(" + sx + " < X2 < " + FormatNumber(input.value[1], separator) + ")";
+        name = "P(" + sx + " < X2 < " + FormatOperand(input.value[1], separator) + ")";
         p = ChiSquareBetween(x, input.value[1], input.df, &answer.method);
         break;
     case TQuestion::Density:
@@ -237,7 +237,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     }
     std::string value;
     if (request.scale == TScale::Plain) {
-        value = FormatNumber(p.value, separator);
+        value = FormatNumber(p.value, separator, 15, p.value_lo);
         // A computed answer (its method named) is never exactly 0 or 1: 0 and 1 are rounded
         // then, also where even the logarithm is too small to tell them from exact.
         const bool computed = *answer.method.method != 0;

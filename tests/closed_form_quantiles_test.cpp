@@ -4,8 +4,7 @@
 // it.
 // Before printing: relative error at most 4·10^-19·max(1, |ln P|) times the sensitivity 1/a
 // below 2 df, P the probability asked for.
-// Printed to 15 significant digits: correctly rounded at 99.5 % of the points or more, and
-// never off by more than one unit.
+// Printed to 15 significant digits, rounded once: correctly rounded at every point.
 #include <quadmath.h>
 
 #include <cmath>
@@ -62,6 +61,8 @@ TEST(ClosedFormQuantiles, AgreeWithMpmathAndPrintCorrectlyRounded) {
                     mode.c_str(), tally.Total(), tally.exact, tally.one_unit, tally.worse);
         EXPECT_GE(tally.exact, 0.995 * tally.Total()) << mode;
         EXPECT_EQ(tally.worse, 0) << mode;
+        // Rounded once from the extended value, every point's 15 digits are mpmath's.
+        EXPECT_EQ(tally.one_unit, 0) << mode;
     }
 }
 

@@ -4,8 +4,8 @@
 // it.
 // Before printing: relative error at most 4·10^-19·max(1, |ln P|), P the probability; the same
 // bound on ln P where P lies beyond the extended range.
-// Printed to 15 significant digits: correctly rounded at 99.5 % of the points or more, and
-// never off by more than one unit. Also the integrated tails agree within their tolerance.
+// Printed to 15 significant digits, rounded once from the pair: correctly rounded at every
+// point. Also the integrated tails agree within their tolerance.
 #include <quadmath.h>
 
 #include <cmath>
@@ -59,7 +59,8 @@ TEST(ClosedFormTails, AgreeWithMpmathAndPrintCorrectlyRounded) {
             const __float128 want = strtoflt128(row.value.c_str(), nullptr);
             const long double relative = static_cast<long double>(fabsq(got.value / want - 1));
             EXPECT_LE(relative, bound) << at << " got " << got.value;
-            printed[row.mode].Add(UnitsApart(Printed(got.value, 15), RoundDecimal(row.value, 15)));
+            printed[row.mode].Add(
+                UnitsApart(Printed(got.value, 15, got.value_lo), RoundDecimal(row.value, 15)));
         }
         // log10 P as --log10 prints it
         const long double log10 = (got.log + got.log_lo) / 2.302585092994045684017991454684364208L;
@@ -74,6 +75,9 @@ TEST(ClosedFormTails, AgreeWithMpmathAndPrintCorrectlyRounded) {
                 mode.c_str(), what, tally.Total(), tally.exact, tally.one_unit, tally.worse);
             EXPECT_GE(tally.exact, 0.995 * tally.Total()) << mode << " " << what;
             EXPECT_EQ(tally.worse, 0) << mode << " " << what;
+            // Rounded once from the pair (the value and its next bits), every point's 15
+            // digits are mpmath's: no more off by a unit beside a midpoint.
+            EXPECT_EQ(tally.one_unit, 0) << mode << " " << what;
         }
     }
 }

@@ -76,6 +76,35 @@ TEST(Formats, EighteenDigitsFirstThenHalfUp) {
     EXPECT_TRUE(SignificantDigits(0.4L, -1).digits.empty());
 }
 
+// The modes' numbers are rounded once, from the value and, where known, its next bits: the
+// calculator's rule (18 digits, then half up) moves a value a hair below a midpoint onto it.
+TEST(Formats, ModesRoundOnceFromThePair) {
+    // The nearest extended number to 1.000000000000005 lies 1.5·10^-20 above it (mpmath);
+    // a low part of ∓4·10^-20 moves the pair to either side.
+    const long double half_up = 1.000000000000005L;
+    struct TCase {
+        long double value, lo;
+        const char* text;
+    } cases[] = {
+        {half_up, 0, "1.00000000000001"},
+        {half_up, -4e-20L, "1"},
+        {half_up, 4e-20L, "1.00000000000001"},
+        {-half_up, 4e-20L, "-1"},  // the low part of a negative pair counts against it
+        {1.32751315434002499551e-9L, 0, "1.32751315434002E-9"},
+        {0.5L, 0, "0.5"},
+        {9.9999999999999999L, 0, "10"},
+        {0.000123456789012345678L, 0, "0.000123456789012346"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(FormatNumber(c.value, '.', 15, c.lo), c.text)
+            << static_cast<double>(c.value) << " " << static_cast<double>(c.lo);
+    // The calculator's own line keeps its rule.
+    EXPECT_EQ(FormatGeneral(1.32751315434002499551e-9L, 15, '.'), "1.32751315434003E-9");
+    // An exact tie rounds half up, as before (not to even).
+    EXPECT_EQ(FormatNumber(2.5L, '.', 1), "3");
+    EXPECT_EQ(FormatNumber(0.125L, '.', 2), "0.13");
+}
+
 const __float128 kLn10 =
     strtoflt128("2.302585092994045684017991454684364207601101488628772976", nullptr);
 

@@ -50,9 +50,10 @@ inline TRounded RoundDecimal(const std::string& text, int n) {
     return r;
 }
 
-// The printed digits of a value, as the command line prints them.
-inline TRounded Printed(long double value, int n) {
-    const TDecimalDigits d = SignificantDigits(value, n);
+// The printed digits of a value (with its next bits, where known), as the command line prints
+// them: rounded once.
+inline TRounded Printed(long double value, int n, long double lo = 0) {
+    const TDecimalDigits d = RoundedDigits(value, lo, n);
     std::string digits = d.digits;
     digits.resize(n, '0');
     return {std::stoll(digits), d.exponent};

@@ -29,7 +29,12 @@ TProbability FromLog(TPair log) {
         p.value = log.hi > 0 ? log.hi : 0;
         p.log_lo = 0;
     } else {
-        p.value = ScaledToExtended(ExpPair(log));
+        const TScaledPair scaled = ExpPair(log);
+        p.value = ScaledToExtended(scaled);
+        if (std::isnormal(p.value)) {
+            const TPair m = QuickTwoSum(scaled.mantissa.hi, scaled.mantissa.lo);
+            p.value_lo = std::ldexp(m.lo, static_cast<int>(scaled.exponent));
+        }
     }
     return p;
 }

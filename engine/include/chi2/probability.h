@@ -9,6 +9,10 @@ namespace chi2 {
 struct TProbability {
     long double value = 0;
     long double log = 0, log_lo = 0;
+    // The bits the value leaves: value + value_lo is the closed form's result to some 2^-110
+    // (0 where the value is not a normal number, or is exact), for rounding its decimal digits
+    // once.
+    long double value_lo = 0;
 };
 
 // How a closed form was computed, for --stats: the method's name and its terms or levels
