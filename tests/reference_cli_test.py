@@ -2,8 +2,8 @@
 """chi2calc-cli's modes against the reference values (tests/data/chisquare_reference.tsv, from
 mpmath at 45 digits), through real pipes: every reference point of a mode goes into one
 --batch run, and each printed number is compared with the reference rounded to 15 significant
-digits. At least 99.5 % must match exactly and none may be off by more than one unit; also for
---log10. Probabilities below the extended range print as 0 and are compared by --log10 only.
+digits. Every one must match exactly (printed numbers are rounded once, from the closed form's
+pair); also for --log10. Probabilities below the extended range print as 0 and are compared by --log10 only.
 
     reference_cli_test.py CHI2CALC_CLI REFERENCE_TSV
 """
@@ -79,7 +79,7 @@ def main():
             name = mode + (" --log10" if log else "")
             print(f"{name:28} {total:5} points: {exact:5} correctly rounded, {off_one:3} one unit "
                   f"off, {len(worse)} worse")
-            if exact < 0.995 * total or worse:
+            if exact < 0.995 * total or worse or off_one:
                 failures += 1
                 for w in worse[:10]:
                     print("  FAIL", w)
