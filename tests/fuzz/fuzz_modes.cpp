@@ -3,7 +3,9 @@
 // Every input ends in a refusal with a reason, an answer outside the extended range, or a line
 // of its mode's shape with one number: a probability in [0, 1] (its logarithm at most 0), a
 // density at least 0; a quantile's x above 0 and read back: its tail (on the side away from
-// the bulk) equals the P asked within the error that printing x to 15 digits allows.
+// the bulk) equals the P asked within the error that printing x to 15 digits allows; a
+// probability's or density's digits are its pair's (value and next bits) rounded once, as
+// decimal arithmetic on their exact digits rounds them.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "chi2/closed_form_quantiles.h"
 #include "question.h"
@@ -21,6 +24,89 @@ namespace {
 [[noreturn]] void Fail(const std::string& what, const std::string& line) {
     std::fprintf(stderr, "%s [%s]\n", what.c_str(), line.c_str());
     std::abort();
+}
+
+// A number's significant digits and the power of ten of its first, from glibc's exact
+// printing to 46 digits.
+struct TDigits {
+    std::vector<int> d;
+    int exponent = 0;
+};
+TDigits DigitsOf(long double v) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%.45Le", std::fabs(v));
+    TDigits out;
+    const char* p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') out.d.push_back(*p - '0');
+    out.exponent = std::atoi(p + 1);
+    return out;
+}
+
+// value + lo rounded to 15 significant digits, half up, by decimal arithmetic on their printed
+// digits: the printing's oracle. Empty where the sum lies within 10^-28 of a unit of a
+// midpoint, which the 46 digits cannot tell.
+std::string FifteenDigitsOfPair(long double value, long double lo) {
+    const TDigits v = DigitsOf(value), l = DigitsOf(lo);
+    // Both as integers in units of 10^(v.exponent − 70): 71 places, value's digits first.
+    const int places = 71;
+    std::vector<int> sum(places, 0);
+    for (int i = 0; i < 46; ++i) sum[i] = v.d[i];
+    const int shift = v.exponent - l.exponent;  // where lo's first digit goes
+    const bool negative = (lo < 0) != (value < 0);
+    std::vector<int> add(places, 0);
+    for (int i = 0; i < 46 && shift + i < places; ++i)
+        if (shift + i >= 0) add[shift + i] = l.d[i];
+    int carry = 0;
+    for (int i = places - 1; i >= 0; --i) {
+        int s = negative ? sum[i] - add[i] - carry : sum[i] + add[i] + carry;
+        carry = 0;
+        if (s < 0) {
+            s += 10;
+            carry = 1;
+        } else if (s > 9) {
+            s -= 10;
+            carry = 1;
+        }
+        sum[i] = s;
+    }
+    if (carry) sum.insert(sum.begin(), 1);  // only a sum carries out: lo is below half a unit
+    std::size_t lead = 0;
+    while (lead < sum.size() && sum[lead] == 0) ++lead;
+    std::vector<int> digits(sum.begin() + static_cast<long>(lead), sum.end());
+    // The distance from the midpoint: digits 16 to 43 against 5000…
+    bool tie_region = digits[15] == 5 || digits[15] == 4;
+    if (tie_region) {
+        bool all = true;
+        for (int i = 16; i < 43; ++i) all = all && digits[i] == (digits[15] == 5 ? 0 : 9);
+        if (all) return {};
+    }
+    std::string out;
+    for (int i = 0; i < 15; ++i) out += static_cast<char>('0' + digits[i]);
+    if (digits[15] >= 5) {
+        int k = 14;
+        while (k >= 0 && out[k] == '9') out[k--] = '0';
+        if (k >= 0)
+            ++out[k];
+        else
+            out.insert(out.begin(), '1');
+    }
+    out.resize(15);
+    while (!out.empty() && out.back() == '0') out.pop_back();
+    return out;
+}
+
+// The significant digits of a printed number ("1.5E-7" → "15", "0.0025" → "25").
+std::string SignificantOf(const std::string& number) {
+    std::string digits;
+    for (char c : number) {
+        if (c == 'E') break;
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    digits = first == std::string::npos ? "" : digits.substr(first);
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits;
 }
 
 // ln P of the quantile asked, or ln(1 − P) with the tail flipped where P lies near 1 (the
@@ -129,5 +215,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!quantile && !density && !logarithm && !(value >= 0 && value <= 1))
         Fail("probability", line);
     if (density && !logarithm && !(value >= 0)) Fail("density", line);
+    // A probability or density is printed rounded once from the closed form's pair.
+    if (!quantile && !logarithm && !request.integrate) {
+        const chi2::TQuestionInput& in = *checked.input;
+        chi2::TProbability p;
+        switch (request.question) {
+        case TQuestion::Lower: p = chi2::ChiSquareLowerTail(in.value[0], in.df); break;
+        case TQuestion::UpperTail: p = chi2::ChiSquareUpperTail(in.value[0], in.df); break;
+        case TQuestion::Between: p = chi2::ChiSquareBetween(in.value[0], in.value[1], in.df); break;
+        case TQuestion::Density: p = chi2::ChiSquarePdf(in.value[0], in.df); break;
+        default: Fail("question", line);
+        }
+        if (std::isnormal(p.value)) {
+            const std::string want = FifteenDigitsOfPair(p.value, p.value_lo);
+            if (!want.empty() && SignificantOf(number) != want)
+                Fail("printed digits, want " + want, line);
+        }
+    }
     return 0;
 }
