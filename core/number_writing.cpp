@@ -61,13 +61,14 @@ TDecimalDigits RoundedDigits(long double value, long double lo, int n) {
     d.negative = std::signbit(value);
     if (d.negative) lo = -lo;  // the pair's magnitude is |value| + lo
 
-    // 40 significant digits, exactly rounded by glibc: the first n, and after them how far the
-    // value lies from the midpoint of its two n-digit neighbours, to some 10^-25 of a unit of
-    // the n-th digit, far finer than the pair's low part, which is a few 10^-5 of it at most.
-    constexpr int kShown = 40;
-    n = std::min(n, kShown - 15);
+    // n + 15 significant digits, exactly rounded by glibc: the first n, and after them how far
+    // the value lies from the midpoint of its two n-digit neighbours, to some 10^-15 of a unit
+    // of the n-th digit, far finer than the pair's low part, which is a few 10^-5 of it at most.
+    // (More digits only cost time: printing 40 takes twice as long as 30.)
+    n = std::min(n, 25);
+    const int shown = n + 15;
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", kShown - 1, magnitude);
+    std::snprintf(buffer, sizeof buffer, "%.*Le", shown - 1, magnitude);
     std::string digits;
     const char* p = buffer;
     for (; *p && *p != 'e'; ++p)
@@ -75,9 +76,9 @@ TDecimalDigits RoundedDigits(long double value, long double lo, int n) {
     d.exponent = std::atoi(p + 1) + 1;
 
     long double beyond = 0;  // 0.d(n+1)d(n+2)…, the part of a unit of the n-th digit
-    for (int k = kShown - 1; k >= n; --k) beyond = (beyond + (digits[k] - '0')) / 10;
+    for (int k = shown - 1; k >= n; --k) beyond = (beyond + (digits[k] - '0')) / 10;
     long double leading = 0;  // d1.d2d3… in [1, 10)
-    for (int k = std::min(kShown, 20) - 1; k >= 0; --k) leading = leading / 10 + (digits[k] - '0');
+    for (int k = std::min(shown, 20) - 1; k >= 0; --k) leading = leading / 10 + (digits[k] - '0');
     // lo in units of the n-th digit: lo/|value| times |value| in those units, leading·10^(n−1)
     long double units = 1;
     for (int k = 1; k < n; ++k) units *= 10;
