@@ -16,6 +16,37 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The digits of |value| printed exactly by glibc to `count` significant digits (ties to even),
+// and the power of ten of the first: value ≈ 0.d1d2… × 10^exponent.
+std::string PrintedDigits(long double magnitude, int count, int* exponent) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", count - 1, magnitude);
+    std::string digits;
+    const char* p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (IsDigit(*p)) digits += *p;
+    *exponent = std::atoi(p + 1) + 1;
+    return digits;
+}
+
+// The first n digits, one unit up where asked (a carry out of the first makes it 1 and raises
+// the exponent), without trailing zeros.
+std::string Cut(std::string digits, int n, bool up, int* exponent) {
+    digits.resize(n);
+    if (up) {
+        int k = n - 1;
+        while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+        if (k >= 0) {
+            ++digits[k];
+        } else {
+            digits.assign(1, '1');
+            ++*exponent;
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits;
+}
+
 }  // namespace
 
 TDecimalDigits SignificantDigits(long double value, int n) {
@@ -24,30 +55,10 @@ TDecimalDigits SignificantDigits(long double value, int n) {
     if (!(magnitude >= LDBL_MIN)) return d;  // zero and subnormals count as zero
     d.negative = std::signbit(value);
 
-    // glibc's printf rounds exactly, ties to even: "d.ddddddddddddddddde±x".
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17Le", magnitude);
-    std::string digits;
-    const char* p = buffer;
-    for (; *p && *p != 'e'; ++p)
-        if (IsDigit(*p)) digits += *p;
-    d.exponent = std::atoi(p + 1) + 1;
-
+    // 18 digits first, then half up to n.
+    std::string digits = PrintedDigits(magnitude, 18, &d.exponent);
     if (n < 0) return TDecimalDigits{};
-    if (n < static_cast<int>(digits.size())) {
-        const bool round_up = digits[n] >= '5';
-        digits.resize(n);
-        if (round_up) {
-            int k = n - 1;
-            while (k >= 0 && digits[k] == '9') digits[k--] = '0';
-            if (k >= 0) {
-                ++digits[k];
-            } else {
-                digits.assign(1, '1');
-                ++d.exponent;
-            }
-        }
-    }
+    if (n < static_cast<int>(digits.size())) digits = Cut(digits, n, digits[n] >= '5', &d.exponent);
     while (!digits.empty() && digits.back() == '0') digits.pop_back();
     if (digits.empty()) return TDecimalDigits{};
     d.digits = digits;
@@ -67,13 +78,7 @@ TDecimalDigits RoundedDigits(long double value, long double lo, int n) {
     // (More digits only cost time: printing 40 takes twice as long as 30.)
     n = std::min(n, 25);
     const int shown = n + 15;
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", shown - 1, magnitude);
-    std::string digits;
-    const char* p = buffer;
-    for (; *p && *p != 'e'; ++p)
-        if (IsDigit(*p)) digits += *p;
-    d.exponent = std::atoi(p + 1) + 1;
+    const std::string digits = PrintedDigits(magnitude, shown, &d.exponent);
 
     long double beyond = 0;  // 0.d(n+1)d(n+2)…, the part of a unit of the n-th digit
     for (int k = shown - 1; k >= n; --k) beyond = (beyond + (digits[k] - '0')) / 10;
@@ -83,20 +88,8 @@ TDecimalDigits RoundedDigits(long double value, long double lo, int n) {
     long double units = 1;
     for (int k = 1; k < n; ++k) units *= 10;
     const long double from_midpoint = (beyond - 0.5L) + lo / magnitude * leading * units;
-    const bool round_up = from_midpoint >= 0;  // an exact tie rounds half up, as ever
-    digits.resize(n);
-    if (round_up) {
-        int k = n - 1;
-        while (k >= 0 && digits[k] == '9') digits[k--] = '0';
-        if (k >= 0) {
-            ++digits[k];
-        } else {
-            digits.assign(1, '1');
-            ++d.exponent;
-        }
-    }
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-    d.digits = digits;
+    // an exact tie rounds half up, as ever
+    d.digits = Cut(digits, n, from_midpoint >= 0, &d.exponent);
     return d;
 }
 
