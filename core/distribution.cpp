@@ -31,16 +31,14 @@ TFieldProblem ReadDf(const std::string& text, char separator, long double& df) {
 // p or α: 0 < it < 1, kept as mantissa·10^exponent, and 1 − it from its digits above 1/2.
 TFieldProblem ReadAlpha(const std::string& text, char separator, TDistributionInput& input) {
     TNumberField field(separator);
-    long double value = 0;
-    // Beyond the extended range is no probability either: the digits decide that below.
-    if (const TFieldProblem problem = field.TakeAll(text).Read(&value);
+    // Beyond the extended range is no probability either: the digits decide that below. Within
+    // (0, 1], the only values left then, alpha is read, perhaps subnormal or 0.
+    if (const TFieldProblem problem = field.TakeAll(text).Read(&input.alpha);
         problem == TFieldProblem::Empty || problem == TFieldProblem::NotANumber)
         return problem;
-    const TDecimalReader& reader = field.Digits();
-    input.alpha_mantissa = reader.Mantissa(&input.alpha_exponent);
+    input.alpha_mantissa = field.Digits().Mantissa(&input.alpha_exponent);
     if (!(input.alpha_mantissa > 0) || input.alpha_exponent > 0)
         return TFieldProblem::NotAProbability;
-    input.alpha = reader.Value();  // within (0, 1] now, perhaps subnormal or 0
     // Above 1/2 the digits give 1 − α, which also tells a number a hair below 1 (that rounds
     // to 1) from 1 itself.
     if (input.alpha > 0.5L) {

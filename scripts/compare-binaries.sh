@@ -22,11 +22,11 @@ compare() { # label, then the command's words after the program
 }
 input=$(mktemp)
 trap 'rm -f "$input"' EXIT
-for spec in lower upper density between quantile quantile-upper quantile-log10 \
+for mode_name in lower upper density between quantile quantile-upper quantile-log10 \
   quantile-upper-log10; do
-  awk -F'\t' -v m="$spec" '!/^#/ && $1 == m {
+  awk -F'\t' -v m="$mode_name" '!/^#/ && $1 == m {
       if (m == "between") print $2, $3, $4; else print $2, $3 }' "$ref" >"$input"
-  case $spec in
+  case $mode_name in
     lower) modes=("" "--lower" "--lower --log10" "--lower --log" "--lower --integrate") ;;
     upper) modes=("--upper" "--upper --log10" "--upper --log" "--upper --integrate") ;;
     density) modes=("--density" "--density --log10" "--density --log") ;;
@@ -38,7 +38,7 @@ for spec in lower upper density between quantile quantile-upper quantile-log10 \
   esac
   for m in "${modes[@]}"; do
     # shellcheck disable=SC2086
-    compare "$spec [$m]" $m --batch --stats
+    compare "$mode_name [$m]" $m --batch --stats
   done
 done
 # The integrated quantiles where they take moments (df up to 100).
