@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
+#include <array>
+#include <cstdlib>
 
 #include "chi2/errors.h"
 #include "chi2/scientific.h"
@@ -65,7 +68,97 @@ TDecimalDigits SignificantDigits(long double value, int n) {
     return d;
 }
 
+namespace {
+
+// 10^k for 0 < |k| ≤ 8191 as a product of the correctly rounded 10^(±2^j) (read by strtold),
+// and a bound on its relative error in units of u = 2^-64: exact for 0 ≤ k ≤ 27, where 5^k
+// fits in 64 bits; else half a unit per factor and one per product.
+struct TPowerOfTen {
+    long double value = 1;
+    long double units = 0;
+};
+TPowerOfTen PowerOfTen(int k) {
+    TPowerOfTen p;
+    if (k >= 0 && k <= 27) {
+        for (int i = 0; i < k; ++i) p.value *= 10;
+        return p;
+    }
+    static const std::array<std::array<long double, 13>, 2> table = [] {
+        std::array<std::array<long double, 13>, 2> t{};
+        for (int j = 0; j < 13; ++j) {
+            const std::string power = std::to_string(1 << j);
+            t[0][j] = std::strtold(("1e" + power).c_str(), nullptr);
+            t[1][j] = std::strtold(("1e-" + power).c_str(), nullptr);
+        }
+        return t;
+    }();
+    const int side = k < 0 ? 1 : 0;
+    const int m = std::abs(k);
+    for (int j = 0; j < 13; ++j)
+        if (m & (1 << j)) {
+            p.value *= table[side][j];
+            p.units += 1.5L;
+        }
+    return p;
+}
+
+}  // namespace
+
+std::optional<TDecimalDigits> DecidedDigits(long double value, long double lo, long double error,
+                                            int n) {
+    const long double magnitude = std::fabs(value);
+    if (!(magnitude >= LDBL_MIN) || !std::isfinite(magnitude) || n < 1 || n > 19 || !(error >= 0) ||
+        !std::isfinite(error))
+        return std::nullopt;
+    if (std::signbit(value)) lo = -lo;
+    // w = |value + lo|·10^k in [10^(n−1), 10^n): its integer part is the first n digits.
+    long double low = 1;
+    for (int i = 1; i < n; ++i) low *= 10;
+    const long double high = low * 10;
+    int k = n - 1 - static_cast<int>(std::floor(std::log10(magnitude)));
+    TPowerOfTen scale;
+    long double w = 0;
+    for (int tries = 0; tries < 3; ++tries) {
+        if (std::abs(k) > 4900) return std::nullopt;  // 10^k itself out of range
+        scale = PowerOfTen(k);
+        w = magnitude * scale.value + lo * scale.value;
+        if (w < low)
+            ++k;
+        else if (w >= high)
+            --k;
+        else
+            break;
+    }
+    if (!(w >= low && w < high)) return std::nullopt;
+    // How far w may lie from the exact scaled value: the scale's error, the two products and the
+    // sum (u each), the error asked for, and 2^-100 of w for lo's own precision.
+    constexpr long double kU = 0x1p-64L;
+    const long double reach =
+        w * ((scale.units + 3) * kU + 0x1p-100L) + error * scale.value * (1 + 0x1p-20L);
+    const long double whole = std::floor(w);
+    const long double from_midpoint = (w - whole) - 0.5L;  // exact: w below 2^64
+    // Beside 10^n the next decade's digits are the carry's: 1 and the exponent one up. Just
+    // below 10^(n−1) the finer digits round up to the same 1 (within a twentieth of a unit).
+    if (!(std::fabs(from_midpoint) > reach) ||
+        !(w - reach >= low || (whole == low && w - reach >= low - 0.05L)) ||
+        !(w + reach < high || w - reach > high - 0.5L))
+        return std::nullopt;
+    std::uint64_t digits = static_cast<std::uint64_t>(whole) + (from_midpoint > 0 ? 1 : 0);
+    TDecimalDigits d;
+    d.negative = std::signbit(value);
+    d.exponent = n - k;  // value = 0.d1d2… × 10^exponent
+    if (static_cast<long double>(digits) == high) {
+        digits = 1;
+        ++d.exponent;
+    }
+    while (digits % 10 == 0) digits /= 10;
+    d.digits = std::to_string(digits);
+    return d;
+}
+
 TDecimalDigits RoundedDigits(long double value, long double lo, int n) {
+    if (const std::optional<TDecimalDigits> decided = DecidedDigits(value, lo, 0, n))
+        return *decided;
     TDecimalDigits d;
     const long double magnitude = std::fabs(value);
     if (!(magnitude >= LDBL_MIN) || !std::isfinite(magnitude) || n < 1) return d;
@@ -224,6 +317,14 @@ std::string FormatNumber(long double value, char separator, int digits, long dou
     std::string number(value < 0 ? "-" : "");
     number += ENotation(significant, std::stol(text.substr(e + 1)), separator);
     return number;
+}
+
+std::optional<std::string> FormatDecided(long double value, long double error, char separator,
+                                         int digits) {
+    if (value == 0 && error == 0) return std::string("0");
+    const std::optional<TDecimalDigits> d = DecidedDigits(value, 0, error, digits);
+    if (!d) return std::nullopt;
+    return GeneralLayout(*d, digits, separator);
 }
 
 std::string FormatOperand(long double value, char separator) {

@@ -7,6 +7,7 @@
 // it is below 10^-300 (which double-precision tools print as 0) its log10 is given beside it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "chi2/probability.h"
@@ -27,6 +28,14 @@ TDecimalDigits SignificantDigits(long double value, int n);
 // significant digits, an exact tie half up: the digits the modes print. Subnormal values are
 // zero here too.
 TDecimalDigits RoundedDigits(long double value, long double lo, int n);
+
+// The n ≤ 19 significant digits to which every number within `error` of value + lo rounds
+// (|lo| at most half a unit in the last place of value), found by scaling in extended
+// arithmetic with a bound on the scaling's own error: the same digits RoundedDigits gives, or
+// nothing where a rounding boundary lies too near to tell (or the value is not a normal
+// number, or 10^k leaves the range).
+std::optional<TDecimalDigits> DecidedDigits(long double value, long double lo, long double error,
+                                            int n);
 
 // General format: positional for 10^-4 ≤ |value| < 10^n after rounding to n digits
 // (3.84, 1000, 0.0001), otherwise scientific (1E-5, 1.5E-7, 1E15).
@@ -51,6 +60,11 @@ TProbabilityText FormatProbability(const TProbability& p, char separator, int di
 // digits the value has, in E notation. Infinities are "inf" and "-inf". The calculator's own
 // line keeps FormatGeneral and FormatFixed, which round to 18 digits first.
 std::string FormatNumber(long double value, char separator, int digits = 15, long double lo = 0);
+
+// The general format of FormatNumber for a value known within `error` (bounded_tails.h), where
+// that decides its `digits` ≤ 19 digits; nothing where it does not.
+std::optional<std::string> FormatDecided(long double value, long double error, char separator,
+                                         int digits = 15);
 
 // An operand as read, echoed in a line: to 15 digits by the calculator's rule (18 digits, then
 // half up), so that a decimal typed with 16 to 18 digits comes back as its reader would round

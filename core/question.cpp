@@ -9,6 +9,8 @@
 #include "number_field.h"
 #include "number_reading.h"
 #include "number_writing.h"
+#include "chi2/bounded_quantiles.h"
+#include "chi2/bounded_tails.h"
 #include "chi2/closed_form_quantiles.h"
 #include "chi2/closed_form_tails.h"
 
@@ -191,14 +193,23 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         } else if (input.tiny) {
             q = ChiSquareQuantileOfDecimal(input.mantissa, input.exponent, input.df, upper,
                                            &answer.method);
-        } else if (input.flipped) {
-            if (!(input.complement > 0))
+        } else {
+            if (input.flipped && !(input.complement > 0))
                 throw EOutOfRange(std::string("1 - P lies below the smallest extended number, ") +
                                       kSmallestExtendedText,
                                   true);
-            q = ChiSquareQuantile(input.complement, input.df, !upper, &answer.method);
-        } else {
-            q = ChiSquareQuantile(x, input.df, upper, &answer.method);
+            // P above 1/2 as the other side's 1 − P, formed from P's digits
+            const long double p = input.flipped ? input.complement : x;
+            const bool side = input.flipped ? !upper : upper;
+            TClosedFormStats fast;
+            const TBounded bounded = BoundedQuantile(p, input.df, side, &fast);
+            if (std::optional<std::string> text =
+                    FormatDecided(bounded.value, bounded.error, separator)) {
+                answer.method = fast;
+                answer.line = request.bare ? *text : "     x = " + *text;
+                return answer;
+            }
+            q = ChiSquareQuantile(p, input.df, side, &answer.method);
         }
         const std::string value = FormatNumber(q, separator);
         answer.line = request.bare ? value : "     x = " + value;
@@ -207,6 +218,22 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     TProbability p;
     std::string name;
     bool probability = true;
+    // The checked fast path first, for the printed value: its digits where its bound decides
+    // them, else the closed form's.
+    std::optional<std::string> decided;
+    auto fast = [&](TBounded (*bounded)(long double, long double, TClosedFormStats*),
+                    TProbability (*closed)(long double, long double, TClosedFormStats*)) {
+        if (request.scale == TScale::Plain) {
+            TClosedFormStats stats;
+            const TBounded b = bounded(x, input.df, &stats);
+            decided = FormatDecided(b.value, b.error, separator);
+            if (decided) {
+                answer.method = stats;
+                return;
+            }
+        }
+        p = closed(x, input.df, &answer.method);
+    };
     switch (request.question) {
     case TQuestion::LowerTail:
     case TQuestion::Lower:
@@ -214,8 +241,8 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         const bool upper = request.question == TQuestion::UpperTail;
         name = (upper ? "P(X2 >= " : "P(X2 < ") + sx + ")";
         if (!request.integrate)
-            p = upper ? ChiSquareUpperTail(x, input.df, &answer.method)
-                      : ChiSquareLowerTail(x, input.df, &answer.method);
+            fast(upper ? BoundedUpperTail : BoundedLowerTail,
+                 upper ? ChiSquareUpperTail : ChiSquareLowerTail);
         else if (!(x > 0))
             p = Integrated(upper ? 1 : 0);
         else
@@ -230,14 +257,14 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     case TQuestion::Density:
         name = "f(" + sx + ")";
         probability = false;
-        p = ChiSquarePdf(x, input.df, &answer.method);
+        fast(BoundedPdf, ChiSquarePdf);
         break;
     case TQuestion::Quantile:
     case TQuestion::UpperQuantile: break;  // above
     }
     std::string value;
     if (request.scale == TScale::Plain) {
-        value = FormatNumber(p.value, separator, 15, p.value_lo);
+        value = decided ? *decided : FormatNumber(p.value, separator, 15, p.value_lo);
         // A computed answer (its method named) is never exactly 0 or 1: 0 and 1 are rounded
         // then, also where even the logarithm is too small to tell them from exact.
         const bool computed = *answer.method.method != 0;

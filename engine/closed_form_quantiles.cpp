@@ -13,29 +13,6 @@ namespace {
 
 using detail::TPair;
 
-// Where Newton starts: Wilson–Hilferty where the probability is within double's range and the
-// cube stays well above 0, else the tail's leading term: P ≈ z^a/Γ(a + 1) near 0,
-// Q ≈ z^(a−1)·e^(−z)/Γ(a) far out; on the lower side at most the mean, on the upper at least.
-long double Start(long double log_p, long double df, bool upper) {
-    const long double a = df / 2;
-    if (log_p > -700) {
-        const double p = std::exp(static_cast<double>(log_p));
-        const double cube = detail::WilsonHilfertyCube(upper ? 1 - p : p, df);
-        if (cube > 0.3) {
-            const long double x = df * static_cast<long double>(cube * cube * cube);
-            return upper ? std::max(x, df) : std::min(x, df);
-        }
-    }
-    if (!upper) {
-        const long double x =
-            2 * std::exp(std::min<long double>((log_p + std::lgamma(a + 1)) / a, 11000));
-        return std::min(x, df);
-    }
-    long double z = std::max(-log_p, a);
-    for (int i = 0; i < 3; ++i) z = std::max(-log_p + (a - 1) * std::log(z) - std::lgamma(a), a);
-    return 2 * z;
-}
-
 long double Finish(long double x, TClosedFormStats* stats) {
     if (stats) stats->method = "Newton's method";
     return x;
@@ -74,7 +51,7 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
         throw EOutOfRange(std::string("the answer lies above the largest extended number, ") +
                               kLargestExtendedText,
                           false);
-    long double x = Start(target.hi, df, upper);
+    long double x = detail::StartFromLog(target.hi, df, upper);
     if (!(x > kSmallestExtended)) x = kSmallestExtended;
     if (!(x < kLargestExtended)) x = kLargestExtended;
     // The first steps on the tail to extended precision only; from 10^-8 of the root on, to the

@@ -40,9 +40,11 @@ ENGINE_LAYERS = [
     ["integration_check_quantiles"],
     ["detail/extended_pair", "probability"],
     ["detail/gamma_ratio"],
-    ["detail/tail_logs"],
+    ["detail/tail_logs", "detail/bounded"],
     ["closed_form_tails"],
     ["closed_form_quantiles"],
+    ["bounded_tails"],
+    ["bounded_quantiles"],
     ["scientific", "fisher", "expansion"],
 ]
 LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}

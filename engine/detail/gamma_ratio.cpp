@@ -94,7 +94,8 @@ const TGaussLegendre20& GaussLegendre20() {
     return rule;
 }
 
-long double TailIntegral(long double a, long double z, bool upper, long* points) {
+long double TailIntegral(long double a, long double z, bool upper, long* points,
+                         long double* mean_d) {
     const TGaussLegendre20& rule = GaussLegendre20();
     const long double c = upper ? z - a : a - z;  // exact: z and a within a factor 2
     auto D = [&](long double d) { return c * d + z * CurvedPart(d, upper); };
@@ -109,15 +110,21 @@ long double TailIntegral(long double a, long double z, bool upper, long* points)
     const long double width = 1 / std::max(std::sqrt(z) / 3, c / 10);
     const long panels = std::max(1L, static_cast<long>(std::ceil(end / width)));
     const long double h = end / panels;
-    long double sum = 0;
+    long double sum = 0, moment = 0;
     for (long p = panels - 1; p >= 0; --p) {  // the small values first
         const long double mid = (p + 0.5L) * h;
-        long double panel = 0;
-        for (int i = 0; i < 20; ++i)
-            panel += rule.weight[i] * ExpX87(-D(mid + h / 2 * rule.node[i]));
+        long double panel = 0, panel_moment = 0;
+        for (int i = 0; i < 20; ++i) {
+            const long double d = D(mid + h / 2 * rule.node[i]);
+            const long double term = rule.weight[i] * ExpX87(-d);
+            panel += term;
+            if (mean_d) panel_moment += term * d;
+        }
         sum += panel;
+        moment += panel_moment;
     }
     if (points) *points += 20 * panels;
+    if (mean_d) *mean_d = moment / sum;
     return sum * h / 2;
 }
 

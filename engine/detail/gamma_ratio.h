@@ -68,8 +68,11 @@ long double SmallShapeUpperTail(long double a, long double x, long* terms);  // 
 // D rises from 0, convex, with slope |z − a| and curvature about z; the integral is taken by
 // 20-point Gauss–Legendre rules on panels 3/√z or 10/|z − a| wide, whichever is narrower, up
 // to where D passes 64. Both D and the rule are in extended arithmetic. For |z − a| ≤ a/2 (so
-// that z − a is exact); points counts the integrand's values.
-long double TailIntegral(long double a, long double z, bool upper, long* points);
+// that z − a is exact); points counts the integrand's values. mean_d, where asked, receives the
+// integrand's weighted mean of D (Σ w·D·e^(−D)/Σ w·e^(−D)), which bounds the relative error that
+// the rounding of D leaves in the integral.
+long double TailIntegral(long double a, long double z, bool upper, long* points,
+                         long double* mean_d = nullptr);
 
 // The 20-point Gauss–Legendre rule on [−1, 1], nodes and weights to a unit in the last place.
 struct TGaussLegendre20 {

@@ -22,4 +22,9 @@ double WilsonHilfertyCube(double lower_p, long double df);
 // cube would be near 0 or negative.
 long double QuantileStart(long double P, std::int32_t df, bool upper);
 
+// Where the closed forms' iterations start for a tail of e^log_p: Wilson–Hilferty where the
+// probability is within double's range and the cube stays well above 0, else the tail's leading
+// term; on the lower side at most the mean, on the upper at least.
+long double StartFromLog(long double log_p, long double df, bool upper);
+
 }  // namespace chi2::detail
