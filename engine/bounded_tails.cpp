@@ -57,7 +57,8 @@ long double ShapeTerm(long double a) {
 // Q for a whole a = n ≤ 100 and z ≤ kFarthest: e^(−z)·Σ_{k<n} z^k/k!. Term k carries 3k
 // roundings (z times 1/k rounded, the product), the sum of positive terms n − 1 more; e^(−z)
 // 4u (z is exact), the product u.
-TRelative WholeUpper(int n, long double z, long* terms) {
+// The density is half the last term: f = e^(−z)·z^(n−1)/(2·(n − 1)!), within (3n + 2)u.
+TRelative WholeUpper(int n, long double z, long* terms, TRelative* density) {
     const std::array<long double, 402>& r = HalfReciprocals();
     long double term = 1, sum = 1;
     for (int k = 1; k < n; ++k) {
@@ -65,7 +66,9 @@ TRelative WholeUpper(int n, long double z, long* terms) {
         sum += term;
     }
     *terms += n;
-    return {detail::ExpX87(-z) * sum, (4 * n + 6) * kU};
+    const long double e = detail::ExpX87(-z);
+    if (density) *density = {e * term / 2, (3 * n + 2) * kU};
+    return {e * sum, (4 * n + 6) * kU};
 }
 
 // Q for a half-whole a = n + ½ ≤ 100 and a < z ≤ kFarthest:
@@ -73,19 +76,26 @@ TRelative WholeUpper(int n, long double z, long* terms) {
 // erfc: the library's error (within 4 units by its makers' tables, 8u; doubled) and √z's
 // rounding, u of t, which moves erfc(t) by at most (2t² + 2)·u of itself. The sum as above;
 // e^(−z) 4u, √z and 2/√π u each, three products.
-TRelative HalfUpper(int n, long double z, long* terms) {
+// The density is half the last term, e^(−z)·z^(a−1)/(2·Γ(a)) (for a = ½: e^(−z)/(2·√(π·z))),
+// within (3n + 12)u.
+TRelative HalfUpper(int n, long double z, long* terms, TRelative* density) {
     const long double t = std::sqrt(z);
     const long double tail = std::erfc(t);
     const long double tail_error = tail * (16 + 2 * z + 2) * kU;
+    const long double e = detail::ExpX87(-z);
     *terms += n + 1;
-    if (n == 0) return {tail, (16 + 2 * z + 2) * kU};
+    if (n == 0) {
+        if (density) *density = {e * kTwoOverSqrtPi * t / (4 * z), 12 * kU};
+        return {tail, (16 + 2 * z + 2) * kU};
+    }
     const std::array<long double, 402>& r = HalfReciprocals();
     long double term = 1, sum = 1;
     for (int k = 2; k <= n; ++k) {
         term *= z * r[2 * k - 1];
         sum += term;
     }
-    const long double head = detail::ExpX87(-z) * kTwoOverSqrtPi * t * sum;
+    if (density) *density = {e * kTwoOverSqrtPi * t * term / 2, (3 * n + 12) * kU};
+    const long double head = e * kTwoOverSqrtPi * t * sum;
     const long double value = tail + head;
     return {value, (tail_error + head * (4 * n + 10) * kU) / value + kU};
 }
@@ -96,12 +106,19 @@ TRelative Common(long double a, long double z) {
     const long double d = z - a;
     long double aphi, error;
     if (d >= -a / 2 && d <= a) {
-        // z within a factor 2 of a, so d is exact: a·φ = −a·(ln(1 + t) − t), t = d/a. Log1pmx
-        // within 2u of its size for |t| ≤ ½, within 10u beyond (log1p within a unit, and the
-        // difference keeps at least a fifth of log1p's size); t's rounding moves it by at most
-        // u·t²/(1 + t), under 6u of it; the product u. Doubled.
-        aphi = -a * detail::Log1pmx(d / a);
-        error = (d <= a / 2 ? 18 : 36) * kU * aphi;
+        // z within a factor 2 of a, so d is exact: a·φ = −a·(ln(1 + t) − t), t = d/a, with t's
+        // rounding error r = (d − t·a)/a taken back to first order (L'(t) = −t/(1 + t)) and the
+        // product's error kept: Log1pmx within 4u of its size for |t| ≤ ½ (the roundings of
+        // its two terms) and within 12u beyond (log1p within a unit, the difference keeping a
+        // fifth of log1p's size); r itself within u of r, whose effect is at most u of a·φ; the
+        // sum of the product's parts u. Doubled.
+        const long double t = d / a;
+        const detail::TPair ta = detail::TwoProduct(t, a);
+        const long double r = ((d - ta.hi) - ta.lo) / a;  // d − t·a, exact but for the last step
+        const long double l = detail::Log1pmx(t) - t / (1 + t) * r;
+        const detail::TPair product = detail::TwoProduct(-a, l);
+        aphi = product.hi + product.lo;
+        error = (t >= -0.5L && t <= 0.5L ? 12 : 28) * kU * aphi;
     } else if (const long double q = z / a; q >= 0x1p-16000L && q <= 0x1p16000L) {
         // a·φ = d − a·ln(z/a): d within u; q within u, which moves ln q by u; ln q within a
         // unit (2u) of itself; the product and the subtraction u each. Doubled where a unit
@@ -193,17 +210,19 @@ struct TDirect {
     const char* method = "";
 };
 
-TDirect DirectSide(long double x, long double df, bool want_upper, long* terms) {
+// The side computed directly, and the density where asked (density not null).
+TDirect DirectSide(long double x, long double df, bool want_upper, long* terms,
+                   TRelative* density) {
     const long double a = df / 2, z = x / 2;
     TDirect out;
     const long double twice = 2 * a;
     const bool whole = twice == std::floor(twice) && twice <= 200;
     if (whole && a == std::floor(a) && z <= kFarthest && (want_upper || z > a)) {
-        out = {WholeUpper(static_cast<int>(a), z, terms), true, "finite sum"};
+        out = {WholeUpper(static_cast<int>(a), z, terms, density), true, "finite sum"};
         return out;
     }
     if (whole && a != std::floor(a) && z > a && z <= kFarthest) {
-        out = {HalfUpper(static_cast<int>(a), z, terms), true, "finite sum"};
+        out = {HalfUpper(static_cast<int>(a), z, terms, density), true, "finite sum"};
         return out;
     }
     // The side asked for directly wherever its method converges well: the fraction beyond the
@@ -213,7 +232,10 @@ TDirect DirectSide(long double x, long double df, bool want_upper, long* terms) 
     out.upper = z > a && (!small_shape || (want_upper && z >= 0.5L));
     const TRelative c = Common(a, z);
     if (!(c.rel < kWidest)) return out;
-    if (a >= 50 && std::fabs(z - a) <= a / 2) {
+    if (density) *density = {c.value / x, c.rel + kU};  // f = C/x
+    // Near the mean of a large a the integral; from 2 standard deviations above it the
+    // fraction settles within some 200 levels, whatever a, and is the quicker.
+    if (a >= 50 && std::fabs(z - a) <= a / 2 && !(out.upper && z - a >= 2 * std::sqrt(a))) {
         // The integrand e^(−D): D's roundings, with the nodes', at most 30u of D, e^(−D) 4u;
         // weights and products some 8u; the sums 20 + panels; the rule and the end of the range
         // below 2^-80 (gamma_ratio.h).
@@ -245,20 +267,31 @@ void Count(TClosedFormStats* stats, const char* method, long terms) {
     ++stats->evaluations;
 }
 
-TBounded Tail(long double x, long double df, bool want_upper, TClosedFormStats* stats) {
+TBounded Absolute(const TRelative& v) {
+    // second-order terms of the products of (1 + bounds) are far below 2^-20 of the bound
+    if (!(v.rel < kWidest) || !(v.value >= 0x1p-16000L)) return Unbounded();
+    return {v.value, v.value * v.rel * (1 + 0x1p-20L)};
+}
+
+// The tail asked for, and the density where asked (density not null).
+TBounded Tail(long double x, long double df, bool want_upper, TClosedFormStats* stats,
+              TBounded* density = nullptr) {
+    if (density) *density = Unbounded();
     if (!(x > 0)) return {want_upper ? 1.0L : 0.0L, 0};
     if (std::isinf(x)) return {want_upper ? 0.0L : 1.0L, 0};
     if (df / 2 < 1e-6L || !(x >= 0x1p-16000L)) return Unbounded();
     long terms = 0;
-    const TDirect direct = DirectSide(x, df, want_upper, &terms);
+    TRelative f;
+    const TDirect direct = DirectSide(x, df, want_upper, &terms, density ? &f : nullptr);
     const TRelative v = direct.value;
-    if (!(v.rel < kWidest) || !(v.value >= 0x1p-16000L) || !(v.value < 1)) return Unbounded();
-    // second-order terms of the products of (1 + bounds) are far below 2^-20 of the bound
-    const long double error = v.value * v.rel * (1 + 0x1p-20L);
+    if (!(v.value < 1)) return Unbounded();
+    const TBounded side = Absolute(v);
+    if (!std::isfinite(side.error)) return side;
     Count(stats, direct.method, terms);
-    if (direct.upper == want_upper) return {v.value, error};
+    if (density) *density = Absolute(f);
+    if (direct.upper == want_upper) return side;
     const long double other = 1 - v.value;  // rounded within u of itself
-    return {other, error + kU * other};
+    return {other, side.error + kU * other};
 }
 
 }  // namespace
@@ -269,6 +302,13 @@ TBounded BoundedLowerTail(long double x, long double df, TClosedFormStats* stats
 
 TBounded BoundedUpperTail(long double x, long double df, TClosedFormStats* stats) {
     return Tail(x, df, true, stats);
+}
+
+TBoundedPoint BoundedTailAndPdf(long double x, long double df, bool upper,
+                                TClosedFormStats* stats) {
+    TBoundedPoint point;
+    point.tail = Tail(x, df, upper, stats, &point.density);
+    return point;
 }
 
 TBounded BoundedPdf(long double x, long double df, TClosedFormStats* stats) {

@@ -98,6 +98,15 @@ TEST(BoundedTails, NeverDisagreeWithTheClosedFormsOverAMillionInputs) {
             std::snprintf(at, sizeof at, "%s x %.21Lg df %.21Lg", kind.mode, x, df);
             ASSERT_LE(std::fabs(p.value - b.value), b.error + 0x1p-60L * p.value)
                 << at << " bounded " << b.value << " ± " << b.error << " closed " << p.value;
+            if (kind.closed != ChiSquarePdf) {
+                // the density a quantile's step takes beside the tail holds its bound too
+                const TBounded f = BoundedTailAndPdf(x, df, kind.closed == ChiSquareUpperTail).density;
+                if (std::isfinite(f.error)) {
+                    const long double want = ChiSquarePdf(x, df).value;
+                    ASSERT_LE(std::fabs(want - f.value), f.error + 0x1p-60L * want)
+                        << at << " density beside the tail " << f.value << " ± " << f.error;
+                }
+            }
             if (const auto d = DecidedDigits(b.value, 0, b.error, 15)) {
                 ++decided;
                 bulk_decided += in_bulk;

@@ -62,8 +62,15 @@ TGaussLegendre20 MakeGaussLegendre20() {
 long double CurvedPart(long double d, bool upper) {
     const long double s = upper ? d : -d;
     if (d > 0.5L) return std::expm1(s) - s;
-    long double sum = 1;  // Σ_{k≥2} s^k/k! = s²/2·(1 + s/3·(1 + s/4·(…))), to 2^-70
-    for (int k = d < 0.01L ? 9 : d < 0.1L ? 13 : 19; k >= 3; --k) sum = 1 + sum * s / k;
+    // Σ_{k≥2} s^k/k! = s²/2·(1 + s/3·(1 + s/4·(…))), to 2^-70, by the reciprocals 1/k (each
+    // within u): the inner loop of the large-df integral, where a division per term would
+    // double its time
+    static constexpr long double kInverse[20] = {
+        0,         1,         1.0L / 2,  1.0L / 3,  1.0L / 4,  1.0L / 5,  1.0L / 6,
+        1.0L / 7,  1.0L / 8,  1.0L / 9,  1.0L / 10, 1.0L / 11, 1.0L / 12, 1.0L / 13,
+        1.0L / 14, 1.0L / 15, 1.0L / 16, 1.0L / 17, 1.0L / 18, 1.0L / 19};
+    long double sum = 1;
+    for (int k = d < 0.01L ? 9 : d < 0.1L ? 13 : 19; k >= 3; --k) sum = 1 + sum * s * kInverse[k];
     return sum * s * s / 2;
 }
 

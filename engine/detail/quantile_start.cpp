@@ -45,8 +45,11 @@ long double QuantileStart(long double P, std::int32_t df, bool upper) {
 long double StartFromLog(long double log_p, long double df, bool upper) {
     const long double a = df / 2;
     if (log_p > -700) {
+        // The upper tail's normal quantile as −Φ^-1(p): 1 − p would round small p away.
         const double p = std::exp(static_cast<double>(log_p));
-        const double cube = WilsonHilfertyCube(upper ? 1 - p : p, df);
+        const double v = 2 / (9 * static_cast<double>(df));
+        const double normal = upper ? -NormalQuantile(p) : NormalQuantile(p);
+        const double cube = 1 - v + normal * std::sqrt(v);
         if (cube > 0.3) {
             const long double x = df * static_cast<long double>(cube * cube * cube);
             return upper ? std::max(x, df) : std::min(x, df);

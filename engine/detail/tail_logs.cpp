@@ -65,7 +65,7 @@ TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStat
     if (tiny_shape && z < 1) {
         method = "small-shape series";
         direct = LogPair(SmallShapeUpperTail(a, x, &terms));
-    } else if (a >= 50 && std::fabs(z - a) <= a / 2) {
+    } else if ((need & kCoarse) && a >= 50 && std::fabs(z - a) <= a / 2) {
         // near the mean for large a, where the series or the fraction would need some 10·√a
         // terms
         method = "Gauss-Legendre quadrature";

@@ -1,9 +1,9 @@
 // Quantiles of the chi-square distribution in plain extended arithmetic, with a bound on their
 // error: the fast path beside closed_form_quantiles.h, as bounded_tails.h is beside the tails.
 //
-// Method: Halley's method on T(x) − P with the bounded tails (T the lower or upper tail), in
-// ln x on the lower side of the answer's tail and in x on the upper, from the closed forms'
-// start; once a step is below 2^-25 of x one more is taken (Halley's error being of the third
+// Method: Halley's method on ln T(x) − ln P with the bounded tails (T the lower or upper tail),
+// nearly straight, in ln x on the lower side and in x on the upper (as the closed forms), from
+// the closed forms' start; once a step is below 2^-25 of x one more is taken (Halley's error being of the third
 // order, the next is far below what the tails can tell) and the answer is the last point
 // evaluated. Its bound: |x − x*| ≤ 2·(|T(x) − P| + e_T)/(f(x) − e_f), e_T and e_f the bounds of
 // the tail and the density there, valid where that width w keeps w·(|a − 1|/x + ½) below ½

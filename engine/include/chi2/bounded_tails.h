@@ -43,4 +43,11 @@ TBounded BoundedLowerTail(long double x, long double df, TClosedFormStats* stats
 TBounded BoundedUpperTail(long double x, long double df, TClosedFormStats* stats = nullptr);
 TBounded BoundedPdf(long double x, long double df, TClosedFormStats* stats = nullptr);
 
+// A tail and the density at one point, sharing what they have in common (a quantile's step).
+struct TBoundedPoint {
+    TBounded tail, density;
+};
+TBoundedPoint BoundedTailAndPdf(long double x, long double df, bool upper,
+                                TClosedFormStats* stats = nullptr);
+
 }  // namespace chi2
