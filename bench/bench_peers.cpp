@@ -69,9 +69,10 @@ void Register() {
     for (bool large : {false, true}) {
         const std::string set = large ? "large" : "realistic";
         auto add = [&](const std::string& name, auto f) {
-            benchmark::RegisterBenchmark(("Peers/" + name).c_str(),
-                                         [large, f](benchmark::State& s) { OverPoints(s, large, f); })
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Peers/" + name).c_str(), [large,
+                                                                     f](benchmark::State& s) {
+                OverPoints(s, large, f);
+            })->Unit(benchmark::kMillisecond);
         };
         add("upper_tail_" + set + "/modes", ModesUpperTail);
         add("upper_tail_" + set + "/closed_form",

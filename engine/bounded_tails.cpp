@@ -73,7 +73,8 @@ TRelative WholeUpper(int n, long double z, long* terms, TRelative* density) {
 
 // Q for a half-whole a = n + ½ ≤ 100 and a < z ≤ kFarthest:
 // erfc(√z) + e^(−z)·(2/√π)·√z·Σ_{k=1}^{n} Π_{i=2}^{k} z/(i − ½), both parts positive.
-// erfc: the library's error (within 4 units by its makers' tables, 8u; doubled) and √z's
+// erfc: the library's error (glibc's tables of measured errors are capped at 9 units, 18u;
+// 40u taken) and √z's
 // rounding, u of t, which moves erfc(t) by at most (2t² + 2)·u of itself. The sum as above;
 // e^(−z) 4u, √z and 2/√π u each, three products.
 // The density is half the last term, e^(−z)·z^(a−1)/(2·Γ(a)) (for a = ½: e^(−z)/(2·√(π·z))),
@@ -81,12 +82,12 @@ TRelative WholeUpper(int n, long double z, long* terms, TRelative* density) {
 TRelative HalfUpper(int n, long double z, long* terms, TRelative* density) {
     const long double t = std::sqrt(z);
     const long double tail = std::erfc(t);
-    const long double tail_error = tail * (16 + 2 * z + 2) * kU;
+    const long double tail_error = tail * (40 + 2 * z + 2) * kU;
     const long double e = detail::ExpX87(-z);
     *terms += n + 1;
     if (n == 0) {
         if (density) *density = {e * kTwoOverSqrtPi * t / (4 * z), 12 * kU};
-        return {tail, (16 + 2 * z + 2) * kU};
+        return {tail, (40 + 2 * z + 2) * kU};
     }
     const std::array<long double, 402>& r = HalfReciprocals();
     long double term = 1, sum = 1;

@@ -100,7 +100,8 @@ TEST(BoundedTails, NeverDisagreeWithTheClosedFormsOverAMillionInputs) {
                 << at << " bounded " << b.value << " ± " << b.error << " closed " << p.value;
             if (kind.closed != ChiSquarePdf) {
                 // the density a quantile's step takes beside the tail holds its bound too
-                const TBounded f = BoundedTailAndPdf(x, df, kind.closed == ChiSquareUpperTail).density;
+                const TBounded f =
+                    BoundedTailAndPdf(x, df, kind.closed == ChiSquareUpperTail).density;
                 if (std::isfinite(f.error)) {
                     const long double want = ChiSquarePdf(x, df).value;
                     ASSERT_LE(std::fabs(want - f.value), f.error + 0x1p-60L * want)

@@ -1,5 +1,6 @@
 #include "detail/gamma_ratio.h"
 
+#include <array>
 #include <cmath>
 
 #include "chi2/constants.h"
@@ -133,6 +134,82 @@ long double TailIntegral(long double a, long double z, bool upper, long* points,
     if (points) *points += 20 * panels;
     if (mean_d) *mean_d = moment / sum;
     return sum * h / 2;
+}
+
+const TGaussLegendre20Pairs& GaussLegendre20Pairs() {
+    static const TGaussLegendre20Pairs rule = [] {
+        TGaussLegendre20Pairs r;
+        const TGaussLegendre20& start = GaussLegendre20();
+        constexpr int n = 20;
+        for (int i = 0; i < n; ++i) {
+            // Newton's method on P_20 in pairs from the extended node: two steps double its 64
+            // bits twice over
+            TPair x{start.node[i], 0}, derivative;
+            for (int iteration = 0; iteration < 3; ++iteration) {
+                TPair p0{1, 0}, p1{0, 0};
+                for (int k = 1; k <= n; ++k) {
+                    const TPair p2 = p1;
+                    p1 = p0;
+                    p0 = (x * p1 * static_cast<long double>(2 * k - 1) -
+                          p2 * static_cast<long double>(k - 1)) /
+                         static_cast<long double>(k);
+                }
+                derivative = (x * p0 - p1) * static_cast<long double>(n) / (x * x - 1.0L);
+                x = x - p0 / derivative;
+            }
+            r.node[i] = x;
+            r.weight[i] = TPair{2, 0} / ((TPair{1, 0} - x * x) * derivative * derivative);
+        }
+        return r;
+    }();
+    return rule;
+}
+
+TPair TailIntegralPair(long double a, long double z, bool upper, long* points) {
+    const TGaussLegendre20Pairs& rule = GaussLegendre20Pairs();
+    // 1/k as pairs, for e^s − 1 − s by Horner's rule
+    static const std::array<TPair, 28> inverse = [] {
+        std::array<TPair, 28> t{};
+        for (int k = 1; k < 28; ++k) t[k] = TPair{1, 0} / static_cast<long double>(k);
+        return t;
+    }();
+    const long double c = upper ? z - a : a - z;  // exact: z and a within a factor 2
+    auto D = [&](long double d) { return c * d + z * CurvedPart(d, upper); };
+    // The end where D passes 72 (e^-72 < 2^-103), the panels as for the extended integral.
+    constexpr long double kEnd = 72;
+    long double end = (-c + std::sqrt(c * c + 2 * z * kEnd)) / z;
+    for (int i = 0; i < 50 && D(end) < kEnd; ++i) {
+        const long double slope = c + z * (upper ? std::expm1(end) : -std::expm1(-end));
+        end += (kEnd - D(end)) / slope;
+    }
+    const long double width = 1 / std::max(std::sqrt(z) / 3, c / 10);
+    const long panels = std::max(1L, static_cast<long>(std::ceil(end / width)));
+    const long double h = end / panels, half = h / 2;  // half exact
+    TPair sum{0, 0};
+    for (long p = panels - 1; p >= 0; --p) {  // the small values first
+        const TPair mid = TwoProduct(static_cast<long double>(p) + 0.5L, h);
+        TPair panel{0, 0};
+        for (int i = 0; i < 20; ++i) {
+            const TPair delta = mid + rule.node[i] * half;
+            const TPair s = upper ? delta : -delta;
+            TPair curved;  // e^s − 1 − s
+            const long double size = std::fabs(delta.hi);
+            if (size > 0.5L) {
+                curved = ScaledToPair(ExpPair(s)) - 1.0L - s;
+            } else {
+                // s²/2·(1 + s/3·(1 + s/4·(…))), to 2^-100 of its first term
+                TPair series{1, 0};
+                for (int k = size < 0.01L ? 13 : size < 0.1L ? 18 : 27; k >= 3; --k)
+                    series = series * s * inverse[k] + 1.0L;
+                curved = series * s * s * inverse[2];
+            }
+            const TPair d = delta * c + curved * z;
+            panel = panel + ScaledToPair(ExpPair(-d)) * rule.weight[i];
+        }
+        sum = sum + panel;
+    }
+    if (points) *points += 20 * panels;
+    return sum * half;
 }
 
 TPair APhi(long double a, long double x, const TPair& log_a) {

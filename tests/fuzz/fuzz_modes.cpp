@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "chi2/bounded_tails.h"
 #include "chi2/closed_form_quantiles.h"
-#include "question.h"
 #include "chi2/closed_form_tails.h"
+#include "chi2/constants.h"
+#include "number_writing.h"
+#include "question.h"
 
 namespace {
 
@@ -215,6 +218,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!quantile && !density && !logarithm && !(value >= 0 && value <= 1))
         Fail("probability", line);
     if (density && !logarithm && !(value >= 0)) Fail("density", line);
+    // The checked fast path beside the closed forms on every input: the bound of a tail or the
+    // density holds the closed form's value, and a quantile prints as the closed form's would.
+    if (!request.integrate && request.scale == chi2::TScale::Plain) {
+        const chi2::TQuestionInput& in = *checked.input;
+        const long double x = in.value[0];
+        if (quantile && !in.tiny) {
+            const long double p = in.flipped ? in.complement : x;
+            const bool upper = (request.question == TQuestion::UpperQuantile) != in.flipped;
+            if (p > 0) {
+                // the closed form's x is within a unit in the last place; where the fast path's
+                // interval is narrower than that, either neighbour may be the nearer one
+                const long double q = chi2::ChiSquareQuantile(p, in.df, upper);
+                const std::string closed = chi2::FormatNumber(q, '.');
+                if (number != closed &&
+                    number != chi2::FormatNumber(std::nextafter(q, 0.0L), '.') &&
+                    number != chi2::FormatNumber(std::nextafter(q, chi2::kInf), '.'))
+                    Fail("quantile beside the closed form's " + closed, line);
+            }
+        }
+        chi2::TBounded b{0, chi2::kInf};
+        chi2::TProbability p;
+        if (request.question == TQuestion::Lower) {
+            b = chi2::BoundedLowerTail(x, in.df);
+            p = chi2::ChiSquareLowerTail(x, in.df);
+        } else if (request.question == TQuestion::UpperTail) {
+            b = chi2::BoundedUpperTail(x, in.df);
+            p = chi2::ChiSquareUpperTail(x, in.df);
+        } else if (request.question == TQuestion::Density) {
+            b = chi2::BoundedPdf(x, in.df);
+            p = chi2::ChiSquarePdf(x, in.df);
+        }
+        if (std::isfinite(b.error) &&
+            !(std::fabs(p.value - b.value) <= b.error + 0x1p-60L * p.value))
+            Fail("the fast path's bound", line);
+    }
     // A probability or density is printed rounded once from the closed form's pair.
     if (!quantile && !logarithm && !request.integrate) {
         const chi2::TQuestionInput& in = *checked.input;
