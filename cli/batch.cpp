@@ -74,7 +74,6 @@ public:
     // and a fresh start for the next. Where memory runs out it changes nothing, so that it can
     // be asked again.
     TLine Finish() {
-        TLineParser fresh(separator_, request_);
         TLine line;
         TChecked checked = reader_.Check();
         line.input = std::move(checked.input);
@@ -82,7 +81,9 @@ public:
             line.outcome = Refusal(checked.reason);
             line.counts = "refused";
         }
-        *this = std::move(fresh);
+        // the reader keeps its memory for the next line: no allocation per line
+        reader_.Reset();
+        in_field_ = pending_cr_ = started_ = false;
         return line;
     }
 
@@ -486,8 +487,8 @@ private:
                 }
             } running{*this, &control};
             TIntegrationStats stats;
-            TOutcome outcome =
-                Answer(*line.input, options_.request, options_.separator, &stats, &control);
+            TOutcome outcome = Answer(*line.input, options_.request, options_.separator, &stats,
+                                      &control, options_.stats);
             if (outcome.kind == TOutcome::OutOfMemory) throw std::bad_alloc();
             if (outcome.kind == TOutcome::Cancelled) continue;
             if (options_.stats)

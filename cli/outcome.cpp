@@ -35,11 +35,12 @@ TOutcome Refusal(const std::string& reason) {
 }
 
 TOutcome Answer(const TQuestionInput& input, const TRequest& request, char separator,
-                TIntegrationStats* stats, TIntegrationControl* control) {
-    const bool closed = !request.integrate && request.question != TQuestion::LowerTail;
+                TIntegrationStats* stats, TIntegrationControl* control, bool method_line) {
+    const bool closed =
+        method_line && !request.integrate && request.question != TQuestion::LowerTail;
     try {
-        const TAnswer answer = AnswerQuestion(input, request, separator, stats, control);
-        TOutcome outcome = Make(TOutcome::Result, answer.line);
+        TAnswer answer = AnswerQuestion(input, request, separator, stats, control);
+        TOutcome outcome = Make(TOutcome::Result, std::move(answer.line));
         outcome.rounded = answer.rounded;
         if (closed) outcome.method = MethodLine(answer.method);
         return outcome;

@@ -44,8 +44,8 @@ struct TOutcome {
 TOutcome Refusal(const std::string& reason = {});
 
 // The answer to a checked question, or the error or cancellation that ended its computation.
-// The counts go to stats however it ends.
+// The counts go to stats however it ends; the method line is made where asked (method_line).
 TOutcome Answer(const TQuestionInput& input, const TRequest& request, char separator,
-                TIntegrationStats* stats, TIntegrationControl* control);
+                TIntegrationStats* stats, TIntegrationControl* control, bool method_line = true);
 
 }  // namespace chi2::cli

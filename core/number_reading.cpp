@@ -1,5 +1,7 @@
 #include "number_reading.h"
 
+#include "chi2/fpu.h"
+
 #include <algorithm>
 #include <cfenv>
 #include <cfloat>
@@ -204,6 +206,19 @@ void TDecimalReader::Take(char c) {
 // strtold in the C locale of "0.<digits>[1]", times the power of ten where asked: the digits
 // kept, the sticky digit that stands for those dropped.
 long double TDecimalReader::DigitsRead(bool scaled) const {
+    // Up to 19 digits are an integer D below 2^64, exact in extended; with a power of ten up to
+    // 10^27 (exact: 5^27 < 2^64) D·10^k or D/10^k is one correctly rounded operation, which
+    // raises no fault: the common case without the text, strtold or the environment's guard.
+    const long shift = (scaled ? PowerOfTen() : 0) - static_cast<long>(digits_.size());
+    if (!sticky_ && digits_.size() <= 19 && shift >= -27 && shift <= 27 && HasExtendedPrecision()) {
+        std::uint64_t whole = 0;
+        for (const char c : digits_) whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        long double power = 1;
+        for (long k = 0; k < std::labs(shift); ++k) power *= 10;
+        const long double d = static_cast<long double>(whole);
+        const long double value = shift >= 0 ? d * power : d / power;
+        return negative_ ? -value : value;
+    }
     static const locale_t c_numbers =
         newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
     std::string text = "0." + digits_;

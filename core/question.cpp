@@ -89,6 +89,15 @@ bool TOperandReader::KeepsText() const {
     return IsQuantile(request_.question) && request_.scale == TScale::Plain;
 }
 
+void TOperandReader::Reset() {
+    operands_ = 0;
+    numbers_.clear();
+    calc_x_ = TExtendedReader(separator_);
+    calc_df_ = TIntegerReader();
+    first_text_.clear();
+    first_text_whole_ = true;
+}
+
 TOperandReader& TOperandReader::TakeAll(std::string_view text) {
     StartOperand();
     for (char c : text) Take(c);
@@ -172,8 +181,9 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
                        TIntegrationStats* integration, TIntegrationControl* control) {
     TAnswer answer;
     const long double x = input.value[0];
-    // Operands also among the subnormal numbers, with the digits of the value read.
-    const std::string sx = FormatOperand(x, separator);
+    // Operands also among the subnormal numbers, with the digits of the value read; a bare
+    // line names nothing.
+    const std::string sx = request.bare ? std::string() : FormatOperand(x, separator);
     if (request.question == TQuestion::LowerTail && !request.integrate) {
         answer.line = ComputeResultLine(input.Calc(), separator, integration, control);
         return answer;
@@ -251,7 +261,8 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         break;
     }
     case TQuestion::Between:
-        name = "P(" + sx + " < X2 < " + FormatOperand(input.value[1], separator) + ")";
+        if (!request.bare)
+            name = "P(" + sx + " < X2 < " + FormatOperand(input.value[1], separator) + ")";
         p = ChiSquareBetween(x, input.value[1], input.df, &answer.method);
         break;
     case TQuestion::Density:

@@ -85,6 +85,8 @@ public:
     int Operands() const { return operands_; }
     // The input stage; the calculator's df goes to DegreesOfFreedom as the calculator stores it.
     TChecked Check() const;
+    // Ready for the next line's operands, keeping the memory it has (never allocates).
+    void Reset();
 
 private:
     bool Calculator() const;  // the calculator's own question, with its own readers

@@ -10,29 +10,26 @@ namespace chi2::detail {
 
 namespace {
 
-// Stirling's series B_2k/(2k(2k − 1)·b^(2k − 1)), k = 1 … 14, for b ≥ 10 (the terms left out
-// are below 10^-23): its first term in pairs, the rest, below 3·10^-6, in extended arithmetic.
-// A tail formed as 1 minus the other side needs ln Γ* to far better than extended precision.
+// Stirling's series B_2k/(2k(2k − 1)·b^(2k − 1)), k = 1 … 14, for b ≥ 20 (the terms left out
+// are below 2·10^-32; from 10, as once, they reached 5·10^-24, which a tail formed as 1 minus
+// a side near 1 turned into 2·10^-16 of itself): its first two terms in pairs, the rest, below
+// 3·10^-10, in extended arithmetic. A tail formed as 1 minus the other side needs ln Γ* to far
+// better than extended precision.
 TPair StirlingRemainder(TPair b) {
     static constexpr long double kB[] = {
-        -1.0L / 360,
-        1.0L / 1260,
-        -1.0L / 1680,
-        1.0L / 1188,
-        -691.0L / 360360,
-        1.0L / 156,
-        -3617.0L / 122400,
-        43867.0L / 244188,
-        -174611.0L / 125400,
-        77683.0L / 5796,
-        -236364091.0L / 1506960,
-        657931.0L / 300,
-        -3392780147.0L / 93960,
+        1.0L / 1260,       -1.0L / 1680,
+        1.0L / 1188,       -691.0L / 360360,
+        1.0L / 156,        -3617.0L / 122400,
+        43867.0L / 244188, -174611.0L / 125400,
+        77683.0L / 5796,   -236364091.0L / 1506960,
+        657931.0L / 300,   -3392780147.0L / 93960,
     };
     const long double w = 1 / (b.hi * b.hi);
     long double s = 0;
-    for (int k = 12; k >= 0; --k) s = s * w + kB[k];
-    return TPair{1, 0} / (b * 12.0L) + s * w / b.hi;
+    for (int k = 11; k >= 0; --k) s = s * w + kB[k];
+    const TPair b2 = b * b;
+    // 1/(12b) − 1/(360b³) = (30b² − 1)/(360b³)
+    return (b2 * 30.0L - 1.0L) / (b2 * b * 360.0L) + s * w * w / b.hi;
 }
 
 // The rule by Newton's method on the Legendre polynomial from the usual cosine starts.
@@ -233,10 +230,10 @@ TPair APhi(long double a, long double x, const TPair& log_a) {
 }
 
 TPair LogGammaStar(long double a) {
-    if (a >= 10) return StirlingRemainder(TPair{a, 0});
-    // Γ(a) = Γ(b)/Π, b = a + n ≥ 10, Π = a(a + 1)…(a + n − 1); in Γ*:
+    if (a >= 20) return StirlingRemainder(TPair{a, 0});
+    // Γ(a) = Γ(b)/Π, b = a + n ≥ 20, Π = a(a + 1)…(a + n − 1); in Γ*:
     // ln Γ*(a) = ln Γ*(b) + (b − ½)·ln b − (a − ½)·ln a − n − ln Π.
-    const int n = static_cast<int>(std::ceil(10 - a));
+    const int n = static_cast<int>(std::ceil(20 - a));
     TPair product{a, 0};
     for (int j = 1; j < n; ++j) product = product * TwoSum(a, j);
     const TPair b = TwoSum(a, n);

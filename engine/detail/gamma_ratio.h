@@ -23,7 +23,7 @@ namespace chi2::detail {
 // half the smallest subnormals rounds to 0, their logarithm does not).
 TPair APhi(long double a, long double x, const TPair& log_a);
 
-// ln Γ*(a), a > 0: Stirling's series from 10 on, below by Γ's recurrence.
+// ln Γ*(a), a > 0: Stirling's series from 20 on, below by Γ's recurrence.
 TPair LogGammaStar(long double a);
 
 // What depends on a alone, kept for the last a of each thread: a batch's lines and a
