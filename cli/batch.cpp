@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -26,16 +29,24 @@ namespace chi2::cli {
 
 namespace {
 
-constexpr std::size_t kChunkLines = 64;
+constexpr std::size_t kChunkLines = 256;  // a chunk's lines stay below malloc's mmap threshold
+
+// A line is read on this thread only as far as its end: its text goes with the chunk, and the
+// worker that takes the chunk puts it through the input stage. A line longer than kRawLine goes
+// through the input stage here as its characters come, so that no line is ever held whole.
+constexpr std::size_t kRawLine = 256;
 
 struct TLine {
-    std::optional<TQuestionInput> input;  // none: refused
+    std::optional<TQuestionInput> input;  // none: refused (or, while raw, not read yet)
     std::optional<TOutcome> outcome;      // none: not answered (yet, or cancelled)
     std::string counts;                   // the --stats line
     bool told = false;                    // its reason is on standard error already
+    bool raw = false;                     // its text is the chunk's [begin, end), unread
+    std::uint32_t begin = 0, end = 0;
 };
 
 struct TChunk {
+    std::string text;          // the raw lines' text, one after another
     std::vector<TLine> lines;  // room for kChunkLines from the start: adding one never allocates
     bool taken = false;        // a worker has it, or had it and computed it all
     bool done = false;         // every line answered, or left unanswered by a stop
@@ -45,6 +56,7 @@ struct TChunk {
 std::shared_ptr<TChunk> NewChunk() {
     auto chunk = std::make_shared<TChunk>();
     chunk->lines.reserve(kChunkLines);
+    chunk->text.reserve(kChunkLines * 24);  // a usual line's length; longer ones grow it
     return chunk;
 }
 
@@ -70,6 +82,12 @@ public:
     }
     bool Started() const { return started_; }
 
+    // A fresh start, the memory kept (never allocates).
+    void Reset() {
+        reader_.Reset();
+        in_field_ = pending_cr_ = started_ = false;
+    }
+
     // The input stage for the line received (a carriage return before the newline dropped),
     // and a fresh start for the next. Where memory runs out it changes nothing, so that it can
     // be asked again.
@@ -81,9 +99,7 @@ public:
             line.outcome = Refusal(checked.reason);
             line.counts = "refused";
         }
-        // the reader keeps its memory for the next line: no allocation per line
-        reader_.Reset();
-        in_field_ = pending_cr_ = started_ = false;
+        Reset();  // the reader keeps its memory for the next line: no allocation per line
         return line;
     }
 
@@ -209,6 +225,7 @@ private:
             JoinThreads();
             const std::lock_guard<std::mutex> lock(mutex_);
             retiring_ = false;
+            Halting();
         }
         // The room reserved for threads goes back: so near the limit every page counts.
         std::vector<std::thread>().swap(threads_);
@@ -226,6 +243,7 @@ private:
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             retiring_ = true;
+            Halting();
         }
         changed_.notify_all();
         WakeReader();
@@ -244,6 +262,7 @@ private:
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             retiring_ = false;
+            Halting();
             untaken_ = 0;
             for (const std::shared_ptr<TChunk>& chunk : in_order_) {
                 chunk->taken = chunk->done;
@@ -276,6 +295,7 @@ private:
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
+            Halting();
             if (write_error && !write_error_) write_error_ = write_error;
             for (TIntegrationControl* c : running_) c->Cancel();
         }
@@ -306,6 +326,32 @@ private:
     void Read() {
         TLineParser parser(options_.separator, options_.request);
         std::shared_ptr<TChunk> chunk = Retried(NewChunk);
+        // The line being received: its text so far while it is short (pending), or, once longer
+        // than kRawLine, fed to the parser as it comes (streaming).
+        std::string pending;
+        bool streaming = false;
+        try {
+            pending.reserve(kRawLine);
+        } catch (const std::bad_alloc&) {
+            streaming = true;  // no room even for one line's text: the input stage here
+        }
+        const bool always_streaming = streaming;
+        // A complete raw line into the chunk; false where memory ran out (the line is lost).
+        auto add_raw = [&] {
+            try {
+                TLine line;
+                line.raw = true;
+                line.begin = static_cast<std::uint32_t>(chunk->text.size());
+                chunk->text += pending;
+                line.end = static_cast<std::uint32_t>(chunk->text.size());
+                chunk->lines.push_back(std::move(line));
+            } catch (const std::bad_alloc&) {
+                lost_line_ = true;
+                return false;
+            }
+            pending.clear();
+            return true;
+        };
 
         for (;;) {
             pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -329,23 +375,47 @@ private:
                 break;
             }
             if (n == 0) {
-                if (parser.Started())
+                if (streaming && parser.Started())
                     chunk->lines.push_back(Retried([&] { return parser.Finish(); }));
-                break;
-            }
-            for (ssize_t i = 0; i < n; ++i) {
-                bool ended = false;
-                try {
-                    ended = parser.Take(buffer_[static_cast<std::size_t>(i)]);
-                } catch (const std::bad_alloc&) {
-                    // The input stage may have taken the character in part: it cannot be given
-                    // again, and the line is lost. The lines before it are answered all the same.
-                    lost_line_ = true;
+                else if (!streaming && !pending.empty() && !add_raw()) {
                     if (!chunk->lines.empty()) Submit(chunk);
                     return;
                 }
+                break;
+            }
+            const char* p = buffer_.data();
+            const char* const end = p + n;
+            while (p < end) {
+                if (!streaming) {
+                    // the rest of the line, up to its newline or the end of what was read
+                    const char* newline = static_cast<const char*>(std::memchr(p, '\n', end - p));
+                    const char* stop = newline ? newline : end;
+                    if (pending.size() + static_cast<std::size_t>(stop - p) <= kRawLine) {
+                        pending.append(p, stop);
+                        p = stop;
+                        if (!newline) break;
+                        ++p;
+                        if (!add_raw()) {
+                            if (!chunk->lines.empty()) Submit(chunk);
+                            return;
+                        }
+                        if (chunk->lines.size() == kChunkLines && !Submit(chunk)) return;
+                        continue;
+                    }
+                    // Too long to keep: what there is goes to the input stage here, and the rest
+                    // of the line as it comes.
+                    streaming = true;
+                    for (const char c : pending) {
+                        if (!TakeHere(parser, c, chunk)) return;
+                    }
+                    pending.clear();
+                }
+                const bool ended = TakeHere(parser, *p, chunk, true);
+                if (stopping_here_) return;
+                ++p;
                 if (!ended) continue;
                 chunk->lines.push_back(Retried([&] { return parser.Finish(); }));
+                streaming = always_streaming;
                 if (chunk->lines.size() == kChunkLines && !Submit(chunk)) return;
             }
             // Nothing more at hand: what is complete goes now, so that a conversation works.
@@ -353,6 +423,28 @@ private:
         }
         if (!chunk->lines.empty()) Submit(chunk);
     }
+
+    // One character of a streamed line to the input stage; true when it ended the line.
+    // Memory that the input stage cannot have loses the line (stopping_here_ set, the lines
+    // before it submitted).
+    bool TakeHere(TLineParser& parser, char c, std::shared_ptr<TChunk>& chunk,
+                  bool may_end = false) {
+        try {
+            const bool ended = parser.Take(c);
+            return may_end && ended;
+        } catch (const std::bad_alloc&) {
+            // The input stage may have taken the character in part: it cannot be given
+            // again, and the line is lost. The lines before it are answered all the same.
+            lost_line_ = true;
+            stopping_here_ = true;
+            if (!chunk->lines.empty()) Submit(chunk);
+            return false;
+        }
+    }
+
+    // halting_ follows stopping_ and retiring_ (under the mutex), for the workers to look at
+    // between lines without it.
+    void Halting() { halting_.store(stopping_ || retiring_, std::memory_order_relaxed); }
 
     bool Stopping() {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -467,25 +559,41 @@ private:
     // while the threads retire, the rest stay unanswered. Memory that a line cannot have is
     // thrown (bad_alloc) and leaves it unanswered.
     void Compute(TChunk& chunk) {
+        // One control for the chunk, on the list to cancel while its lines are computed: a
+        // stop cancels the line running, and the lines after it see the stop and stay
+        // unanswered.
+        TIntegrationControl control;
+        control.threads = 1;
+        control.plain_order = options_.plain_order;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_ || retiring_) return;
+            running_.push_back(&control);
+        }
+        // Off the list however this ends, before the control is gone.
+        struct TRunning {
+            TPipeline& pipeline;
+            TIntegrationControl* control;
+            ~TRunning() {
+                const std::lock_guard<std::mutex> lock(pipeline.mutex_);
+                std::erase(pipeline.running_, control);
+            }
+        } running{*this, &control};
+        TLineParser parser(options_.separator, options_.request);
         for (TLine& line : chunk.lines) {
             if (line.outcome) continue;
-            TIntegrationControl control;
-            control.threads = 1;
-            control.plain_order = options_.plain_order;
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                if (stopping_ || retiring_) return;
-                running_.push_back(&control);
+            if (halting_.load(std::memory_order_relaxed)) return;
+            if (line.raw) {
+                // the input stage for a line read whole; memory it lacks leaves the line raw
+                parser.Reset();
+                for (std::uint32_t i = line.begin; i < line.end; ++i) parser.Take(chunk.text[i]);
+                TLine read = parser.Finish();
+                line.input = std::move(read.input);
+                line.outcome = std::move(read.outcome);
+                line.counts = std::move(read.counts);
+                line.raw = false;
+                if (line.outcome) continue;  // refused
             }
-            // Off the list however this ends, before the control is gone.
-            struct TRunning {
-                TPipeline& pipeline;
-                TIntegrationControl* control;
-                ~TRunning() {
-                    const std::lock_guard<std::mutex> lock(pipeline.mutex_);
-                    std::erase(pipeline.running_, control);
-                }
-            } running{*this, &control};
             TIntegrationStats stats;
             TOutcome outcome = Answer(*line.input, options_.request, options_.separator, &stats,
                                       &control, options_.stats);
@@ -611,11 +719,12 @@ private:
     bool inline_ = false;  // no threads: lines computed and written here
     int wake_[2] = {-1, -1};
     int read_error_ = 0;
-    bool lost_line_ = false;   // a line the input stage had no memory for
-    int worst_ = kExitResult;  // the writer's (or, without threads, this thread's) alone
-    long long written_ = 0;    // lines written, for the numbers in diagnostics
-    long long rounded_ = 0;    // of them, values rounded to 0 or 1
-    int stats_error_ = 0;      // a --stats line that could not be written
+    bool lost_line_ = false;      // a line the input stage had no memory for
+    bool stopping_here_ = false;  // the reader stops after it
+    int worst_ = kExitResult;     // the writer's (or, without threads, this thread's) alone
+    long long written_ = 0;       // lines written, for the numbers in diagnostics
+    long long rounded_ = 0;       // of them, values rounded to 0 or 1
+    int stats_error_ = 0;         // a --stats line that could not be written
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -624,7 +733,8 @@ private:
     std::vector<TIntegrationControl*> running_;     // to cancel
     bool input_ended_ = false;
     bool stopping_ = false;
-    bool retiring_ = false;  // the threads end after their current line (Retire)
+    bool retiring_ = false;             // the threads end after their current line (Retire)
+    std::atomic<bool> halting_{false};  // stopping_ || retiring_
     int write_error_ = 0;
     bool out_of_memory_ = false;
     std::vector<char> buffer_;  // the reader's

@@ -6,7 +6,7 @@
 // A bounded pipeline: this thread reads and converts each line as its characters arrive (no
 // line is ever held whole, so a line of any length costs the same memory), workers compute
 // whole lines on threads of their own, and a writer puts the outcomes out in input order.
-// Lines travel in chunks of up to 64, a chunk leaving as soon as it is full or the input has
+// Lines travel in chunks of up to 256, a chunk leaving as soon as it is full or the input has
 // nothing more for the moment; at most a few chunks per worker are in flight. No thread per
 // line and no polling: threads wait on condition variables and on poll(2).
 //

@@ -70,19 +70,26 @@ TDecimalDigits SignificantDigits(long double value, int n) {
 
 namespace {
 
-// 10^k for 0 < |k| ≤ 8191 as a product of the correctly rounded 10^(±2^j) (read by strtold),
-// and a bound on its relative error in units of u = 2^-64: exact for 0 ≤ k ≤ 27, where 5^k
-// fits in 64 bits; else half a unit per factor and one per product.
+// 10^k for 0 < |k| ≤ 8191 and a bound on its relative error in units of u = 2^-64: exact for
+// 0 ≤ k ≤ 27, where 5^k fits in 64 bits; one rounding up to 54; else a product of the
+// correctly rounded 10^(±2^j) (read by strtold), half a unit per factor and one per product.
 struct TPowerOfTen {
     long double value = 1;
     long double units = 0;
 };
 TPowerOfTen PowerOfTen(int k) {
-    TPowerOfTen p;
-    if (k >= 0 && k <= 27) {
-        for (int i = 0; i < k; ++i) p.value *= 10;
-        return p;
-    }
+    // 10^0 … 10^27, exact
+    static constexpr std::array<long double, 28> kExact = [] {
+        std::array<long double, 28> t{};
+        long double p = 1;
+        for (long double& v : t) {
+            v = p;
+            p *= 10;
+        }
+        return t;
+    }();
+    if (k >= 0 && k <= 27) return {kExact[static_cast<std::size_t>(k)], 0};
+    if (k > 27 && k <= 54) return {kExact[27] * kExact[static_cast<std::size_t>(k - 27)], 1};
     static const std::array<std::array<long double, 13>, 2> table = [] {
         std::array<std::array<long double, 13>, 2> t{};
         for (int j = 0; j < 13; ++j) {
@@ -92,6 +99,7 @@ TPowerOfTen PowerOfTen(int k) {
         }
         return t;
     }();
+    TPowerOfTen p;
     const int side = k < 0 ? 1 : 0;
     const int m = std::abs(k);
     for (int j = 0; j < 13; ++j)
@@ -112,10 +120,13 @@ std::optional<TDecimalDigits> DecidedDigits(long double value, long double lo, l
         return std::nullopt;
     if (std::signbit(value)) lo = -lo;
     // w = |value + lo|·10^k in [10^(n−1), 10^n): its integer part is the first n digits.
-    long double low = 1;
-    for (int i = 1; i < n; ++i) low *= 10;
-    const long double high = low * 10;
-    int k = n - 1 - static_cast<int>(std::floor(std::log10(magnitude)));
+    const long double low = PowerOfTen(n - 1).value, high = PowerOfTen(n).value;
+    // The power of ten from the binary exponent (log10 2 = 0.30103), within one of the right
+    // one; the exponent read from the extended number's bits (bytes 8 and 9, biased by 16383).
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &magnitude, sizeof bytes);
+    const int binary = ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+    int k = n - 1 - static_cast<int>(std::floor(binary * 0.30102999566398));
     TPowerOfTen scale;
     long double w = 0;
     for (int tries = 0; tries < 3; ++tries) {
@@ -135,7 +146,7 @@ std::optional<TDecimalDigits> DecidedDigits(long double value, long double lo, l
     constexpr long double kU = 0x1p-64L;
     const long double reach =
         w * ((scale.units + 3) * kU + 0x1p-100L) + error * scale.value * (1 + 0x1p-20L);
-    const long double whole = std::floor(w);
+    const long double whole = static_cast<long double>(static_cast<std::uint64_t>(w));
     const long double from_midpoint = (w - whole) - 0.5L;  // exact: w below 2^64
     // Beside 10^n the next decade's digits are the carry's: 1 and the exponent one up. Just
     // below 10^(n−1) the finer digits round up to the same 1 (within a twentieth of a unit).
@@ -191,7 +202,9 @@ namespace {
 // Digits laid out in the general format for a precision of `digits`.
 std::string GeneralLayout(const TDecimalDigits& d, int digits, char separator) {
     if (d.digits.empty()) return "0";
-    std::string out = d.negative ? "-" : "";
+    std::string out;
+    out.reserve(32);  // the longest layout, "-0.000" and 25 digits, or 25 digits and "E-4951"
+    if (d.negative) out += '-';
     const int e = d.exponent;
     const int count = static_cast<int>(d.digits.size());
     if (e >= -3 && e <= digits) {
@@ -201,11 +214,11 @@ std::string GeneralLayout(const TDecimalDigits& d, int digits, char separator) {
             out.append(-e, '0');
             out += d.digits;
         } else {
-            out += d.digits.substr(0, e);
+            out.append(d.digits, 0, static_cast<std::size_t>(std::min(e, count)));
             if (count < e) out.append(e - count, '0');
             if (count > e) {
                 out += separator;
-                out += d.digits.substr(e);
+                out.append(d.digits, static_cast<std::size_t>(e));
             }
         }
         return out;
@@ -213,7 +226,7 @@ std::string GeneralLayout(const TDecimalDigits& d, int digits, char separator) {
     out += d.digits[0];
     if (count > 1) {
         out += separator;
-        out += d.digits.substr(1);
+        out.append(d.digits, 1);
     }
     out += 'E';
     if (e - 1 < 0) out += '-';

@@ -216,7 +216,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
             if (std::optional<std::string> text =
                     FormatDecided(bounded.value, bounded.error, separator)) {
                 answer.method = fast;
-                answer.line = request.bare ? *text : "     x = " + *text;
+                answer.line = request.bare ? std::move(*text) : "     x = " + *text;
                 return answer;
             }
             q = ChiSquareQuantile(p, input.df, side, &answer.method);
@@ -249,7 +249,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     case TQuestion::Lower:
     case TQuestion::UpperTail: {
         const bool upper = request.question == TQuestion::UpperTail;
-        name = (upper ? "P(X2 >= " : "P(X2 < ") + sx + ")";
+        if (!request.bare) name = (upper ? "P(X2 >= " : "P(X2 < ") + sx + ")";
         if (!request.integrate)
             fast(upper ? BoundedUpperTail : BoundedLowerTail,
                  upper ? ChiSquareUpperTail : ChiSquareLowerTail);
@@ -266,7 +266,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         p = ChiSquareBetween(x, input.value[1], input.df, &answer.method);
         break;
     case TQuestion::Density:
-        name = "f(" + sx + ")";
+        if (!request.bare) name = "f(" + sx + ")";
         probability = false;
         fast(BoundedPdf, ChiSquarePdf);
         break;
@@ -275,7 +275,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     }
     std::string value;
     if (request.scale == TScale::Plain) {
-        value = decided ? *decided : FormatNumber(p.value, separator, 15, p.value_lo);
+        value = decided ? std::move(*decided) : FormatNumber(p.value, separator, 15, p.value_lo);
         // A computed answer (its method named) is never exactly 0 or 1: 0 and 1 are rounded
         // then, also where even the logarithm is too small to tell them from exact.
         const bool computed = *answer.method.method != 0;
@@ -284,7 +284,8 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         const long double log = p.log + p.log_lo;
         value = FormatNumber(request.scale == TScale::Log10 ? log / kLn10 : log, separator);
     }
-    answer.line = request.bare ? value : "     " + ScaledName(request, name) + " = " + value;
+    answer.line =
+        request.bare ? std::move(value) : "     " + ScaledName(request, name) + " = " + value;
     return answer;
 }
 
