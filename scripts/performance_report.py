@@ -54,10 +54,81 @@ def table(header, rows):
     return "\n".join(lines)
 
 
+def rate(b):
+    return b.get("items_per_second", 0.0)
+
+
+def peers_section(runs, peers_path, section, say):
+    """This program beside Boost.Math (chi2bench's Peers/…), R and SciPy (bench/peers.sh)."""
+    found, per_value, end, identical = {}, {}, {}, ""
+    for line in open(peers_path):
+        f = line.split()
+        if not f:
+            continue
+        if f[0] == "peers":
+            found[f[1]] = f[2] if len(f) > 2 else ""
+        elif f[0] == "per_value":
+            per_value[(f[1], f[2])] = float(f[3])
+        elif f[0] == "end_to_end":
+            end[f[1]] = (float(f[2]), int(f[3]))
+        elif f[0] == "threads":
+            identical = f[1]
+    names = {"R": "R", "scipy": "numpy/SciPy"}
+    have = ", ".join(f"{names[k]} {v}" for k, v in found.items() if v) or "none"
+    missing = ", ".join(names[k] for k, v in found.items() if not v)
+    section("Beside the peers",
+            "`bench/bench_peers.cpp` (one core, 20,000 points a set) and `bench/peers.sh` in the same "
+            f"run. Peers found: {have}" + (f"; not found: {missing}" if missing else "") +
+            " (`scripts/install-peers.sh` installs them from Debian). The sets: the upper tail and "
+            "the upper quantile for df 1 to 100 (realistic) and df 10^4 to 10^7 (large), x from the "
+            "mean to the mean plus 12 standard deviations, the quantiles at the tails there. "
+            "*chi2calc, 15 digits*: what a mode prints, correctly rounded (the checked fast path, "
+            "the closed form where its bound does not decide); *64 bits*: the closed form's value, "
+            "correctly rounded to 64 bits; Boost.Math's `gamma_q`/`gamma_q_inv` in long double on the "
+            "same points; R's `pchisq`/`qchisq` and SciPy's `chdtrc`/`chdtri` vectorised over 10^6 "
+            "values of the same distributions (best of 3). Values per second:")
+    rows = []
+    for kind, label in (("upper_tail", "upper tail"), ("upper_quantile", "upper quantile")):
+        for size in ("realistic", "large"):
+            key = f"{kind}_{size}"
+            modes, closed, boost = (runs.get(f"Peers/{key}/{w}") for w in ("modes", "closed_form", "boost"))
+            if not (modes and closed and boost):
+                continue
+            r = per_value.get(("R", key))
+            sp = per_value.get(("scipy", key))
+            rows.append([f"{label}, {size}", f"{rate(modes):,.0f}", f"{rate(closed):,.0f}",
+                         f"{rate(boost):,.0f}", f"{rate(modes) / rate(boost):.2f}",
+                         f"{r:,.0f}" if r else "–", f"{sp:,.0f}" if sp else "–"])
+    say(table(["set", "chi2calc, 15 digits", "chi2calc, 64 bits", "Boost.Math", "15 digits ÷ Boost",
+               "R", "SciPy"], rows))
+    say("")
+    if end:
+        say("End to end: a generated file of 10^6 realistic lines (statistic and df) to a file of "
+            "p-values with 15 significant digits; best of 3, wall-clock, and the peak memory of that run.")
+        say("")
+        labels = {
+            "chi2calc_bare_1": "`chi2calc-cli --upper --batch --bare`, 1 thread",
+            "chi2calc_bare_2": "`chi2calc-cli --upper --batch --bare`, 2 threads",
+            "chi2calc_bare_8": "`chi2calc-cli --upper --batch --bare`, 8 threads",
+            "chi2calc_lines_2": "`chi2calc-cli --upper --batch` (its lines), 2 threads",
+            "R": "Rscript: `scan`, `pchisq`, `writeLines(sprintf(\"%.15g\"))`",
+            "numpy": "numpy/SciPy: `loadtxt`, `chdtrc`, `savetxt(fmt=\"%.15g\")`",
+        }
+        say(table(["program", "seconds", "peak memory"],
+                  [[labels.get(k, k), f"{t:.2f}", f"{kb / 1024:.1f} MB"] for k, (t, kb) in end.items()]))
+        say("")
+        scripts = [end[k][0] for k in ("R", "numpy") if k in end]
+        if scripts and "chi2calc_bare_2" in end:
+            say(f"On 2 threads `--bare` is {min(scripts) / end['chi2calc_bare_2'][0]:.1f} times as fast as "
+                f"the faster script. The outputs of 1, 2 and 8 threads are {identical} byte for byte.")
+            say("")
+
+
 def main():
     bench_path, throughput_path, machine, build_type = sys.argv[1:5]
     explorer_path = sys.argv[5] if len(sys.argv) > 5 else ""
     startup_path = sys.argv[6] if len(sys.argv) > 6 else ""
+    peers_path = sys.argv[7] if len(sys.argv) > 7 else ""
     data = json.load(open(bench_path))
     runs = {base(b["name"]): b for b in data["benchmarks"] if b.get("run_type") == "iteration"}
     out = []
@@ -72,8 +143,8 @@ def main():
     say("# Performance")
     say("")
     say("Written by `bash scripts/performance-report.sh` from one run of the benchmark program "
-        "`build/bin/chi2bench` (`bench/bench_chisquare.cpp`, `bench/bench_closed_forms.cpp`) "
-        "and of `bench/cli_throughput.sh`, and of the distribution window's `build/bin/chi2bench-explorer` "
+        "`build/bin/chi2bench` (`bench/bench_chisquare.cpp`, `bench/bench_closed_forms.cpp`, `bench/bench_peers.cpp`) "
+        "and of `bench/cli_throughput.sh` and `bench/peers.sh`, and of the distribution window's `build/bin/chi2bench-explorer` "
         "and `bench/explorer_startup.py`; "
         "not edited by hand. Times are wall-clock, the mean over the benchmark's iterations, "
         "on a quiet machine.")
@@ -234,6 +305,9 @@ def main():
     say(open(throughput_path).read().rstrip())
     say("```")
     say("")
+
+    if peers_path:
+        peers_section(runs, peers_path, section, say)
 
     # ---- the distribution window --------------------------------------------------------------
     if explorer_path:

@@ -3,7 +3,7 @@
 by scripts/make_peer_sets.py) through the command line as a pipeline uses it: each set in one
 `--batch --bare` run, every printed number equal to the reference rounded to 15 significant
 digits (the checked fast path, and the closed form where its bound does not decide). A
-reference within 10^-7 of a unit of a rounding midpoint cannot tell its rounding from 22 digits
+reference within 10^-7 of a unit of a rounding midpoint cannot tell its rounding from 26 digits
 and is left out (counted).
 
     peer_sets_cli.py CHI2CALC_CLI PEER_SETS_TSV

@@ -1,7 +1,7 @@
 // The closed forms on the sets measured beside the peers (tests/data/peer_sets.tsv, mpmath, made
 // by scripts/make_peer_sets.py): correctly rounded to 64 bits at 99.5 % of the points of every
 // set, large df included, and never a unit in the last place away. A reference too near a
-// 64-bit midpoint for its 22 digits to tell is left out.
+// 64-bit midpoint for its 26 digits to tell is left out.
 #include <quadmath.h>
 
 #include <cmath>
@@ -49,7 +49,7 @@ TEST(PeerSets, ClosedFormsCorrectlyRoundedAt64Bits) {
         const __float128 unit = up - static_cast<__float128>(got);
         const __float128 midpoint =
             want > got ? (got + up) / 2 : (static_cast<__float128>(got) + down) / 2;
-        if (fabsq(want - midpoint) < static_cast<__float128>(1e-21L) * fabsq(want)) {
+        if (fabsq(want - midpoint) < static_cast<__float128>(1e-25L) * fabsq(want)) {
             ++count.left_out;
             continue;
         }
