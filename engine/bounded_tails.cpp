@@ -56,8 +56,8 @@ long double ShapeTerm(long double a) {
 
 // Q for a whole a = n ≤ 100 and z ≤ kFarthest: e^(−z)·Σ_{k<n} z^k/k!. Term k carries 3k
 // roundings (z times 1/k rounded, the product), the sum of positive terms n − 1 more; e^(−z)
-// 4u (z is exact), the product u.
-// The density is half the last term: f = e^(−z)·z^(n−1)/(2·(n − 1)!), within (3n + 2)u.
+// 4u (z is exact), the product u. The density is half the last term:
+// f = e^(−z)·z^(n−1)/(2·(n − 1)!), within (3n + 2)u.
 TRelative WholeUpper(int n, long double z, long* terms, TRelative* density) {
     const std::array<long double, 402>& r = HalfReciprocals();
     long double term = 1, sum = 1;
@@ -74,11 +74,9 @@ TRelative WholeUpper(int n, long double z, long* terms, TRelative* density) {
 // Q for a half-whole a = n + ½ ≤ 100 and a < z ≤ kFarthest:
 // erfc(√z) + e^(−z)·(2/√π)·√z·Σ_{k=1}^{n} Π_{i=2}^{k} z/(i − ½), both parts positive.
 // erfc: the library's error (glibc's tables of measured errors are capped at 9 units, 18u;
-// 40u taken) and √z's
-// rounding, u of t, which moves erfc(t) by at most (2t² + 2)·u of itself. The sum as above;
-// e^(−z) 4u, √z and 2/√π u each, three products.
-// The density is half the last term, e^(−z)·z^(a−1)/(2·Γ(a)) (for a = ½: e^(−z)/(2·√(π·z))),
-// within (3n + 12)u.
+// 40u taken) and √z's rounding, u of t, which moves erfc(t) by at most (2t² + 2)·u of itself.
+// The sum as above; e^(−z) 4u, √z and 2/√π u each, three products. The density is half the
+// last term, e^(−z)·z^(a−1)/(2·Γ(a)) (for a = ½: e^(−z)/(2·√(π·z))), within (3n + 12)u.
 TRelative HalfUpper(int n, long double z, long* terms, TRelative* density) {
     const long double t = std::sqrt(z);
     const long double tail = std::erfc(t);
