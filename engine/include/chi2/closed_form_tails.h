@@ -10,8 +10,9 @@
 // Method: every quantity in pairs of extended numbers (some 128 bits), rounded once at the end.
 // The common factor z^a·e^(−z)/Γ(a) in logarithms, as −a·φ(z/a) − ln Γ*(a) + ½·ln(a/2π),
 // φ(λ) = λ − 1 − ln λ, so that its large terms never cancel; then P by the power series for
-// z ≤ a (and a little beyond for small a), Q by Legendre's continued fraction beyond (near the
-// mean of a large a some 12·√a terms: 15 ms at df 2^31). The other side is 1 minus
+// z ≤ a (and a little beyond for small a), Q by Legendre's continued fraction beyond, and for
+// a ≥ 10^4 near the mean (where those need some 12·√a terms) a Gauss–Legendre integral of the
+// tail in pairs. The other side is 1 minus
 // the one computed, in pairs, where it is at least 1.8·10^-6 (df ≥ 10^-3): at most 20 of the
 // 128 bits are lost, none that the result keeps; below df 2·10^-6, where P is 1 within the
 // pairs' precision, Q comes directly from a series of its own. An interval: the difference of the
