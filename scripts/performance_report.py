@@ -213,10 +213,12 @@ def main():
     # ---- tails and quantiles ------------------------------------------------------------------
     # ---- the closed forms ----------------------------------------------------------------------
     section("Closed forms beside Boost.Math",
-            "The command line's modes (`bench/bench_closed_forms.cpp`), on one core: values per "
-            "second over 20,000 realistic p-values (df 1 to 100, upper tails log-uniform from 1/2 "
-            "down to 10^-20), beside Boost.Math's `gamma_q` and `2·gamma_q_inv` in long double on "
-            "the same points, in the same run.")
+            "The closed forms (`bench/bench_closed_forms.cpp`), the precise values correctly "
+            "rounded to 64 bits that the window and the table tests use and the modes fall back to "
+            "where the checked fast path cannot decide (the modes' own rates: \"Beside the peers\" "
+            "below), on one core: values per second over 20,000 realistic p-values (df 1 to 100, "
+            "upper tails log-uniform from 1/2 down to 10^-20), beside Boost.Math's `gamma_q` and "
+            "`2·gamma_q_inv` in long double on the same points, in the same run.")
     rows = []
     for ours, theirs, what in (("upper_tail", "boost_gamma_q", "upper tail"),
                                ("upper_quantile", "boost_gamma_q_inv", "upper quantile")):
