@@ -99,7 +99,7 @@ public:
             line.outcome = Refusal(checked.reason);
             line.counts = "refused";
         }
-        Reset();  // the reader keeps its memory for the next line: no allocation per line
+        Reset();  // the reader keeps the room for its fields for the next line
         return line;
     }
 
@@ -336,19 +336,18 @@ private:
             streaming = true;  // no room even for one line's text: the input stage here
         }
         const bool always_streaming = streaming;
-        // A complete raw line into the chunk; false where memory ran out (the line is lost).
+        // A complete raw line into the chunk. Where memory runs out the text is as it was (the
+        // lines have their room already), so that it can be tried again with fewer threads.
         auto add_raw = [&] {
-            try {
+            Retried([&] {
                 TLine line;
                 line.raw = true;
                 line.begin = static_cast<std::uint32_t>(chunk->text.size());
                 chunk->text += pending;
                 line.end = static_cast<std::uint32_t>(chunk->text.size());
                 chunk->lines.push_back(std::move(line));
-            } catch (const std::bad_alloc&) {
-                lost_line_ = true;
-                return false;
-            }
+                return 0;
+            });
             pending.clear();
             return true;
         };
@@ -406,7 +405,8 @@ private:
                     // of the line as it comes.
                     streaming = true;
                     for (const char c : pending) {
-                        if (!TakeHere(parser, c, chunk)) return;
+                        TakeHere(parser, c, chunk);
+                        if (stopping_here_) return;
                     }
                     pending.clear();
                 }

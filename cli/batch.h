@@ -3,9 +3,10 @@
 // the rejection text; the reason, where the input stage gives one, goes to standard error with
 // the line's number.
 //
-// A bounded pipeline: this thread reads and converts each line as its characters arrive (no
-// line is ever held whole, so a line of any length costs the same memory), workers compute
-// whole lines on threads of their own, and a writer puts the outcomes out in input order.
+// A bounded pipeline: this thread reads and finds where each line ends, workers convert and
+// compute whole lines on threads of their own, and a writer puts the outcomes out in input
+// order. A line longer than 256 characters is converted here as its characters arrive (no
+// such line is ever held whole, so a line of any length costs the same memory).
 // Lines travel in chunks of up to 256, a chunk leaving as soon as it is full or the input has
 // nothing more for the moment; at most a few chunks per worker are in flight. No thread per
 // line and no polling: threads wait on condition variables and on poll(2).

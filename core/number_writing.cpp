@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "chi2/errors.h"
+#include "chi2/fpu.h"
 #include "chi2/scientific.h"
 #include "number_reading.h"
 
@@ -72,7 +73,7 @@ namespace {
 
 // 10^k for 0 < |k| ≤ 8191 and a bound on its relative error in units of u = 2^-64: exact for
 // 0 ≤ k ≤ 27, where 5^k fits in 64 bits; one rounding up to 54; else a product of the
-// correctly rounded 10^(±2^j) (read by strtold), half a unit per factor and one per product.
+// correctly rounded 10^(±2^j) (read by strtold), u per factor and u per product.
 struct TPowerOfTen {
     long double value = 1;
     long double units = 0;
@@ -105,7 +106,7 @@ TPowerOfTen PowerOfTen(int k) {
     for (int j = 0; j < 13; ++j)
         if (m & (1 << j)) {
             p.value *= table[side][j];
-            p.units += 1.5L;
+            p.units += 2;
         }
     return p;
 }
@@ -115,8 +116,9 @@ TPowerOfTen PowerOfTen(int k) {
 std::optional<TDecimalDigits> DecidedDigits(long double value, long double lo, long double error,
                                             int n) {
     const long double magnitude = std::fabs(value);
+    // The bounds below hold for 64-bit significands rounded to nearest.
     if (!(magnitude >= LDBL_MIN) || !std::isfinite(magnitude) || n < 1 || n > 19 || !(error >= 0) ||
-        !std::isfinite(error))
+        !std::isfinite(error) || !HasExtendedPrecision())
         return std::nullopt;
     if (std::signbit(value)) lo = -lo;
     // w = |value + lo|·10^k in [10^(n−1), 10^n): its integer part is the first n digits.

@@ -85,7 +85,8 @@ public:
     int Operands() const { return operands_; }
     // The input stage; the calculator's df goes to DegreesOfFreedom as the calculator stores it.
     TChecked Check() const;
-    // Ready for the next line's operands, keeping the memory it has (never allocates).
+    // Ready for the next line's operands, keeping the room for its fields (never allocates;
+    // a field of more than 15 digits allocates its digits again).
     void Reset();
 
 private:

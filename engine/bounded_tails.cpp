@@ -117,7 +117,7 @@ TRelative Common(long double a, long double z) {
         const long double l = detail::Log1pmx(t) - t / (1 + t) * r;
         const detail::TPair product = detail::TwoProduct(-a, l);
         aphi = product.hi + product.lo;
-        error = (t >= -0.5L && t <= 0.5L ? 12 : 28) * kU * aphi;
+        error = (t >= -0.5L && t <= 0.5L ? 12 : 28) * kU * std::fabs(aphi);
     } else if (const long double q = z / a; q >= 0x1p-16000L && q <= 0x1p16000L) {
         // a·φ = d − a·ln(z/a): d within u; q within u, which moves ln q by u; ln q within a
         // unit (2u) of itself; the product and the subtraction u each. Doubled where a unit

@@ -213,6 +213,15 @@ $out" "0
      P(X2 < 3.84) = 0.94996
      P(X2 < 1.11111111111111) = 0.42625
      P(X2 < 3.84) = 0.85339"
+# Lines that arrive in pieces through a pipe: a short one, and one that passes 256 characters
+# only in its second piece (its first characters held, then converted as the rest comes).
+out=$( { printf '3.8'; sleep 0.3; printf '4\t1\n1.'; sleep 0.3; head -c 1000 /dev/zero | tr '\0' '1'
+         printf '\t2\n3.84\t2\n'; } | "$cli" --batch); st=$?
+expect "lines in pieces" "$st
+$out" "0
+     P(X2 < 3.84) = 0.94996
+     P(X2 < 1.11111111111111) = 0.42625
+     P(X2 < 3.84) = 0.85339"
 # Memory limits and peaks mean nothing for a sanitizer build, which maps terabytes of shadow.
 sanitized=0
 ldd "$cli" 2>/dev/null | grep -q libasan && sanitized=1

@@ -139,8 +139,8 @@ const TGaussLegendre20Pairs& GaussLegendre20Pairs() {
         const TGaussLegendre20& start = GaussLegendre20();
         constexpr int n = 20;
         for (int i = 0; i < n; ++i) {
-            // Newton's method on P_20 in pairs from the extended node: two steps double its 64
-            // bits twice over
+            // Newton's method on P_20 in pairs from the extended node: each step doubles its
+            // bits, three leave more than pairs hold
             TPair x{start.node[i], 0}, derivative;
             for (int iteration = 0; iteration < 3; ++iteration) {
                 TPair p0{1, 0}, p1{0, 0};

@@ -75,7 +75,7 @@ long double TailIntegral(long double a, long double z, bool upper, long* points,
                          long double* mean_d = nullptr);
 
 // The same integral in pairs, for the precise values: D, e^(−D) and the rule's nodes and
-// weights in pairs, up to where D passes 72, to some 2^-100 of the integral. Some 30 µs.
+// weights in pairs, up to where D passes 72, to some 2^-100 of the integral. Some 75 µs.
 TPair TailIntegralPair(long double a, long double z, bool upper, long* points);
 
 // The 20-point Gauss–Legendre rule on [−1, 1], nodes and weights to a unit in the last place.

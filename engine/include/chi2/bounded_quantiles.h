@@ -6,9 +6,9 @@
 // the closed forms' start; once a step is below 2^-25 of x one more is taken (Halley's error being
 // of the third order, the next is far below what the tails can tell) and the answer is the last
 // point evaluated. Its bound: |x − x*| ≤ 2·(|T(x) − P| + e_T)/(f(x) − e_f), e_T and e_f the bounds
-// of the tail and the density there, valid where that width w keeps w·(|a − 1|/x + ½) below ½ (then
-// f stays above 0.57·f(x) between x and x*: f'/f = (a − 1)/x − ½). An iteration that does not
-// settle within 40 steps has no bound (error +∞): the closed form answers, or fails.
+// of the tail and the density there, valid where that width w keeps w·(|a − 1|/(x − w) + ½) at
+// most ½ (then f stays above 0.6·f(x) between x and x*: f'/f = (a − 1)/x − ½). An iteration that
+// does not settle within 40 steps has no bound (error +∞): the closed form answers, or fails.
 #pragma once
 
 #include "bounded_tails.h"
