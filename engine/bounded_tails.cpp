@@ -163,24 +163,9 @@ TRelative Series(long double a, long double z, long* terms) {
 // counted as twice a_(N+1)/b_(N+1) relative to b_N; N is 1.5 times (and 4 more) the levels at
 // which the modified Lentz method in extended arithmetic settles to 2^-62.
 TRelative Fraction(long double a, long double z, long* terms) {
-    constexpr long double kTiny = 0x1p-8000L;
-    long double f = z + 1 - a;
-    if (f == 0) f = kTiny;
-    long double c = f, dd = 0;
-    long levels = 0;
-    for (;;) {
-        ++levels;
-        const long double an = levels * (a - levels), bn = z + 2 * levels + 1 - a;
-        dd = bn + an * dd;
-        if (dd == 0) dd = kTiny;
-        dd = 1 / dd;
-        c = bn + an / c;
-        if (c == 0) c = kTiny;
-        const long double delta = c * dd;
-        f *= delta;
-        if (std::fabs(delta - 1) < 0x1p-62L) break;
-        if (levels > 1000000) return {};
-    }
+    long double lentz;
+    const long levels = detail::LentzLevels(a, z, &lentz);
+    if (levels > 1000000) return {};
     const long top = levels + levels / 2 + 4;
     auto b = [&](long k) { return z + static_cast<long double>(2 * k + 1) - a; };
     auto b_error = [&](long k, long double bk) {
@@ -232,9 +217,7 @@ TDirect DirectSide(long double x, long double df, bool want_upper, long* terms,
     const TRelative c = Common(a, z);
     if (!(c.rel < kWidest)) return out;
     if (density) *density = {c.value / x, c.rel + kU};  // f = C/x
-    // Near the mean of a large a the integral; from 2 standard deviations above it the
-    // fraction settles within some 200 levels, whatever a, and is the quicker.
-    if (a >= 50 && std::fabs(z - a) <= a / 2 && !(out.upper && z - a >= 2 * std::sqrt(a))) {
+    if (a >= 50 && detail::IntegralNearTheMean(a, z, out.upper)) {
         // The integrand e^(−D): D's roundings, with the nodes', at most 30u of D, e^(−D) 4u;
         // weights and products some 8u; the sums 20 + panels; the rule and the end of the range
         // below 2^-80 (gamma_ratio.h).
@@ -314,10 +297,9 @@ TBounded BoundedPdf(long double x, long double df, TClosedFormStats* stats) {
     if (!(x >= 0x1p-16000L) || std::isinf(x) || df / 2 < 1e-6L) return Unbounded();
     const TRelative c = Common(df / 2, x / 2);
     if (!(c.rel < kWidest)) return Unbounded();
-    const long double f = c.value / x;  // f = z^(a−1)·e^(−z)/(2·Γ(a)) = C/x
-    if (!(f >= 0x1p-16000L)) return Unbounded();
-    Count(stats, "closed form", 0);
-    return {f, f * (c.rel + kU) * (1 + 0x1p-20L)};
+    const TBounded f = Absolute({c.value / x, c.rel + kU});  // f = z^(a−1)·e^(−z)/(2·Γ(a)) = C/x
+    if (std::isfinite(f.error)) Count(stats, "closed form", 0);
+    return f;
 }
 
 }  // namespace chi2

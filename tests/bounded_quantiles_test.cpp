@@ -13,6 +13,7 @@
 #include "chi2/bounded_quantiles.h"
 #include "chi2/closed_form_quantiles.h"
 #include "number_writing.h"
+#include "bounded_reference.h"
 #include "printed_digits.h"
 #include "reference_file.h"
 
@@ -30,17 +31,7 @@ TEST(BoundedQuantiles, BoundsHoldOnTheReferenceAndDecideItsDigits) {
         const TBounded b = BoundedQuantile(p, df, upper);
         if (!std::isfinite(b.error)) continue;
         ++bounded;
-        const std::string at = row.mode + " " + row.op[0] + " " + row.op[1] + " (line " +
-                               std::to_string(row.line) + ")";
-        const __float128 exact = strtoflt128(row.value.c_str(), nullptr);
-        EXPECT_LE(static_cast<long double>(fabsq(exact - b.value)), b.error)
-            << at << " value " << b.value << " error " << b.error;
-        if (const auto d = DecidedDigits(b.value, 0, b.error, 15)) {
-            std::string digits = d->digits;
-            digits.resize(15, '0');
-            EXPECT_EQ(UnitsApart({std::stoll(digits), d->exponent}, RoundDecimal(row.value, 15)), 0)
-                << at;
-        }
+        CheckAgainstReference(b, row);
     }
     EXPECT_GT(bounded, 300);
 }

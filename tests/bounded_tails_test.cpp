@@ -18,6 +18,7 @@
 #include "chi2/bounded_tails.h"
 #include "chi2/closed_form_tails.h"
 #include "number_writing.h"
+#include "bounded_reference.h"
 #include "printed_digits.h"
 #include "reference_file.h"
 
@@ -46,18 +47,7 @@ TEST(BoundedTails, BoundsHoldOnTheReferenceAndDecideItsDigits) {
             const TBounded b = kind.bounded(x, df, nullptr);
             if (!std::isfinite(b.error)) continue;
             ++bounded;
-            const std::string at = row.mode + " " + row.op[0] + " " + row.op[1] + " (line " +
-                                   std::to_string(row.line) + ")";
-            const __float128 exact = strtoflt128(row.value.c_str(), nullptr);
-            EXPECT_LE(static_cast<long double>(fabsq(exact - b.value)), b.error)
-                << at << " value " << b.value << " error " << b.error;
-            if (const auto d = DecidedDigits(b.value, 0, b.error, 15)) {
-                ++decided;
-                std::string digits = d->digits;
-                digits.resize(15, '0');
-                const TRounded want = RoundDecimal(row.value, 15);
-                EXPECT_EQ(UnitsApart({std::stoll(digits), d->exponent}, want), 0) << at;
-            }
+            decided += CheckAgainstReference(b, row);
         }
     }
     std::printf("reference: %d bounded, %d decided\n", bounded, decided);

@@ -72,6 +72,27 @@ long double CurvedPart(long double d, bool upper) {
     return sum * s * s / 2;
 }
 
+// Where the integral of e^(−D) ends and how it is cut: D(end) ≥ limit, from the quadratic's
+// root, Newton's method on the convex D stepping past the root at once; panels 3/√z or
+// 10/|z − a| wide, whichever is narrower.
+struct TPanels {
+    long double c;  // z − a (upper) or a − z, exact: z and a within a factor 2
+    long double h;  // the panels' width
+    long panels;
+};
+TPanels Panels(long double a, long double z, bool upper, long double limit) {
+    const long double c = upper ? z - a : a - z;
+    auto D = [&](long double d) { return c * d + z * CurvedPart(d, upper); };
+    long double end = (-c + std::sqrt(c * c + 2 * z * limit)) / z;
+    for (int i = 0; i < 50 && D(end) < limit; ++i) {
+        const long double slope = c + z * (upper ? std::expm1(end) : -std::expm1(-end));
+        end += (limit - D(end)) / slope;
+    }
+    const long double width = 1 / std::max(std::sqrt(z) / 3, c / 10);
+    const long panels = std::max(1L, static_cast<long>(std::ceil(end / width)));
+    return {c, end / panels, panels};
+}
+
 }  // namespace
 
 long double SmallShapeUpperTail(long double a, long double x, long* terms) {
@@ -94,6 +115,10 @@ long double SmallShapeUpperTail(long double a, long double x, long* terms) {
     return -std::expm1(L + std::log1p(a * sum));
 }
 
+bool IntegralNearTheMean(long double a, long double z, bool upper) {
+    return std::fabs(z - a) <= a / 2 && !(upper && z - a >= 2 * std::sqrt(a));
+}
+
 const TGaussLegendre20& GaussLegendre20() {
     static const TGaussLegendre20 rule = MakeGaussLegendre20();
     return rule;
@@ -102,19 +127,10 @@ const TGaussLegendre20& GaussLegendre20() {
 long double TailIntegral(long double a, long double z, bool upper, long* points,
                          long double* mean_d) {
     const TGaussLegendre20& rule = GaussLegendre20();
-    const long double c = upper ? z - a : a - z;  // exact: z and a within a factor 2
+    const TPanels layout = Panels(a, z, upper, 64);  // e^-64 < 2^-92
+    const long double c = layout.c, h = layout.h;
+    const long panels = layout.panels;
     auto D = [&](long double d) { return c * d + z * CurvedPart(d, upper); };
-    // The end: D(end) ≥ 64 (e^-64 < 2^-92). From the quadratic's root, Newton's method on the
-    // convex D steps past the root at once.
-    constexpr long double kEnd = 64;
-    long double end = (-c + std::sqrt(c * c + 2 * z * kEnd)) / z;
-    for (int i = 0; i < 50 && D(end) < kEnd; ++i) {
-        const long double slope = c + z * (upper ? std::expm1(end) : -std::expm1(-end));
-        end += (kEnd - D(end)) / slope;
-    }
-    const long double width = 1 / std::max(std::sqrt(z) / 3, c / 10);
-    const long panels = std::max(1L, static_cast<long>(std::ceil(end / width)));
-    const long double h = end / panels;
     long double sum = 0, moment = 0;
     for (long p = panels - 1; p >= 0; --p) {  // the small values first
         const long double mid = (p + 0.5L) * h;
@@ -170,18 +186,9 @@ TPair TailIntegralPair(long double a, long double z, bool upper, long* points) {
         for (int k = 1; k < 28; ++k) t[k] = TPair{1, 0} / static_cast<long double>(k);
         return t;
     }();
-    const long double c = upper ? z - a : a - z;  // exact: z and a within a factor 2
-    auto D = [&](long double d) { return c * d + z * CurvedPart(d, upper); };
-    // The end where D passes 72 (e^-72 < 2^-103), the panels as for the extended integral.
-    constexpr long double kEnd = 72;
-    long double end = (-c + std::sqrt(c * c + 2 * z * kEnd)) / z;
-    for (int i = 0; i < 50 && D(end) < kEnd; ++i) {
-        const long double slope = c + z * (upper ? std::expm1(end) : -std::expm1(-end));
-        end += (kEnd - D(end)) / slope;
-    }
-    const long double width = 1 / std::max(std::sqrt(z) / 3, c / 10);
-    const long panels = std::max(1L, static_cast<long>(std::ceil(end / width)));
-    const long double h = end / panels, half = h / 2;  // half exact
+    const TPanels layout = Panels(a, z, upper, 72);              // e^-72 < 2^-103
+    const long double c = layout.c, h = layout.h, half = h / 2;  // half exact
+    const long panels = layout.panels;
     TPair sum{0, 0};
     for (long p = panels - 1; p >= 0; --p) {  // the small values first
         const TPair mid = TwoProduct(static_cast<long double>(p) + 0.5L, h);
@@ -289,18 +296,7 @@ TPair LowerSeries(long double a, long double z, long* terms, bool coarse) {
     return sum + rest;
 }
 
-TPair UpperFraction(long double a, long double z, long* terms, bool coarse) {
-    // 1/(b0 + a1/(b1 + a2/(b2 + …))), b_n = z + 2n + 1 − a, a_n = n·(a − n). Far out the first
-    // level is the whole fraction to far below a unit in the last place (the next changes it by
-    // (1 − a)/z²); there the splitting of the pair products would overflow.
-    if (z > 1e30L) {
-        if (terms) *terms += 1;
-        return {1 / (z + (1 - a)), 0};
-    }
-    // How many levels: the modified Lentz method in extended arithmetic, until a level changes
-    // the value by less than 2^-62 (two units in the last place: its rounding alone can keep a
-    // level's factor a unit from 1); the fraction converges about geometrically, so half as many
-    // levels again (and 4) reach below 2^-100.
+long LentzLevels(long double a, long double z, long double* value) {
     constexpr long double kTiny = 0x1p-8000L;
     long double f = z + 1 - a;
     if (f == 0) f = kTiny;
@@ -318,9 +314,23 @@ TPair UpperFraction(long double a, long double z, long* terms, bool coarse) {
         f *= delta;
         if (std::fabs(delta - 1) < 0x1p-62L || levels > 1000000) break;
     }
+    *value = 1 / f;
+    return levels;
+}
+
+TPair UpperFraction(long double a, long double z, long* terms, bool coarse) {
+    // 1/(b0 + a1/(b1 + a2/(b2 + …))), b_n = z + 2n + 1 − a, a_n = n·(a − n). Far out the first
+    // level is the whole fraction to far below a unit in the last place (the next changes it by
+    // (1 − a)/z²); there the splitting of the pair products would overflow.
+    if (z > 1e30L) {
+        if (terms) *terms += 1;
+        return {1 / (z + (1 - a)), 0};
+    }
+    long double value;
+    long levels = LentzLevels(a, z, &value);
     if (coarse) {
         if (terms) *terms += levels;
-        return {1 / f, 0};
+        return {value, 0};
     }
     levels += levels / 2 + 4;
     // Then the fraction from its last level up, in pairs, as p/q so that no level divides:

@@ -49,6 +49,12 @@ TPair LowerSeries(long double a, long double z, long* terms, bool coarse = false
 // then taken from the last level up in pairs. terms counts those levels.
 TPair UpperFraction(long double a, long double z, long* terms, bool coarse = false);
 
+// The levels at which the modified Lentz method in extended arithmetic settles the fraction to
+// 2^-62 (a level changing it by less: two units in the last place, which its rounding alone
+// can reach), and the fraction there (value); the fraction converges about geometrically, so
+// half as many levels again (and 4) reach below 2^-100. Above 10^6 levels: no convergence.
+long LentzLevels(long double a, long double z, long double* value);
+
 // Q(a, z) itself for a < 10^-6 and 0 < z = x/2 < 1, where P is 1 within pairs' precision (Q is
 // some a·E1(z)):
 //
@@ -58,6 +64,11 @@ TPair UpperFraction(long double a, long double z, long* terms, bool coarse = fal
 // extended arithmetic: the terms of L + T are within a factor 4 of Q/a. terms counts the
 // series' terms.
 long double SmallShapeUpperTail(long double a, long double x, long* terms);  // z = x/2
+
+// Where the tail integral is the way for a large a: within a/2 of the mean (so that z − a is
+// exact), but not from two standard deviations above it, where the fraction settles within
+// some 200 levels whatever a.
+bool IntegralNearTheMean(long double a, long double z, bool upper);
 
 // For large a near the mean, where the series and the fraction would need thousands of terms:
 // with t = z·e^(±Δ) the tail is the common factor times

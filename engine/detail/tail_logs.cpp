@@ -65,14 +65,12 @@ TTailLogs TailLogs(long double x, long double df, unsigned need, TClosedFormStat
     if (tiny_shape && z < 1) {
         method = "small-shape series";
         direct = LogPair(SmallShapeUpperTail(a, x, &terms));
-    } else if (std::fabs(z - a) <= a / 2 && !(upper && z - a >= 2 * std::sqrt(a)) &&
-               (need & kCoarse ? a >= 50 : a >= 1e4L)) {
+    } else if (IntegralNearTheMean(a, z, upper) && (need & kCoarse ? a >= 50 : a >= 1e4L)) {
         // Near the mean for large a, where the series or the fraction would need some 12·√a
         // terms: the integral, in extended arithmetic for a quantile's first steps, in pairs
         // for the precise values (in extended arithmetic its exponent, up to 64, would be
         // rounded to a few units in the last place). The pairs' integral (some 75 µs) pays from
-        // a = 10^4 on, where the terms reach some 1200; from two standard deviations above the
-        // mean the fraction settles within some 200 levels.
+        // a = 10^4 on, where the terms reach some 1200.
         method = "Gauss-Legendre quadrature";
         direct = common + (need & kCoarse ? LogPair(TPair{TailIntegral(a, z, upper, &terms), 0})
                                           : LogPair(TailIntegralPair(a, z, upper, &terms)));
