@@ -3,7 +3,8 @@
 //   chi2calc-explorer [--df N] [--x X] [--alpha A]
 //
 // --x opens with the upper tail of x (the p-value), --alpha with the critical values for α;
-// values that do not convert are shown in their fields, marked, as if typed.
+// values that do not convert are shown in their fields, marked, as if typed. Without them the
+// window opens as the last run left it (~/.config/chi2calc/chi2calc-explorer.conf).
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -28,7 +29,7 @@ constexpr int kUsageError = 64;
 const char kUsage[] =
     "usage: chi2calc-explorer [--df N] [--x X] [--alpha A]\n"
     "\n"
-    "Opens the chi-square distribution window.\n"
+    "Opens the chi-square distribution window, as the last run left it.\n"
     "  --df N      degrees of freedom, whole or fractional, above 0 (default 1)\n"
     "  --x X       the value x, with the upper tail P(X2 >= x) as the question (default 3.84)\n"
     "  --alpha A   the significance level, with the critical values as the question\n"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     // box instead of ending the program.
     chi2::TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("chi2calc-explorer"));
+    app.setOrganizationName(QStringLiteral("chi2calc"));
     app.setApplicationVersion(QStringLiteral(CHI2_VERSION));
     app.setDesktopFileName(QStringLiteral("org.chi2calc.Explorer"));
     app.setWindowIcon(QIcon(QPixmap(chi2calc_xpm)));
@@ -101,8 +103,10 @@ int main(int argc, char** argv) {
             return kUsageError;
         }
     }
-    start.question =
-        alpha ? chi2::TDistributionQuestion::UpperQuantile : chi2::TDistributionQuestion::Upper;
+    if (alpha)
+        start.question = chi2::TDistributionQuestion::UpperQuantile;
+    else if (!start.x.isEmpty())
+        start.question = chi2::TDistributionQuestion::Upper;
 
     // Texts in the language of LANGUAGE, LC_ALL, LC_MESSAGES or LANG; Qt's own (the file
     // dialog, the fields' menus) with them.
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
         app.installTranslator(&qt);
 
     chi2::TExplorerWindow window(start);
+    window.RestoreGeometry();
     window.show();
     return app.exec();
 }

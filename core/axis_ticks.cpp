@@ -42,4 +42,21 @@ std::string TickLabel(long double value, long double step, char separator) {
     return FormatGeneral(value, digits, separator);
 }
 
+std::string PowerTickLabel(long double exponent, long double step, char separator) {
+    if (std::fabs(exponent) <= 4) {
+        const int e = static_cast<int>(exponent);
+        std::string text = e >= 0 ? "1" : "0";
+        if (e < 0) {
+            text += separator;
+            text.append(static_cast<std::size_t>(-e - 1), '0');
+            text += '1';
+        } else {
+            text.append(static_cast<std::size_t>(e), '0');
+        }
+        return text;
+    }
+    // The exponent's own label: whole, in E notation itself only beyond 10^9.
+    return "1E" + TickLabel(exponent, std::max(step, 1.0L), separator);
+}
+
 }  // namespace chi2

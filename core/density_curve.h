@@ -1,11 +1,18 @@
-// The density curve the distribution window draws: over which stretch of x, sampled where,
-// and how high its axis goes.
+// The density curve the distribution window draws: over which stretch of x, sampled where, and
+// how high its axis goes, in two views: the density itself, and its log10.
 //
-// The stretch runs from the 10^-4 to the 1 − 10^-4 quantile, widened to take in the points the
-// question names (those at or above 0: below, the density is 0), and from 0 where 0 is near
-// (within a quarter of the stretch), so that small df show the curve rising from the origin. The
-// height is the largest sampled density, except for df < 2, whose density grows without bound at 0:
-// there the height is taken from 1/100 of the stretch on and the curve is cut off above it.
+// The density view shows the bulk: the stretch from the 10^-4 to the 1 − 10^-4 quantile (width
+// w), widened to take in the points the question names where they lie within 2w of it, and from
+// 0 where 0 is near (within a quarter of the stretch), so that small df show the curve rising
+// from the origin. A point farther out would squeeze the bulk into a pixel and leave a flat line
+// at 10^-2000; the picture marks it at its edge instead. The height is 1.1 times the density's
+// maximum (the mode's density, or the largest sample); for df < 2, whose density grows without
+// bound at 0, it is the density at the larger of the 0.1 quantile and 1/100 of the stretch, and
+// the curve leaves the top there.
+//
+// The log view takes in every point (a tail of 10^-217151 is a line like any other there), and
+// goes from the lowest finite log10 sampled, rounded down to a whole power, to the highest,
+// rounded up (below 2 df, the log10 of the density at the same point as above).
 #pragma once
 
 #include <atomic>
@@ -14,14 +21,16 @@
 namespace chi2 {
 
 struct TDensityCurve {
-    long double from = 0, to = 1;
+    bool log = false;               // f holds log10 of the density (−∞ where it is 0)
+    long double from = 0, to = 1;   // the stretch of x
     std::vector<long double> x, f;  // samples, evenly spaced from `from` to `to`
-    long double top = 1;            // the height of the plot's area
+    long double bottom = 0, top = 1;  // the plot's vertical range, in f's units
 };
 
-// points: the finite x, a, b or critical values the picture must show. Throws ECancelled when
-// cancel becomes true.
+// points: the x, a, b or critical values the picture should show (NaN: none). Throws
+// ECancelled when cancel becomes true.
 TDensityCurve ComputeDensityCurve(long double df, const std::vector<long double>& points,
-                                  int samples, const std::atomic<bool>* cancel = nullptr);
+                                  int samples, const std::atomic<bool>* cancel = nullptr,
+                                  bool log = false);
 
 }  // namespace chi2

@@ -51,12 +51,22 @@ TFieldProblem ReadAlpha(const std::string& text, char separator, TDistributionIn
 
 TProbability Plain(long double value) { return {value, 0, 0}; }
 
-// p + q with its logarithm (to extended precision: it is only written on the picture).
+// p + q with its logarithm; the value's rounding kept in value_lo, so that the sum of two
+// tails, each correctly rounded, still rounds once to its printed digits.
 TProbability Sum(const TProbability& p, const TProbability& q) {
     const TProbability& big = p.log >= q.log ? p : q;
     const TProbability& small = p.log >= q.log ? q : p;
-    if (std::isinf(small.log)) return big;
-    return {p.value + q.value, big.log + std::log1p(std::exp(small.log - big.log)), 0};
+    if (std::isinf(small.log) || small.value == 0) return big;
+    const long double sum = p.value + q.value;
+    const long double b = sum - p.value;
+    const long double error = (p.value - (sum - b)) + (q.value - b);  // Knuth's two-sum
+    return {sum, big.log + std::log1p(std::exp(small.log - big.log)), 0,
+            error + p.value_lo + q.value_lo};
+}
+
+// Twice a tail of at most 1/2: exact in binary.
+TProbability Twice(const TProbability& p) {
+    return {2 * p.value, p.log + kLn2, p.log_lo, 2 * p.value_lo};
 }
 
 // The x whose lower (or upper) tail is α (half: α/2); where it lies beyond the extended range,
@@ -100,9 +110,12 @@ const TResultLine* LineOf(const TDistributionResults& results, TResultName name)
 }
 
 bool ReadsX(TDistributionQuestion q) {
-    return q == TDistributionQuestion::Lower || q == TDistributionQuestion::Upper;
+    return q == TDistributionQuestion::Lower || q == TDistributionQuestion::Upper ||
+           q == TDistributionQuestion::TwoSidedP;
 }
-bool ReadsInterval(TDistributionQuestion q) { return q == TDistributionQuestion::Between; }
+bool ReadsInterval(TDistributionQuestion q) {
+    return q == TDistributionQuestion::Between || q == TDistributionQuestion::Outside;
+}
 bool ReadsAlpha(TDistributionQuestion q) { return !ReadsX(q) && !ReadsInterval(q); }
 
 TDistributionCheck ReadDistributionInput(TDistributionQuestion question,
@@ -140,6 +153,29 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     };
     using Q = TDistributionQuestion;
     switch (in.question) {
+    case Q::TwoSidedP: {
+        const TProbability lower = ChiSquareLowerTail(in.x, df),
+                           upper = ChiSquareUpperTail(in.x, df);
+        // The smaller tail is the one x lies in; the other side's tail of the same
+        // probability is shaded with it, so that the area is the p-value.
+        const bool in_lower = lower.value < upper.value ||
+                              (lower.value == upper.value && lower.log < upper.log);
+        const TProbability& own = in_lower ? lower : upper;
+        r.shaded = Twice(own);
+        add(TResultName::TwoSidedP, r.shaded);
+        add(TResultName::LowerTail, lower);
+        add(TResultName::UpperTail, upper);
+        add(TResultName::Density, ChiSquarePdf(in.x, df));
+        long double mirror = in_lower ? kInf : 0;
+        try {
+            if (own.value > 0) mirror = ChiSquareQuantile(own.value, df, in_lower);
+        } catch (const EOutOfRange&) {  // beyond the range: nothing of it to shade
+        }
+        r.shades = in_lower ? std::vector<TShade>{{-kInf, in.x}, {mirror, kInf}}
+                            : std::vector<TShade>{{-kInf, mirror}, {in.x, kInf}};
+        r.markers = {in.x};
+        break;
+    }
     case Q::Lower:
     case Q::Upper: {
         const TProbability lower = ChiSquareLowerTail(in.x, df),
@@ -164,6 +200,20 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         r.markers = {in.a, in.b};
         break;
     }
+    case Q::Outside: {
+        const TProbability lower = ChiSquareLowerTail(in.a, df),
+                           upper = ChiSquareUpperTail(in.b, df);
+        r.shaded = Sum(lower, upper);
+        add(TResultName::Outside, r.shaded);
+        add(TResultName::LowerOfA, lower);
+        add(TResultName::UpperOfB, upper);
+        add(TResultName::Between, ChiSquareBetween(in.a, in.b, df));
+        add(TResultName::DensityOfA, ChiSquarePdf(in.a, df));
+        add(TResultName::DensityOfB, ChiSquarePdf(in.b, df));
+        r.shades = {{-kInf, in.a}, {in.b, kInf}};
+        r.markers = {in.a, in.b};
+        break;
+    }
     case Q::LowerQuantile:
     case Q::UpperQuantile:
     case Q::TwoSided: {
@@ -184,7 +234,12 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         const int order = in.question == Q::UpperQuantile   ? 0
                           : in.question == Q::LowerQuantile ? 1
                                                             : 2;
-        for (int i : kOrder[order]) r.lines.push_back(lines[i]);
+        if (in.question == Q::LowerQuantile) {
+            // p is a probability, not a level: its x alone, no critical values.
+            r.lines.push_back(critical(TResultName::Percentile, left));
+        } else {
+            for (int i : kOrder[order]) r.lines.push_back(lines[i]);
+        }
         // The tails at a critical value are the ones asked for; beyond the range, where none
         // can be computed at it, they are those.
         auto lower_at = [&](TCritical c, bool half, bool asked_upper) {
@@ -223,6 +278,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     add_number(TResultName::Variance, 2 * df);
     add_number(TResultName::Mode, df > 2 ? df - 2 : 0);
     r.curve = ComputeDensityCurve(df, r.markers, samples, cancel);
+    r.log_curve = ComputeDensityCurve(df, r.markers, samples, cancel, true);
     return r;
 }
 

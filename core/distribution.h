@@ -3,13 +3,16 @@
 //
 // Questions, from df and:
 //   Lower, Upper    x        P(X2 < x), P(X2 ≥ x) (the p-value)
+//   TwoSidedP       x        2·min(P(X2 < x), P(X2 ≥ x)), the two-sided p-value of a statistic
 //   Between         a < b    P(a < X2 < b)
+//   Outside         a < b    P(X2 < a) + P(X2 ≥ b)
 //   LowerQuantile   p        the x with P(X2 < x) = p
 //   UpperQuantile   α        the critical value, P(X2 ≥ x) = α
 //   TwoSided        α        the pair with α/2 in each tail
-// Beside the answer: both tails and the density at the point, and, for the quantile questions,
-// all four critical values for α (right tail, left tail, the two-sided pair), the question's
-// own first; then the distribution's mean, variance and mode. Probabilities are closed forms
+// Beside the answer: both tails and the density at the point, and, for the questions of α,
+// all four critical values (right tail, left tail, the two-sided pair), the question's own
+// first (LowerQuantile answers x alone: p is no significance level); then the distribution's
+// mean, variance and mode. Probabilities are closed forms
 // with their logarithms, so that none is lost below the extended range.
 #pragma once
 
@@ -24,11 +27,20 @@
 
 namespace chi2 {
 
-enum class TDistributionQuestion { Lower, Upper, Between, LowerQuantile, UpperQuantile, TwoSided };
+enum class TDistributionQuestion {
+    Lower,
+    Upper,
+    Between,
+    LowerQuantile,
+    UpperQuantile,
+    TwoSided,
+    TwoSidedP,
+    Outside,
+};
 
 // The fields a question reads.
-bool ReadsX(TDistributionQuestion q);         // Lower, Upper
-bool ReadsInterval(TDistributionQuestion q);  // Between: a and b
+bool ReadsX(TDistributionQuestion q);         // Lower, Upper, TwoSidedP
+bool ReadsInterval(TDistributionQuestion q);  // Between, Outside: a and b
 bool ReadsAlpha(TDistributionQuestion q);     // the quantile questions: p or α
 
 struct TDistributionTexts {
@@ -62,13 +74,16 @@ enum class TResultName {
     LowerTail,       // P(X2 < x)
     UpperTail,       // P(X2 ≥ x)
     Between,         // P(a < X2 < b)
+    Outside,         // P(X2 < a) + P(X2 ≥ b)
+    TwoSidedP,       // 2·min(P(X2 < x), P(X2 ≥ x))
+    Percentile,      // the x with P(X2 < x) = p
     LowerOfA,        // P(X2 < a)
     UpperOfB,        // P(X2 ≥ b)
     Density,         // f(x)
     DensityOfA,      // f(a)
     DensityOfB,      // f(b)
     RightCritical,   // P(X2 ≥ x) = α
-    LeftCritical,    // P(X2 < x) = α (for LowerQuantile: = p)
+    LeftCritical,    // P(X2 < x) = α
     TwoSidedLower,   // P(X2 < x) = α/2
     TwoSidedUpper,   // P(X2 ≥ x) = α/2
     LowerOfLower,    // P(X2 < x1), x1 the two-sided pair's lower value
@@ -100,7 +115,7 @@ struct TDistributionResults {
     std::vector<TShade> shades;
     std::vector<long double> markers;  // x, a and b, or the critical values shown (NaN
                                        // for one beyond the extended range)
-    TDensityCurve curve;
+    TDensityCurve curve, log_curve;    // the density and its log10 (density_curve.h)
 };
 
 // The line of that name, or none.

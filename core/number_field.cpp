@@ -1,5 +1,6 @@
 #include "number_field.h"
 
+#include "chi2/constants.h"
 #include "chi2/errors.h"
 #include "number_writing.h"
 
@@ -35,7 +36,8 @@ std::string FieldProblemText(TFieldProblem problem, std::string_view name) {
     case TFieldProblem::None: break;
     case TFieldProblem::Empty: return field + " is empty";
     case TFieldProblem::NotANumber: return field + " is not a number";
-    case TFieldProblem::TooLarge: return field + " is beyond the extended range";
+    case TFieldProblem::TooLarge:
+        return field + " is beyond the largest number, " + FormatNumber(kLargestExtended, '.', 3);
     case TFieldProblem::DfNotPositive: return "df must be greater than 0";
     case TFieldProblem::DfTooSmall: return "df must be at least " + FormatNumber(kSmallestDf, '.');
     case TFieldProblem::DfTooLarge: return "df must be at most " + FormatNumber(kLargestDf, '.');

@@ -15,6 +15,12 @@ TScientific ScientificOf(const TProbability& p) {
         s.log10 = -kInf;
         return s;
     }
+    // Beyond a long's exponents only log10 is wanted, to 15 digits: a plain division, which
+    // also holds where the pairs' splitting would overflow (|ln P| above some 10^4922).
+    if (std::fabs(p.log) > 0x1p62L * kLn10) {
+        s.log10 = (p.log + p.log_lo) / kLn10;
+        return s;
+    }
     const TPair ln = detail::TwoSum(p.log, p.log_lo);
     const TPair log10 = ln / detail::kLn10;
     s.log10 = log10.hi + log10.lo;

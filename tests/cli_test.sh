@@ -101,7 +101,7 @@ check mode_plus_point 1 "" "chi2calc-cli: x is not a number" --upper +. 1
 check mode_exponent_cut 1 "" "chi2calc-cli: x is not a number" --lower 1e 1
 check mode_exponent_sign_cut 1 "" "chi2calc-cli: x is not a number" --density 1E- 1
 check mode_df_point 1 "" "chi2calc-cli: df is not a number" --upper 1 .
-check mode_long_exponent 1 "" "chi2calc-cli: x is beyond the extended range" --upper 1e99999 1
+check mode_long_exponent 1 "" "chi2calc-cli: x is beyond the largest number, 1.19E4932" --upper 1e99999 1
 check calculator_reads_2e 0 "     P(X2 < 2) = 0.84270" "" 2e 1
 check calculator_point_rejected 1 "" "chi2calc-cli: $R" . 1
 check df_below_range 1 "" "chi2calc-cli: df must be at least 1E-4900" --upper 2 1e-4960

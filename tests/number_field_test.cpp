@@ -77,7 +77,7 @@ TEST(NumberField, ReasonsInEnglish) {
         {P::None, "x", ""},
         {P::Empty, "x", "x is empty"},
         {P::NotANumber, "df", "df is not a number"},
-        {P::TooLarge, "b", "b is beyond the extended range"},
+        {P::TooLarge, "b", "b is beyond the largest number, 1.19E4932"},
         {P::DfNotPositive, "df", "df must be greater than 0"},
         {P::DfTooSmall, "df", "df must be at least 1E-4900"},
         {P::DfTooLarge, "df", "df must be at most 2147483647"},

@@ -88,7 +88,7 @@ TEST(Question, LinesAndRefusals) {
         {ask(TQuestion::UpperTail), {"3.84", "-1"}, "refused: df must be greater than 0"},
         {ask(TQuestion::UpperTail), {"3.84", "3e9"}, "refused: df must be at most 2147483647"},
         {ask(TQuestion::UpperTail), {"3.84", ""}, "refused: df is not a number"},
-        {ask(TQuestion::UpperTail), {"9E4999", "1"}, "refused: x is beyond the extended range"},
+        {ask(TQuestion::UpperTail), {"9E4999", "1"}, "refused: x is beyond the largest number, 1.19E4932"},
         {ask(TQuestion::Between), {"2", "1", "3"}, "refused: b must be greater than a"},
         {ask(TQuestion::Between), {"2", "2", "3"}, "refused: b must be greater than a"},
         {ask(TQuestion::Between), {"1", "2"}, "refused: 2 fields, 3 expected"},

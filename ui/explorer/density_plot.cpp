@@ -1,5 +1,6 @@
 #include "density_plot.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,97 +27,281 @@ const QColor kCritical(0x6a, 0x3d, 0x9a);
 const QColor kAxis(0x33, 0x33, 0x33);
 const QColor kGrid(0xe3, 0xe3, 0xe3);
 
-// Where things go within the rectangle: the plot's area and the scales.
+const TDensityCurve& CurveOf(const TPlotPicture& picture) {
+    return picture.log_view ? picture.results->log_curve : picture.results->curve;
+}
+
+// The scales of the plot's area.
 struct TFrame {
     QRectF area;
-    long double from = 0, to = 1, top = 1;
+    long double from = 0, to = 1, bottom = 0, top = 1;
     TTicks x_ticks, y_ticks;
     qreal X(long double x) const {
         return area.left() + static_cast<qreal>((x - from) / (to - from)) * area.width();
     }
+    // Above the top (the density of df < 2 at 0, +∞) is clamped to just above the area, below
+    // the bottom (log10 of 0, −∞) to the bottom.
     qreal Y(long double f) const {
-        const long double h = std::clamp(f / top, 0.0L, 1.0L);
+        long double h = (f - bottom) / (top - bottom);
+        if (std::isnan(h)) h = f > 0 ? 2 : 0;
+        h = std::clamp(h, 0.0L, 1.02L);
         return area.bottom() - static_cast<qreal>(h) * area.height();
     }
 };
 
+QString YTickLabel(const TFrame& frame, bool log_view, long double t, char separator) {
+    return Text(log_view ? PowerTickLabel(t, frame.y_ticks.step, separator)
+                         : TickLabel(t, frame.y_ticks.step, separator));
+}
+
 TFrame FrameFor(const QRectF& rect, const QFontMetricsF& metrics, const TDensityCurve& curve,
-                char separator) {
+                bool log_view, char separator) {
     TFrame frame;
     frame.from = curve.from;
     frame.to = curve.to;
-    frame.top = curve.top * 1.1L;
+    frame.bottom = curve.bottom;
+    frame.top = curve.top;
     const qreal line = metrics.height();
     const qreal top = rect.top() + line * 2.6, bottom = rect.bottom() - line * 2.4;
-    frame.y_ticks =
-        RoundTicks(0, frame.top, std::max(2, static_cast<int>((bottom - top) / (line * 2.2))));
+    const int y_count = std::max(2, static_cast<int>((bottom - top) / (line * 2.2)));
+    frame.y_ticks = RoundTicks(frame.bottom, frame.top, y_count);
+    if (log_view && frame.y_ticks.step < 1) {  // powers of ten only: whole exponents
+        frame.y_ticks.step = 1;
+        frame.y_ticks.at.clear();
+        for (long double e = std::ceil(frame.bottom); e <= frame.top; e += 1)
+            frame.y_ticks.at.push_back(e);
+    }
     qreal label_width = metrics.horizontalAdvance(QStringLiteral("0"));
     for (long double t : frame.y_ticks.at)
-        label_width =
-            std::max(label_width,
-                     metrics.horizontalAdvance(Text(TickLabel(t, frame.y_ticks.step, separator))));
-    const qreal left = rect.left() + label_width + line * 1.6, right = rect.right() - line;
-    frame.area =
-        QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
-    // As many x ticks as their labels leave room for.
-    int count = std::max(2, static_cast<int>(frame.area.width() / (line * 4)));
+        label_width = std::max(label_width, metrics.horizontalAdvance(
+                                                YTickLabel(frame, log_view, t, separator)));
+    const qreal left = rect.left() + label_width + line * 1.6;
+    qreal right = rect.right() - line;
+    // As many x ticks as their labels leave room for; the last label's half stays inside.
+    int count = std::max(2, static_cast<int>((right - left) / (line * 4)));
     for (int round = 0; round < 8; ++round) {
         frame.x_ticks = RoundTicks(frame.from, frame.to, count);
         qreal widest = 0;
         for (long double t : frame.x_ticks.at)
             widest = std::max(widest, metrics.horizontalAdvance(
                                           Text(TickLabel(t, frame.x_ticks.step, separator))));
-        if (count <= 2 || (widest + line * 1.5) * frame.x_ticks.at.size() <= frame.area.width())
-            break;
+        if (count <= 2 || (widest + line * 1.5) * frame.x_ticks.at.size() <= right - left) break;
         count = std::max(2, count * 2 / 3);
     }
+    frame.area =
+        QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
     return frame;
 }
 
 // The curve's value at x between samples, by straight lines as it is drawn.
-long double CurveAt(const TDensityCurve& curve, long double x) {
+long double CurveAt(const TDensityCurve& curve, const TFrame& frame, long double x) {
     const auto& xs = curve.x;
-    if (xs.empty()) return 0;
-    if (x <= xs.front()) return curve.f.front();
-    if (x >= xs.back()) return curve.f.back();
+    if (xs.empty()) return frame.bottom;
+    auto value = [&](std::size_t i) {
+        const long double f = curve.f[i];
+        return std::isnan(f) ? frame.bottom
+                             : std::clamp(f, frame.bottom, 2 * frame.top - frame.bottom);
+    };
+    if (x <= xs.front()) return value(0);
+    if (x >= xs.back()) return value(xs.size() - 1);
     const std::size_t i = std::upper_bound(xs.begin(), xs.end(), x) - xs.begin();
     const long double t = (x - xs[i - 1]) / (xs[i] - xs[i - 1]);
-    const long double f0 = std::isfinite(curve.f[i - 1]) ? curve.f[i - 1] : curve.top * 2;
-    return f0 + t * (curve.f[i] - f0);
+    return value(i - 1) + t * (value(i) - value(i - 1));
 }
 
-void PaintShade(QPainter& painter, const TFrame& frame, const TDensityCurve& curve, TShade shade) {
-    const long double from = std::max(shade.from, frame.from), to = std::min(shade.to, frame.to);
-    if (!(to > from)) return;
+QPainterPath ShadePath(const TFrame& frame, const TDensityCurve& curve, TShade shade) {
     QPainterPath path;
-    path.moveTo(frame.X(from), frame.Y(0));
-    path.lineTo(frame.X(from), frame.Y(CurveAt(curve, from)));
+    const long double from = std::max(shade.from, frame.from), to = std::min(shade.to, frame.to);
+    if (!(to > from)) return path;
+    path.moveTo(frame.X(from), frame.area.bottom());
+    path.lineTo(frame.X(from), frame.Y(CurveAt(curve, frame, from)));
     for (std::size_t i = 0; i < curve.x.size(); ++i)
         if (curve.x[i] > from && curve.x[i] < to)
             path.lineTo(frame.X(curve.x[i]), frame.Y(curve.f[i]));
-    path.lineTo(frame.X(to), frame.Y(CurveAt(curve, to)));
-    path.lineTo(frame.X(to), frame.Y(0));
+    path.lineTo(frame.X(to), frame.Y(CurveAt(curve, frame, to)));
+    path.lineTo(frame.X(to), frame.area.bottom());
     path.closeSubpath();
-    painter.fillPath(path, kShade);
+    return path;
+}
+
+// Whether a box meets the curve's line (checked segment by segment) or a vertical line.
+bool Meets(const QRectF& box, const std::vector<QPolygonF>& curve, const std::vector<qreal>& lines) {
+    for (qreal x : lines)
+        if (x >= box.left() - 3 && x <= box.right() + 3) return true;
+    const QRectF near = box.adjusted(-3, -3, 3, 3);
+    for (const QPolygonF& piece : curve)
+        for (int i = 1; i < piece.size(); ++i) {
+            const QPointF a = piece[i - 1], b = piece[i];
+            if (std::max(a.x(), b.x()) < near.left() || std::min(a.x(), b.x()) > near.right())
+                continue;
+            // The segment within the box's columns: its height there.
+            const qreal x0 = std::max(near.left(), std::min(a.x(), b.x()));
+            const qreal x1 = std::min(near.right(), std::max(a.x(), b.x()));
+            auto y_at = [&](qreal x) {
+                return b.x() == a.x() ? a.y() : a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+            };
+            const qreal y0 = b.x() == a.x() ? std::min(a.y(), b.y()) : std::min(y_at(x0), y_at(x1));
+            const qreal y1 = b.x() == a.x() ? std::max(a.y(), b.y()) : std::max(y_at(x0), y_at(x1));
+            if (y1 >= near.top() && y0 <= near.bottom()) return true;
+        }
+    return false;
 }
 
 }  // namespace
 
-void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture& picture) {
+TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlotPicture& picture) {
+    TPlotLayout layout;
+    if (!picture.results) return layout;
+    const TDistributionResults& r = *picture.results;
+    const TDensityCurve& curve = CurveOf(picture);
+    const QFontMetricsF metrics(font);
+    const TFrame frame = FrameFor(rect, metrics, curve, picture.log_view, picture.separator);
+    const QRectF& area = frame.area;
+    const qreal line = metrics.height();
+    layout.area = area;
+    layout.from = frame.from;
+    layout.to = frame.to;
+    layout.bottom = frame.bottom;
+    layout.top = frame.top;
+
+    // Tick labels: the y ones right-aligned left of the axis, the x ones centred under their
+    // ticks but kept within the rectangle at its ends.
+    for (long double t : frame.y_ticks.at) {
+        const qreal w =
+            metrics.horizontalAdvance(YTickLabel(frame, picture.log_view, t, picture.separator));
+        layout.tick_labels.push_back(
+            QRectF(area.left() - line * 0.5 - w, frame.Y(t) - line / 2, w, line));
+    }
+    for (long double t : frame.x_ticks.at) {
+        const qreal w = metrics.horizontalAdvance(
+            Text(TickLabel(t, frame.x_ticks.step, picture.separator)));
+        const qreal x = std::clamp(frame.X(t) - w / 2, rect.left() + 1, rect.right() - 1 - w);
+        layout.tick_labels.push_back(QRectF(x, area.bottom() + 5, w, line));
+    }
+
+    // The curve, in pieces where it is finite; where it passes the top, the arrow's place.
+    QPolygonF piece;
+    bool above = false;
+    for (std::size_t i = 0; i < curve.x.size(); ++i) {
+        const long double f = curve.f[i];
+        const bool now_above = f > frame.top;
+        if (i > 0 && now_above != above) {
+            // Where the line from the previous sample crosses the top.
+            const long double f0 = curve.f[i - 1];
+            long double t = 0.5L;
+            if (std::isfinite(f0) && std::isfinite(f)) t = (frame.top - f0) / (f - f0);
+            else if (!std::isfinite(f0)) t = 0;
+            else t = 1;
+            layout.leaves_top.push_back(frame.X(curve.x[i - 1] + t * (curve.x[i] - curve.x[i - 1])));
+        } else if (i == 0 && now_above) {
+            layout.leaves_top.push_back(frame.X(curve.x[0]));
+        }
+        above = now_above;
+        if (std::isnan(f)) {
+            if (piece.size() > 1) layout.curve.push_back(piece);
+            piece.clear();
+            continue;
+        }
+        piece << QPointF(frame.X(curve.x[i]), frame.Y(f));
+    }
+    if (piece.size() > 1) layout.curve.push_back(piece);
+    // The arrows of adjacent crossings (a steep start) are one.
+    std::sort(layout.leaves_top.begin(), layout.leaves_top.end());
+    layout.leaves_top.erase(
+        std::unique(layout.leaves_top.begin(), layout.leaves_top.end(),
+                    [](qreal a, qreal b) { return std::fabs(a - b) < 12; }),
+        layout.leaves_top.end());
+
+    // Markers: within the range on their x, beyond it at the edge they lie beyond.
+    std::vector<qreal> marker_x;
+    for (std::size_t i = 0; i < r.markers.size(); ++i) {
+        const long double m = r.markers[i];
+        int edge = 0;
+        if (std::isfinite(m) && m < frame.from) edge = -1;
+        if (std::isfinite(m) && m > frame.to) edge = 1;
+        layout.edge_markers.push_back(edge);
+        const qreal x = edge < 0 ? area.left() : edge > 0 ? area.right() : frame.X(m);
+        marker_x.push_back(std::isfinite(m) ? x : qQNaN());
+        if (!std::isfinite(m) || i >= static_cast<std::size_t>(picture.marker_labels.size())) {
+            layout.marker_labels.push_back(QRectF());
+            continue;
+        }
+        QString label = picture.marker_labels[i];
+        if (edge < 0) label = QStringLiteral("← ") + label;
+        if (edge > 0) label += QStringLiteral(" →");
+        const qreal w = metrics.horizontalAdvance(label) + 4;
+        // Right of the line, or left where it would run out of the picture (an edge marker
+        // on the right: always left of it); two markers take two rows, so that their labels
+        // never overlap.
+        qreal lx = x + 4 + w <= rect.right() && edge <= 0 ? x + 4 : x - 4 - w;
+        lx = std::clamp(lx, rect.left() + 1, rect.right() - 1 - w);
+        const qreal ly = area.top() - line * (i % 2 == 0 ? 1.2 : 2.3);
+        layout.marker_labels.push_back(QRectF(lx, ly, w, line));
+    }
+
+    // Each stretch's probability, near the stretch and above the curve where the eye already
+    // is, in the first place that neither touches the curve nor a marker's line nor another
+    // label; at the edge a stretch lies beyond, where none of it is drawn.
+    std::vector<qreal> lines;
+    for (qreal x : marker_x)
+        if (!std::isnan(x)) lines.push_back(x);
+    for (std::size_t i = 0;
+         i < r.shades.size() && i < static_cast<std::size_t>(picture.shade_labels.size()); ++i) {
+        const QString& label = picture.shade_labels[i];
+        const long double from = std::clamp(r.shades[i].from, frame.from, frame.to);
+        const long double to = std::clamp(r.shades[i].to, frame.from, frame.to);
+        const long double at = (from + to) / 2;
+        const qreal w = metrics.horizontalAdvance(label) + 10, h = line * 1.3;
+        const qreal want_x = frame.X(at) - w / 2;
+        const qreal want_y = frame.Y(CurveAt(curve, frame, at)) - line * 2.2;
+        const qreal min_x = area.left() + 2, max_x = std::max(min_x, area.right() - w - 2);
+        const qreal min_y = area.top() + line * 0.3, max_y = std::max(min_y, area.bottom() - h - 2);
+        QRectF best(std::clamp(want_x, min_x, max_x), std::clamp(want_y, min_y, max_y), w, h);
+        qreal best_cost = -1;
+        for (qreal y = min_y; y <= max_y; y += line * 0.5)
+            for (qreal x = min_x; x <= max_x; x += std::max<qreal>(4, area.width() / 64)) {
+                const QRectF box(x, y, w, h);
+                bool taken = Meets(box, layout.curve, lines);
+                for (const QRectF& other : layout.shade_labels)
+                    taken = taken || box.intersects(other.adjusted(-4, -4, 4, 4));
+                if (taken) continue;
+                const qreal cost = 2 * std::fabs(x - want_x) + std::fabs(y - want_y);
+                if (best_cost < 0 || cost < best_cost) {
+                    best_cost = cost;
+                    best = box;
+                }
+            }
+        layout.shade_labels.push_back(best);
+    }
+    return layout;
+}
+
+void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture& picture,
+                      bool with_title) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect, Qt::white);
+    painter.fillRect(whole, Qt::white);
+    QRectF rect = whole;
+    const QFontMetricsF metrics(painter.font());
+    const qreal line = metrics.height();
+    if (with_title && !picture.title.isEmpty()) {
+        painter.setPen(kAxis);
+        const QRectF band(whole.left() + line * 0.5, whole.top() + line * 0.4,
+                          whole.width() - line, line * 1.2);
+        painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(picture.title, Qt::ElideRight, band.width()));
+        rect.setTop(band.bottom());
+    }
     if (!picture.results) {
         painter.restore();
         return;
     }
     if (picture.stale) painter.setOpacity(0.4);
     const TDistributionResults& r = *picture.results;
-    const TDensityCurve& curve = r.curve;
-    const QFontMetricsF metrics(painter.font());
-    const TFrame frame = FrameFor(rect, metrics, curve, picture.separator);
-    const QRectF& area = frame.area;
-    const qreal line = metrics.height();
+    const TDensityCurve& curve = CurveOf(picture);
+    const TPlotLayout layout = LayOutDensityPlot(rect, painter.font(), picture);
+    const TFrame frame = FrameFor(rect, metrics, curve, picture.log_view, picture.separator);
+    const QRectF& area = layout.area;
 
     // Grid and ticks.
     painter.setPen(QPen(kGrid, 1));
@@ -125,99 +310,107 @@ void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture&
     for (long double t : frame.x_ticks.at)
         painter.drawLine(QPointF(frame.X(t), area.top()), QPointF(frame.X(t), area.bottom()));
     painter.setPen(kAxis);
+    std::size_t label = 0;
     for (long double t : frame.y_ticks.at) {
-        const QString label = Text(TickLabel(t, frame.y_ticks.step, picture.separator));
         const qreal y = frame.Y(t);
         painter.drawLine(QPointF(area.left() - 4, y), QPointF(area.left(), y));
-        painter.drawText(
-            QRectF(rect.left(), y - line / 2, area.left() - rect.left() - line * 0.5, line),
-            Qt::AlignRight | Qt::AlignVCenter, label);
+        painter.drawText(layout.tick_labels[label++], Qt::AlignRight | Qt::AlignVCenter,
+                         YTickLabel(frame, picture.log_view, t, picture.separator));
     }
     for (long double t : frame.x_ticks.at) {
-        const QString label = Text(TickLabel(t, frame.x_ticks.step, picture.separator));
         const qreal x = frame.X(t);
         painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 4));
-        painter.drawText(QRectF(x - 100, area.bottom() + 5, 200, line),
-                         Qt::AlignHCenter | Qt::AlignTop, label);
+        painter.drawText(layout.tick_labels[label++], Qt::AlignHCenter | Qt::AlignTop,
+                         Text(TickLabel(t, frame.x_ticks.step, picture.separator)));
     }
     painter.drawText(QRectF(area.left(), area.bottom() + line + 6, area.width(), line),
                      Qt::AlignHCenter | Qt::AlignTop, picture.x_title);
-    painter.drawText(QRectF(rect.left() + 2, area.top() - line * 1.3, area.left(), line),
+    painter.drawText(QRectF(rect.left() + 2, area.top() - line * 1.3 - line * 1.1,
+                            rect.width() / 2, line),
                      Qt::AlignLeft | Qt::AlignBottom, picture.y_title);
 
     // The shaded probability, then the curve over it.
     painter.save();
-    painter.setClipRect(area.adjusted(0, -1, 0, 0));
-    for (const TShade& shade : r.shades) PaintShade(painter, frame, curve, shade);
-    QPainterPath path;
-    bool started = false;
-    for (std::size_t i = 0; i < curve.x.size(); ++i) {
-        const long double f = std::isfinite(curve.f[i]) ? curve.f[i] : frame.top * 2;
-        const QPointF p(frame.X(curve.x[i]), frame.Y(f));
-        if (started)
-            path.lineTo(p);
-        else
-            path.moveTo(p);
-        started = true;
-    }
+    painter.setClipRect(area.adjusted(0, -2, 0, 0));
+    for (const TShade& shade : r.shades)
+        painter.fillPath(ShadePath(frame, curve, shade), kShade);
     painter.setPen(QPen(kCurve, 2));
-    painter.drawPath(path);
+    for (const QPolygonF& piece : layout.curve) painter.drawPolyline(piece);
     painter.restore();
     painter.setPen(QPen(kAxis, 1));
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     painter.drawLine(area.bottomLeft(), area.topLeft());
+    // The curve goes on above the top: an arrow up where it leaves.
+    for (qreal x : layout.leaves_top) {
+        QPainterPath arrow;
+        arrow.moveTo(x, area.top() - 9);
+        arrow.lineTo(x - 5, area.top() - 2);
+        arrow.lineTo(x + 5, area.top() - 2);
+        arrow.closeSubpath();
+        painter.fillPath(arrow, kCurve);
+    }
 
-    // Markers: solid where the user put them, dashed at critical values.
+    // Markers: solid where the user put them, dashed at critical values; one beyond the range
+    // an arrow at its edge.
     const bool critical = ReadsAlpha(r.input.question);
+    const QColor color = critical ? kCritical : kMarker;
     for (std::size_t i = 0; i < r.markers.size(); ++i) {
         const long double m = r.markers[i];
-        if (!std::isfinite(m) || m < frame.from || m > frame.to) continue;
-        const qreal x = frame.X(m);
-        const QColor color = critical ? kCritical : kMarker;
-        painter.setPen(QPen(color, 2, critical ? Qt::DashLine : Qt::SolidLine));
-        painter.drawLine(QPointF(x, area.top() - line * 0.2), QPointF(x, area.bottom()));
-        if (!critical) {  // a handle to take hold of
-            QPainterPath handle;
-            handle.moveTo(x, area.bottom() - 1);
-            handle.lineTo(x - 6, area.bottom() + 8);
-            handle.lineTo(x + 6, area.bottom() + 8);
-            handle.closeSubpath();
-            painter.fillPath(handle, color);
+        if (!std::isfinite(m)) continue;
+        const int edge = layout.edge_markers[i];
+        const qreal x = edge < 0 ? area.left() : edge > 0 ? area.right() : frame.X(m);
+        if (edge != 0) {
+            QPainterPath arrow;
+            const qreal y = area.bottom() - line * 0.8;
+            arrow.moveTo(x + edge * 2, y);
+            arrow.lineTo(x - edge * 9, y - 6);
+            arrow.lineTo(x - edge * 9, y + 6);
+            arrow.closeSubpath();
+            painter.fillPath(arrow, color);
+        } else {
+            painter.setPen(QPen(color, 2, critical ? Qt::DashLine : Qt::SolidLine));
+            painter.drawLine(QPointF(x, area.top() - line * 0.2), QPointF(x, area.bottom()));
+            if (!critical) {  // a handle to take hold of
+                QPainterPath handle;
+                handle.moveTo(x, area.bottom() - 1);
+                handle.lineTo(x - 6, area.bottom() + 8);
+                handle.lineTo(x + 6, area.bottom() + 8);
+                handle.closeSubpath();
+                painter.fillPath(handle, color);
+            }
         }
-        if (i < static_cast<std::size_t>(picture.marker_labels.size())) {
+        if (i < layout.marker_labels.size() && !layout.marker_labels[i].isNull()) {
             painter.setPen(color);
-            const QString label = picture.marker_labels[i];
-            const qreal w = metrics.horizontalAdvance(label) + 4;
-            // Right of the line, or left where it would run out of the picture; two markers
-            // take two rows so that their labels never overlap.
-            const qreal lx = x + 4 + w <= rect.right() ? x + 4 : x - 4 - w;
-            const qreal ly = area.top() - line * (i % 2 == 0 ? 1.2 : 2.3);
-            painter.drawText(QRectF(lx, ly, w, line), Qt::AlignLeft | Qt::AlignVCenter, label);
+            QString text = picture.marker_labels[i];
+            if (edge < 0) text = QStringLiteral("← ") + text;
+            if (edge > 0) text += QStringLiteral(" →");
+            painter.drawText(layout.marker_labels[i], Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
 
-    // Each stretch's probability, just above the curve over what is shown of it (or at the
-    // edge it lies beyond), where the eye already is.
-    for (std::size_t i = 0;
-         i < r.shades.size() && i < static_cast<std::size_t>(picture.shade_labels.size()); ++i) {
-        const QString& label = picture.shade_labels[i];
-        const long double from = std::clamp(r.shades[i].from, frame.from, frame.to);
-        const long double to = std::clamp(r.shades[i].to, frame.from, frame.to);
-        const long double at = (from + to) / 2;
-        const qreal w = metrics.horizontalAdvance(label) + 10;
-        const qreal x = std::clamp(frame.X(at) - w / 2, area.left() + 2,
-                                   std::max(area.left() + 2, area.right() - w));
-        const qreal y = std::clamp(frame.Y(CurveAt(curve, at)) - line * 2.2,
-                                   area.top() + line * 0.4, area.bottom() - line * 1.6);
-        const QRectF box(x, y, w, line * 1.3);
+    // Each stretch's probability.
+    for (std::size_t i = 0; i < layout.shade_labels.size(); ++i) {
+        const QRectF& box = layout.shade_labels[i];
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 220));
         painter.drawRoundedRect(box, 3, 3);
         painter.setPen(kCurve.darker(130));
-        painter.drawText(box, Qt::AlignCenter, label);
+        painter.drawText(box, Qt::AlignCenter, picture.shade_labels[static_cast<int>(i)]);
     }
     painter.restore();
 }
+
+namespace {
+
+// The font in pixels as the screen has it: PNG and SVG then measure text alike, whatever
+// resolution each device claims.
+QFont PixelFont(const QFont& font) {
+    QFont pixels(font);
+    pixels.setPixelSize(QFontInfo(font).pixelSize());
+    return pixels;
+}
+
+}  // namespace
 
 QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio,
                          const QFont& font) {
@@ -225,8 +418,8 @@ QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ra
     image.setDevicePixelRatio(pixel_ratio);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setFont(font);
-    PaintDensityPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture);
+    painter.setFont(PixelFont(font));
+    PaintDensityPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture, true);
     return image;
 }
 
@@ -264,8 +457,8 @@ bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& fo
         svg.setTitle(title);
         svg.setDescription(picture.description);
         QPainter painter(&svg);
-        painter.setFont(font);
-        PaintDensityPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture);
+        painter.setFont(PixelFont(font));
+        PaintDensityPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture, true);
         return painter.end();  // writes the document's end
     });
 }
@@ -306,9 +499,13 @@ bool TDensityPlot::Movable() const {
     return picture_.results && !picture_.stale && !ReadsAlpha(picture_.results->input.question);
 }
 
+TPlotLayout TDensityPlot::Layout() const {
+    return LayOutDensityPlot(QRectF(rect()), font(), picture_);
+}
+
 TDensityPlot::TAxis TDensityPlot::Axis() const {
-    const TFrame frame = FrameFor(QRectF(rect()), QFontMetricsF(font()), picture_.results->curve,
-                                  picture_.separator);
+    const TFrame frame = FrameFor(QRectF(rect()), QFontMetricsF(font()), CurveOf(picture_),
+                                  picture_.log_view, picture_.separator);
     const long double step =
         frame.x_ticks.step > 0 ? frame.x_ticks.step : (frame.to - frame.from) / 10;
     return {frame.from, frame.to, step, frame.area.left(), frame.area.width()};
@@ -344,8 +541,8 @@ void TDensityPlot::mousePressEvent(QMouseEvent* event) {
     dragging_ = 0;
     if (picture_.results->markers.size() == 2)
         dragging_ = std::fabs(value - Marker(0)) <= std::fabs(value - Marker(1)) ? 0 : 1;
-    drag_from_ = picture_.results->curve.from;
-    drag_to_ = picture_.results->curve.to;
+    drag_from_ = CurveOf(picture_).from;
+    drag_to_ = CurveOf(picture_).to;
     active_ = dragging_;
     MoveTo(axis, dragging_, value);
 }

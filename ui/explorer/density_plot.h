@@ -1,7 +1,13 @@
-// The picture of the distribution window: the density curve, the question's probability
-// shaded and written on it, markers at x (or a and b) and at the critical values, axes with
-// round-number ticks. One painting function draws it on the screen, into PNG and SVG files and
-// onto the clipboard, so that all of them look alike.
+// The picture of the distribution window: the density curve (or its log10, in the log view),
+// the question's probability shaded and written on it, markers at x (or a and b) and at the
+// critical values, axes with round-number ticks. One painting function draws it on the screen,
+// into PNG and SVG files and onto the clipboard, so that all of them look alike; the files and
+// the clipboard carry a title line above it.
+//
+// The picture never lies about scale: a point the drawn range leaves out (density_curve.h) is
+// a marker at the edge it lies beyond, with an arrow and its value; where the curve leaves the
+// top (the density of df < 2 at 0), an arrow says that it goes on; each shaded stretch has its
+// probability written where it neither covers the curve nor a marker, however thin it is.
 //
 // The x marker (and a and b) can be dragged with the mouse, or moved with the arrow keys while
 // the picture has the focus: by a tenth of a tick (Shift: a hundredth), Page Up and Page Down
@@ -10,6 +16,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPolygonF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -28,12 +36,32 @@ struct TPlotPicture {
     QString description;       // the shaded probability in words, for the SVG's description
     QStringList marker_labels;  // one per marker, e.g. "x = 3.84"
     QString x_title = QStringLiteral("x"), y_title = QStringLiteral("f(x)");
+    bool log_view = false;  // log10 of the density, on a scale of powers of ten
+    QString title;          // the line above an exported picture: question, df and result
 };
 
-// Draws the picture into rect with the painter's font.
-void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture& picture);
+// Where everything goes in a rectangle: computed once, painted, and read by the tests.
+struct TPlotLayout {
+    QRectF area;                              // the plot's area, inside the axes
+    long double from = 0, to = 1;             // x at the area's left and right
+    long double bottom = 0, top = 1;          // f (log view: log10 f) at its bottom and top
+    std::vector<QRectF> tick_labels;          // every tick label's box
+    std::vector<QRectF> marker_labels;        // one per marker drawn
+    std::vector<QRectF> shade_labels;         // one per shaded stretch's probability
+    std::vector<int> edge_markers;            // per marker: −1 or +1 beyond that edge, else 0
+    std::vector<qreal> leaves_top;            // where the curve leaves the top (pixels)
+    std::vector<QPolygonF> curve;             // the curve drawn, in pieces
+};
 
-// The picture as an image of the given size in device-independent pixels at a pixel ratio.
+// The layout of the picture in rect, drawn with the given font (without a title line).
+TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlotPicture& picture);
+
+// Draws the picture into rect with the painter's font; with_title: its title line above.
+void PaintDensityPlot(QPainter& painter, const QRectF& rect, const TPlotPicture& picture,
+                      bool with_title = false);
+
+// The picture as an image of the given size in device-independent pixels at a pixel ratio,
+// with its title line.
 QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio,
                          const QFont& font);
 
@@ -42,8 +70,8 @@ QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ra
 bool SaveDensityPlotPng(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, QString* reason);
 
-// Writes an SVG file; false with a reason where it cannot be written to the end, the file
-// that was there left as it was.
+// Writes an SVG file with the PNG's proportions, ticks and fonts; false with a reason where it
+// cannot be written to the end, the file that was there left as it was.
 bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, const QString& title, QString* reason);
 
@@ -55,6 +83,8 @@ public:
 
     void SetPicture(TPlotPicture picture);
     const TPlotPicture& Picture() const { return picture_; }
+    // The layout at the widget's size, as painted.
+    TPlotLayout Layout() const;
 
     QSize sizeHint() const override { return {420, 300}; }
     QSize minimumSizeHint() const override { return {240, 160}; }

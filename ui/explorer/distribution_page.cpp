@@ -1,6 +1,7 @@
 #include "distribution_page.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -13,10 +14,16 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <cfloat>
 #include <cmath>
 
+#include "chi2/constants.h"
+#include "chi2/scientific.h"
 #include "number_reading.h"
 #include "number_writing.h"
 #include "field_reasons.h"
@@ -29,6 +36,15 @@ namespace {
 using Q = TDistributionQuestion;
 
 constexpr int kMaxRows = 12;
+constexpr int kDefaultDigits = 15;
+// The longest number a result field holds whole at 15 digits; longer ones are drawn shortened.
+const char kLongestShown[] = "-0.00000000000000E-0000";
+
+// The remembered settings' keys.
+const char kQuestionKey[] = "distribution/question";
+const char kDigitsKey[] = "distribution/digits";
+const char kLogViewKey[] = "distribution/log_view";
+QString FieldKey(const char* field) { return QStringLiteral("distribution/") + field; }
 
 // The name of the probability field: p for a lower-tail probability, else α.
 QString AlphaName(TDistributionQuestion question) {
@@ -45,26 +61,53 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     question_ = new QComboBox(this);
     question_->addItem(tr("Upper tail P(χ² ≥ x), the p-value"), static_cast<int>(Q::Upper));
     question_->addItem(tr("Lower tail P(χ² < x)"), static_cast<int>(Q::Lower));
+    question_->addItem(tr("Two-sided p-value 2·min(P(χ² < x), P(χ² ≥ x))"),
+                       static_cast<int>(Q::TwoSidedP));
     question_->addItem(tr("Interval P(a < χ² < b)"), static_cast<int>(Q::Between));
+    question_->addItem(tr("Outside P(χ² < a or χ² > b)"), static_cast<int>(Q::Outside));
     question_->addItem(tr("Critical value for α (right tail)"), static_cast<int>(Q::UpperQuantile));
     question_->addItem(tr("x for a lower-tail probability p"), static_cast<int>(Q::LowerQuantile));
     question_->addItem(tr("Two-sided critical values for α"), static_cast<int>(Q::TwoSided));
-    SelectQuestion(start.question);
+    // The chooser as wide as a short name: a longer one shows whole in its list, and the
+    // results column stays narrow enough to leave the picture its room.
+    question_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    question_->setMinimumContentsLength(24);
+    // What the last run left, unless the command line says otherwise.
+    const QSettings settings;
+    const int remembered = settings.value(kQuestionKey, -1).toInt();
+    if (start.question)
+        SelectQuestion(*start.question);
+    else if (question_->findData(remembered) >= 0)
+        SelectQuestion(static_cast<Q>(remembered));
+    else
+        SelectQuestion(Q::Upper);
 
     form_ = new QFormLayout;
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     question_label->setBuddy(question_);
     form_->addRow(question_label, question_);
-    // Defaults in the locale's number format.
-    auto or_default = [this](const QString& text, long double value) {
-        return text.isEmpty() ? Number(value) : text;
+    // The command line's text, else the remembered one, else the default in the locale's
+    // number format.
+    auto initial = [this, &settings](const QString& given, const char* key, long double value) {
+        if (!given.isEmpty()) return given;
+        const QVariant kept = settings.value(FieldKey(key));
+        return kept.isValid() ? kept.toString() : Number(value);
     };
-    df_ = MakeField(tr("&df"), or_default(start.df, 1));
-    x_ = MakeField(tr("&x"), or_default(start.x, 3.84L));
-    a_ = MakeField(tr("&a"), Number(1));
-    b_ = MakeField(tr("&b"), Number(3));
+    df_ = MakeField(tr("&df"), initial(start.df, "df", 1));
+    x_ = MakeField(tr("&x"), initial(start.x, "x", 3.84L));
+    a_ = MakeField(tr("&a"), initial(QString(), "a", 1));
+    b_ = MakeField(tr("&b"), initial(QString(), "b", 3));
     // No key: α cannot be typed.
-    alpha_ = MakeField(QStringLiteral("α"), or_default(start.alpha, 0.05L));
+    alpha_ = MakeField(QStringLiteral("α"), initial(start.alpha, "alpha", 0.05L));
+    digits_ = new QSpinBox(this);
+    digits_->setRange(4, 17);
+    digits_->setValue(std::clamp(settings.value(kDigitsKey, kDefaultDigits).toInt(), 4, 17));
+    digits_->setObjectName(QStringLiteral("digits"));
+    auto* digits_label = new QLabel(tr("D&igits"), this);
+    digits_label->setBuddy(digits_);
+    digits_->setAccessibleName(tr("Digits"));
+    digits_->setToolTip(tr("Significant digits of the results"));
+    form_->addRow(digits_label, digits_);
     // Names for the benchmark and tests, which drive the window without its texts.
     question_->setObjectName(QStringLiteral("question"));
     df_.edit->setObjectName(QStringLiteral("df"));
@@ -75,17 +118,26 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
 
     auto* results_box = new QGroupBox(tr("Results"), this);
     auto* grid = new QGridLayout(results_box);
-    grid->setColumnStretch(1, 1);
+    // Every column as wide as its widest content can be, whichever rows are shown: the names
+    // of all results, and numbers of kLongestShown.
+    const QFontMetrics metrics = fontMetrics();
+    int name_width = 0;
+    for (int name = 0; name <= static_cast<int>(TResultName::Mode); ++name)
+        name_width =
+            std::max(name_width, metrics.horizontalAdvance(NameOf(static_cast<TResultName>(name))));
+    grid->setColumnMinimumWidth(0, name_width + 4);
+    grid->setColumnMinimumWidth(2, metrics.horizontalAdvance(QStringLiteral("log10")) + 4);
+    grid->setColumnStretch(4, 1);  // the room left over goes after the numbers
     for (int i = 0; i < kMaxRows; ++i) {
         const TRow row{MakeResultRow(QString(), results_box),
                        MakeResultRow(QStringLiteral("log10"), results_box)};
-        for (QLineEdit* edit : {row.result.value, row.log10.value})
+        for (TResultField* edit : {row.result.value, row.log10.value}) {
             edit->installEventFilter(this);  // Ctrl+C without a selection copies the results
-        const QFontMetrics metrics = row.result.value->fontMetrics();
-        row.result.value->setMinimumWidth(
-            metrics.horizontalAdvance(QStringLiteral("0,00000000000000E-0000")));
-        row.log10.value->setMinimumWidth(
-            metrics.horizontalAdvance(QStringLiteral("-0000000,00000000")));
+            // The text's room is the width less the frame, the margins and 2 pixels a side.
+            edit->setFixedWidth(metrics.horizontalAdvance(QLatin1String(kLongestShown)) +
+                                edit->sizeHint().width() -
+                                metrics.horizontalAdvance(QLatin1Char('x')) * 17);
+        }
         grid->addWidget(row.result.name, i, 0);
         grid->addWidget(row.result.value, i, 1);
         grid->addWidget(row.log10.name, i, 2);
@@ -94,6 +146,12 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
         row.log10.Show(false);
         rows_.push_back(row);
     }
+    note_ = new QLabel(
+        tr("The chi-square tests' p-value is the upper tail; the two-sided one is for tests "
+           "of a variance."),
+        this);
+    note_->setWordWrap(true);
+    note_->hide();
     status_ = new QLabel(this);
     status_->setWordWrap(true);
     status_->hide();
@@ -102,44 +160,77 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     plot_->setAccessibleName(tr("Density plot"));
     plot_->setObjectName(QStringLiteral("plot"));
     caption_ = new QLabel(this);
-    caption_->setWordWrap(true);
     caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // One line whatever it says: the picture above keeps its height.
+    caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    log_view_ = new QCheckBox(tr("&Log scale"), this);
+    log_view_->setObjectName(QStringLiteral("log_view"));
+    log_view_->setToolTip(tr("Draw log10 of the density, so that far tails show"));
+    log_view_->setChecked(settings.value(kLogViewKey, false).toBool());
     copy_ = new QPushButton(tr("&Copy results"), this);
     copy_picture_ = new QPushButton(tr("Copy &picture"), this);
     save_ = new QPushButton(tr("&Save picture…"), this);
 
-    auto* left = new QVBoxLayout;
+    // The left column in a panel of fixed width (its widest content, every row shown or not),
+    // which scrolls where the window is too low for it: neither the results nor a reason
+    // under a field ever moves or resizes the picture.
+    auto* panel = new QWidget(this);
+    auto* left = new QVBoxLayout(panel);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addLayout(form_);
     left->addWidget(results_box);
+    left->addWidget(note_);
     left->addWidget(status_);
     left->addStretch(1);
+    for (TField* field : {&df_, &x_, &a_, &b_, &alpha_}) field->reason->setWordWrap(true);
+    for (const TRow& row : rows_) {
+        row.result.Show(true);
+        row.log10.Show(true);
+    }
+    const int panel_width = panel->sizeHint().width();
+    for (const TRow& row : rows_) {
+        row.result.Show(false);
+        row.log10.Show(false);
+    }
+    panel->setFixedWidth(panel_width);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(panel_width + scroll->verticalScrollBar()->sizeHint().width() + 2);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(log_view_);
+    buttons->addStretch(1);
     buttons->addWidget(copy_);
     buttons->addWidget(copy_picture_);
     buttons->addWidget(save_);
-    buttons->addStretch(1);
     auto* right = new QVBoxLayout;
     right->addWidget(plot_, 1);
     right->addWidget(caption_);
     right->addLayout(buttons);
     auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 0);
+    top->addWidget(scroll, 0);
     top->addLayout(right, 1);
 
-    // Tab order: the question, its fields, the results, the picture, the buttons.
+    // Tab order: the question, its fields, the digits, the results, the picture, its view,
+    // the buttons.
     setTabOrder(question_, df_.edit);
     setTabOrder(df_.edit, x_.edit);
     setTabOrder(x_.edit, a_.edit);
     setTabOrder(a_.edit, b_.edit);
     setTabOrder(b_.edit, alpha_.edit);
-    QWidget* previous = alpha_.edit;
+    setTabOrder(alpha_.edit, digits_);
+    QWidget* previous = digits_;
     for (const TRow& row : rows_) {
         setTabOrder(previous, row.result.value);
         setTabOrder(row.result.value, row.log10.value);
         previous = row.log10.value;
     }
     setTabOrder(previous, plot_);
-    setTabOrder(plot_, copy_);
+    setTabOrder(plot_, log_view_);
+    setTabOrder(log_view_, copy_);
     setTabOrder(copy_, copy_picture_);
     setTabOrder(copy_picture_, save_);
 
@@ -153,6 +244,10 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     for (TField* field : {&df_, &x_, &a_, &b_, &alpha_})
         connect(field->edit, &QLineEdit::textChanged, this, &TDistributionPage::Recompute);
     connect(plot_, &TDensityPlot::MarkerMoved, this, &TDistributionPage::OnMarkerMoved);
+    // Neither needs a computation: the results and both views are there.
+    connect(digits_, &QSpinBox::valueChanged, this, &TDistributionPage::ShowResults);
+    connect(log_view_, &QCheckBox::toggled, this,
+            [this] { plot_->SetPicture(PictureOf(results_)); });
 
     worker_ = std::make_unique<TExplorerWorker>(
         this, [this](std::uint64_t id, std::shared_ptr<const TDistributionResults> results,
@@ -203,6 +298,7 @@ void TDistributionPage::ShowFieldsOf(TDistributionQuestion question) {
     form_->setRowVisible(alpha_.edit->parentWidget(), ReadsAlpha(question));
     alpha_.label->setText(AlphaName(question));
     alpha_.edit->setAccessibleName(alpha_.label->text());
+    note_->setVisible(question == Q::TwoSidedP);
 }
 
 void TDistributionPage::MarkField(TField& field, TFieldProblem problem) {
@@ -221,6 +317,9 @@ QString TDistributionPage::NameOf(TResultName name) const {
     case TResultName::LowerTail: return tr("P(χ² < x)");
     case TResultName::UpperTail: return tr("P(χ² ≥ x)");
     case TResultName::Between: return tr("P(a < χ² < b)");
+    case TResultName::Outside: return tr("P(χ² < a or χ² > b)");
+    case TResultName::TwoSidedP: return tr("Two-sided p");
+    case TResultName::Percentile: return QStringLiteral("x");
     case TResultName::LowerOfA: return tr("P(χ² < a)");
     case TResultName::UpperOfB: return tr("P(χ² ≥ b)");
     case TResultName::Density: return tr("f(x)");
@@ -305,38 +404,69 @@ void TDistributionPage::Show(std::uint64_t id, std::shared_ptr<const TDistributi
     }
     results_ = std::move(results);
     shown_texts_ = requested_texts_;
+    // Results of the last valid input that arrive after an invalid edit stay marked.
+    stale_ = !input_valid_;
+    ShowResults();
+    SetStale(!input_valid_, input_valid_ ? QString() : InvalidText());
+    emit ResultsShown();
+}
+
+int TDistributionPage::Digits() const { return digits_->value(); }
+
+// A probability written on the picture: one that prints as 0 as the power of ten it is,
+// "10^-2.17147E4929", so that the label never says 0 of what is not.
+QString TDistributionPage::OnPicture(const TProbability& p, int digits) const {
+    const QString shown = Probability(p, digits);
+    if (shown != QLatin1String("0") || !std::isfinite(p.log)) return shown;
+    return QStringLiteral("10^") + Text(FormatGeneral(ScientificOf(p).log10, digits, separator_));
+}
+
+QString TDistributionPage::Probability(const TProbability& p, int digits) const {
+    return Text(FormatProbability(p, separator_, digits).value);
+}
+
+QString TDistributionPage::Log10Beside(const TProbability& p, const QString& shown) const {
+    const bool zero = shown == QLatin1String("0") && !std::isinf(p.log);
+    const bool one = shown == QLatin1String("1") && p.log < 0;
+    if (!(p.value < 1e-300L || zero || one) || std::isinf(p.log)) return {};
+    const long double log10 = ScientificOf(p).log10;
+    return std::isfinite(log10) ? Text(FormatGeneral(log10, Digits(), separator_)) : QString();
+}
+
+// The rows of the results shown, to the digits chosen.
+void TDistributionPage::ShowResults() {
+    if (!results_) return;
     const auto& lines = results_->lines;
     Q_ASSERT(lines.size() <= rows_.size());
     for (int i = 0; i < kMaxRows; ++i) {
         TRow& row = rows_[i];
         const bool used = i < static_cast<int>(lines.size());
         row.result.Show(used);
-        bool log_shown = false;
+        QString log10;
         if (used) {
             const TResultLine& line = lines[i];
             const QString name = NameOf(line.name);
             row.result.name->setText(name);
             row.result.value->setAccessibleName(name);
             if (line.probability) {
-                const TProbabilityText text = FormatProbability(line.value, separator_);
-                row.result.value->setText(Text(text.value));
-                row.log10.value->setText(Text(text.log10));
-                log_shown = !text.log10.empty();
+                const QString shown = Probability(line.value, Digits());
+                row.result.value->setText(shown);
+                log10 = Log10Beside(line.value, shown);
+                row.log10.value->setText(log10);
             } else {
-                row.result.value->setText(CriticalNumber(line));
+                row.result.value->setText(CriticalNumber(line, Digits()));
             }
             row.result.value->setCursorPosition(0);
             row.log10.value->setCursorPosition(0);
             row.log10.value->setAccessibleName(QStringLiteral("log10 ") + name);
         }
-        row.log10.Show(log_shown);
+        row.log10.Show(used && !log10.isEmpty());
     }
-    // Results of the last valid input that arrive after an invalid edit stay marked.
-    SetStale(!input_valid_, input_valid_ ? QString() : InvalidText());
+    plot_->SetPicture(PictureOf(results_));
     caption_->setText(plot_->Picture().description);
+    caption_->setToolTip(caption_->text());
     caption_->setAccessibleName(caption_->text());
     plot_->setAccessibleDescription(caption_->text());
-    emit ResultsShown();
 }
 
 TPlotPicture TDistributionPage::PictureOf(
@@ -345,18 +475,18 @@ TPlotPicture TDistributionPage::PictureOf(
     picture.results = results;
     picture.stale = stale_;
     picture.separator = separator_;
+    picture.log_view = log_view_->isChecked();
+    if (picture.log_view) picture.y_title = tr("f(x), log scale");
     if (!results) return picture;
+    picture.title = TitleOf(*results);
     const TDistributionInput& in = results->input;
     // Six digits on the picture; the fields beside it hold all fifteen.
-    const QString short_p = Text(FormatProbability(results->shaded, separator_, 6).value);
+    const QString short_p = OnPicture(results->shaded, 6);
     auto at = [this](long double v) { return Number(v, 6); };
     // Every question has the lines it names here.
-    auto tail = [&](TResultName name) {
-        return Text(FormatProbability(LineOf(*results, name)->value, separator_, 6).value);
-    };
+    auto tail = [&](TResultName name) { return OnPicture(LineOf(*results, name)->value, 6); };
     auto critical = [&](TResultName name) { return CriticalNumber(*LineOf(*results, name), 6); };
-    picture.description =
-        tr("Shaded: %1").arg(Text(FormatProbability(results->shaded, separator_).value));
+    picture.description = tr("Shaded: %1").arg(OnPicture(results->shaded, Digits()));
     switch (in.question) {
     case Q::Lower:
         picture.shade_labels = {tr("P(χ² < %1) = %2").arg(at(in.x), short_p)};
@@ -366,15 +496,29 @@ TPlotPicture TDistributionPage::PictureOf(
         picture.shade_labels = {tr("P(χ² ≥ %1) = %2").arg(at(in.x), short_p)};
         picture.marker_labels = {QStringLiteral("x = ") + at(in.x)};
         break;
+    case Q::TwoSidedP: {
+        // Half the p-value in each tail.
+        const TProbability half{results->shaded.value / 2, results->shaded.log - kLn2, 0};
+        const QString label = tr("p/2 = %1").arg(OnPicture(half, 6));
+        picture.shade_labels = {label, label};
+        picture.marker_labels = {QStringLiteral("x = ") + at(in.x)};
+        break;
+    }
     case Q::Between:
         picture.shade_labels = {tr("P(%1 < χ² < %2) = %3").arg(at(in.a), at(in.b), short_p)};
         picture.marker_labels = {QStringLiteral("a = ") + at(in.a),
                                  QStringLiteral("b = ") + at(in.b)};
         break;
+    case Q::Outside:
+        picture.shade_labels = {tr("P(χ² < %1) = %2").arg(at(in.a), tail(TResultName::LowerOfA)),
+                                tr("P(χ² > %1) = %2").arg(at(in.b), tail(TResultName::UpperOfB))};
+        picture.marker_labels = {QStringLiteral("a = ") + at(in.a),
+                                 QStringLiteral("b = ") + at(in.b)};
+        break;
     case Q::LowerQuantile:
         picture.shade_labels = {
-            tr("P(χ² < %1) = %2").arg(critical(TResultName::LeftCritical), short_p)};
-        picture.marker_labels = {QStringLiteral("x = ") + critical(TResultName::LeftCritical)};
+            tr("P(χ² < %1) = %2").arg(critical(TResultName::Percentile), short_p)};
+        picture.marker_labels = {QStringLiteral("x = ") + critical(TResultName::Percentile)};
         break;
     case Q::UpperQuantile:
         picture.shade_labels = {
@@ -390,6 +534,35 @@ TPlotPicture TDistributionPage::PictureOf(
         break;
     }
     return picture;
+}
+
+// The line above an exported picture: the question with its inputs as typed, df, and the
+// answer to the digits shown, e.g. "P(χ² ≥ 9.49), df = 4: 0.0499531312232949".
+QString TDistributionPage::TitleOf(const TDistributionResults& results) const {
+    const TDistributionTexts& typed = shown_texts_;
+    auto t = [](const std::string& text) { return Text(text).trimmed(); };
+    const QString df = t(typed.df);
+    const TResultLine& first = results.lines.front();
+    const QString answer = first.probability ? Probability(first.value, Digits())
+                                             : CriticalNumber(first, Digits());
+    switch (results.input.question) {
+    case Q::Upper: return tr("P(χ² ≥ %1), df = %2: %3").arg(t(typed.x), df, answer);
+    case Q::Lower: return tr("P(χ² < %1), df = %2: %3").arg(t(typed.x), df, answer);
+    case Q::TwoSidedP:
+        return tr("Two-sided p at x = %1, df = %2: %3").arg(t(typed.x), df, answer);
+    case Q::Between:
+        return tr("P(%1 < χ² < %2), df = %3: %4").arg(t(typed.a), t(typed.b), df, answer);
+    case Q::Outside:
+        return tr("P(χ² < %1 or χ² > %2), df = %3: %4").arg(t(typed.a), t(typed.b), df, answer);
+    case Q::UpperQuantile:
+        return tr("x with P(χ² ≥ x) = %1, df = %2: %3").arg(t(typed.alpha), df, answer);
+    case Q::LowerQuantile:
+        return tr("x with P(χ² < x) = %1, df = %2: %3").arg(t(typed.alpha), df, answer);
+    case Q::TwoSided:
+        return tr("Two-sided critical values for α = %1, df = %2: %3, %4")
+            .arg(t(typed.alpha), df, answer, CriticalNumber(results.lines[1], Digits()));
+    }
+    return {};
 }
 
 void TDistributionPage::OnMarkerMoved(int marker, long double value) {
@@ -436,6 +609,18 @@ void TDistributionPage::ShowStatistic(long double df, long double statistic) {
     df_.edit->setText(Number(df));
     // Every digit, for the same p-value.
     x_.edit->setText(Text(RoundTripNumber(statistic, separator_)));
+}
+
+void TDistributionPage::SaveSettings() const {
+    QSettings settings;
+    settings.setValue(kQuestionKey, static_cast<int>(Question()));
+    settings.setValue(FieldKey("df"), df_.edit->text());
+    settings.setValue(FieldKey("x"), x_.edit->text());
+    settings.setValue(FieldKey("a"), a_.edit->text());
+    settings.setValue(FieldKey("b"), b_.edit->text());
+    settings.setValue(FieldKey("alpha"), alpha_.edit->text());
+    settings.setValue(kDigitsKey, digits_->value());
+    settings.setValue(kLogViewKey, log_view_->isChecked());
 }
 
 void TDistributionPage::CopyResults() {

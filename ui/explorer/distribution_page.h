@@ -1,13 +1,19 @@
-// The distribution window's first page: df and a question (a tail, an interval, or the x for a
-// probability or significance level α), with every result to 15 digits and the density drawn
-// beneath, all following each edit. Computations run on a worker thread; an input that cannot
-// be computed is marked at its field, and the last results stay, marked stale.
+// The distribution window's first page: df and a question (a tail, the two-sided p-value, an
+// interval or its outside, or the x for a probability or significance level α), with every
+// result to the digits chosen (15 unless changed) and the density drawn beside them, or its log10
+// in the log view, all following each edit. Computations run on a worker thread; an input that
+// cannot be computed is marked at its field, and the last results stay, marked stale.
+//
+// The results column has a fixed width, whatever the question and its numbers, so that the
+// picture never moves: a number too long for its field is drawn shortened (TResultField). The
+// question, the fields' texts, the digits and the view are remembered between runs (QSettings).
 #pragma once
 
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,18 +22,21 @@
 #include "explorer_worker.h"
 #include "widget_helpers.h"
 
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace chi2 {
 
-// What the window opens with; an empty text is the default (df 1, x 3.84, α 0.05, written
-// with the locale's separator).
+// What the window opens with: what was remembered from the last run, unless given here; an
+// empty text with nothing remembered is the default (df 1, x 3.84, α 0.05, written with the
+// locale's separator).
 struct TExplorerStart {
-    TDistributionQuestion question = TDistributionQuestion::Upper;
+    std::optional<TDistributionQuestion> question;
     QString df, x, alpha;
 };
 
@@ -44,6 +53,9 @@ public:
 
     // Whether the shown results are those of the current input (for tests and the benchmark).
     bool UpToDate() const { return requested_ == shown_ && !stale_; }
+
+    // The question, the fields, the digits and the view, for the next run.
+    void SaveSettings() const;
 
 signals:
     // New results and picture are shown.
@@ -78,6 +90,14 @@ private:
     QString NameOf(TResultName name) const;
     QString Number(long double value, int digits = 15) const;
     QString CriticalNumber(const TResultLine& line, int digits = 15) const;
+    QString Probability(const TProbability& p, int digits) const;
+    QString OnPicture(const TProbability& p, int digits) const;
+    // The probability's log10 where it is needed beside it: the probability prints as 0 or 1
+    // without being so, or lies below 10^-300; else empty.
+    QString Log10Beside(const TProbability& p, const QString& shown) const;
+    int Digits() const;
+    void ShowResults();
+    QString TitleOf(const TDistributionResults& results) const;
     void Recompute();
     void Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results,
               const std::string& error);
@@ -91,6 +111,9 @@ private:
     char separator_;
     QComboBox* question_ = nullptr;
     QFormLayout* form_ = nullptr;
+    QSpinBox* digits_ = nullptr;
+    QCheckBox* log_view_ = nullptr;
+    QLabel* note_ = nullptr;  // what a question's answer means, where it needs saying
     TField df_, x_, a_, b_, alpha_;
     std::vector<TRow> rows_;
     QLabel* status_ = nullptr;

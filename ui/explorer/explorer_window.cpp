@@ -1,6 +1,8 @@
 #include "explorer_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QSettings>
 #include <QKeySequence>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -65,7 +67,22 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     connect(close_action, &QAction::triggered, this, &QWidget::close);
     addAction(close_action);
 
-    resize(QSize(940, 560).expandedTo(minimumSizeHint()));
+    resize(QSize(1100, 600).expandedTo(minimumSizeHint()));
+}
+
+namespace {
+const char kGeometryKey[] = "window/geometry";
+}
+
+bool TExplorerWindow::RestoreGeometry() {
+    const QByteArray geometry = QSettings().value(kGeometryKey).toByteArray();
+    return !geometry.isEmpty() && restoreGeometry(geometry);
+}
+
+void TExplorerWindow::closeEvent(QCloseEvent* event) {
+    distribution_->SaveSettings();
+    QSettings().setValue(kGeometryKey, saveGeometry());
+    QWidget::closeEvent(event);
 }
 
 }  // namespace chi2

@@ -23,6 +23,13 @@ public:
     // The first page, for the benchmark and tests, which follow its results.
     TDistributionPage* Distribution() const { return distribution_; }
 
+    // The window's place and size from the last run, if any; false where none is remembered.
+    bool RestoreGeometry();
+
+protected:
+    // Remembers the first page's settings and the window's geometry for the next run.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QTabBar* tab_bar_ = nullptr;
     QStackedWidget* pages_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "chi2/constants.h"
 #include "number_writing.h"
 #include "widget_helpers.h"
 
@@ -16,8 +17,9 @@ QString FieldReason(TFieldProblem problem, const QString& name, char separator) 
     case TFieldProblem::NotANumber:
         return QCoreApplication::translate("chi2::FieldReasons", "%1 is not a number").arg(name);
     case TFieldProblem::TooLarge:
-        return QCoreApplication::translate("chi2::FieldReasons", "%1 is beyond the extended range")
-            .arg(name);
+        return QCoreApplication::translate("chi2::FieldReasons",
+                                           "%1 is beyond the largest number, %2")
+            .arg(name, Text(FormatNumber(kLargestExtended, separator, 3)));
     case TFieldProblem::DfNotPositive:
         return QCoreApplication::translate("chi2::FieldReasons", "df must be greater than 0");
     case TFieldProblem::DfTooSmall:

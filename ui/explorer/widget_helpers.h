@@ -2,12 +2,12 @@
 // a result shown by name in a read-only field, and what Ctrl+C does in a field.
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
 #include <string>
 
 class QEvent;
 class QLabel;
-class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -16,11 +16,33 @@ namespace chi2 {
 // The core's texts are UTF-8.
 inline QString Text(const std::string& s) { return QString::fromStdString(s); }
 
+// A read-only field for a result of fixed width. A number too long for it (an exponent of many
+// digits, 17 digits) is drawn shortened, its mantissa's last digits giving way to "…" and its
+// exponent kept: "4.5812922930…E-2171472415"; the whole value stays the field's text, for the
+// tooltip, a screen reader, a selection and Copy, and is drawn whole while the field has the
+// focus (where it scrolls as any field).
+class TResultField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TResultField(QWidget* parent = nullptr);
+    // The text as drawn without the focus.
+    QString Shown() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Update();
+    bool shortened_ = false;
+};
+
 // A result: its name, and its value in a read-only field, which Tab reaches so that the value
 // can be selected and read.
 struct TResultRow {
     QLabel* name = nullptr;
-    QLineEdit* value = nullptr;
+    TResultField* value = nullptr;
 
     void Show(bool shown) const;
 };

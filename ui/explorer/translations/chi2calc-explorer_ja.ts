@@ -12,8 +12,8 @@
         <translation>%1 は数値ではありません</translation>
     </message>
     <message>
-        <source>%1 is beyond the extended range</source>
-        <translation>%1 は拡張精度の範囲を超えています</translation>
+        <source>%1 is beyond the largest number, %2</source>
+        <translation>%1 は最大の数 %2 を超えています</translation>
     </message>
     <message>
         <source>df must be greater than 0</source>
