@@ -19,7 +19,8 @@ TTicks RoundTicks(long double from, long double to, int max_count);
 // ("0.3", not "0.300000000000000001").
 std::string TickLabel(long double value, long double step, char separator);
 
-// A tick of a log10 axis at a whole exponent, a multiple of step: 10^exponent, positional from 0.0001 to 10000
+// A tick of a log10 axis at a whole exponent, a multiple of step: 10^exponent, positional from
+// 0.0001 to 10000
 // ("0.001", "100"), else in E notation ("1E-100000").
 std::string PowerTickLabel(long double exponent, long double step, char separator);
 

@@ -67,8 +67,9 @@ TDensityCurve ComputeDensityCurve(long double df, const std::vector<long double>
     // height is taken from a point within the bulk instead.
     const bool unbounded = df < 2;
     const long double bulk = Quantile(0.1L, df, false);
-    const long double peak_at =
-        !unbounded ? df - 2 : log ? bulk : std::max(from + (to - from) / 100, bulk);
+    const long double peak_at = !unbounded ? df - 2
+                                : log      ? bulk
+                                           : std::max(from + (to - from) / 100, bulk);
     long double high_f = log ? Log10Pdf(peak_at, df) : ChiSquarePdf(peak_at, df).value;
     if (!unbounded)
         for (long double f : curve.f)

@@ -21,9 +21,9 @@
 namespace chi2 {
 
 struct TDensityCurve {
-    bool log = false;               // f holds log10 of the density (−∞ where it is 0)
-    long double from = 0, to = 1;   // the stretch of x
-    std::vector<long double> x, f;  // samples, evenly spaced from `from` to `to`
+    bool log = false;                 // f holds log10 of the density (−∞ where it is 0)
+    long double from = 0, to = 1;     // the stretch of x
+    std::vector<long double> x, f;    // samples, evenly spaced from `from` to `to`
     long double bottom = 0, top = 1;  // the plot's vertical range, in f's units
 };
 

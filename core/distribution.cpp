@@ -158,8 +158,8 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
                            upper = ChiSquareUpperTail(in.x, df);
         // The smaller tail is the one x lies in; the other side's tail of the same
         // probability is shaded with it, so that the area is the p-value.
-        const bool in_lower = lower.value < upper.value ||
-                              (lower.value == upper.value && lower.log < upper.log);
+        const bool in_lower =
+            lower.value < upper.value || (lower.value == upper.value && lower.log < upper.log);
         const TProbability& own = in_lower ? lower : upper;
         r.shaded = Twice(own);
         add(TResultName::TwoSidedP, r.shaded);

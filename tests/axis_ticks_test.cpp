@@ -55,5 +55,27 @@ TEST(AxisTicks, Labels) {
     for (const TCase& c : cases) EXPECT_EQ(TickLabel(c.value, c.step, c.separator), c.label);
 }
 
+// The log view's ticks: powers of ten, positional near 1, in E notation beyond.
+TEST(AxisTicks, PowerLabels) {
+    struct TCase {
+        long double exponent, step;
+        char separator;
+        const char* label;
+    } cases[] = {
+        {0, 1, '.', "1"},
+        {2, 1, '.', "100"},
+        {4, 2, '.', "10000"},
+        {-1, 1, '.', "0.1"},
+        {-4, 1, ',', "0,0001"},
+        {5, 5, '.', "1E5"},
+        {-5, 1, '.', "1E-5"},
+        {-100000, 20000, '.', "1E-100000"},
+        {-217150, 50000, '.', "1E-217150"},
+        {-2e4929L, 2e4928L, '.', "1E-2E4929"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(PowerTickLabel(c.exponent, c.step, c.separator), c.label) << c.label;
+}
+
 }  // namespace
 }  // namespace chi2

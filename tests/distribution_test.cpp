@@ -80,7 +80,7 @@ TEST(DistributionReference, ShownValuesMatchMpmath) {
             texts.x = row.op[0];
         } else if (row.mode == "quantile" || row.mode == "quantile-upper") {
             question = row.mode == "quantile" ? Q::LowerQuantile : Q::UpperQuantile;
-            name = row.mode == "quantile" ? N::LeftCritical : N::RightCritical;
+            name = row.mode == "quantile" ? N::Percentile : N::RightCritical;
             texts.alpha = row.op[0];
         } else {
             continue;
@@ -125,13 +125,48 @@ TEST(DistributionQuestions, TwoSidedPairIsHalfAlphaInEachTail) {
     const TDistributionResults left = Compute(Q::LowerQuantile, {"7", "", "", "", "0.025"});
     const TDistributionResults right = Compute(Q::UpperQuantile, {"7", "", "", "", "0.025"});
     EXPECT_EQ(LineOf(pair, N::TwoSidedLower)->value.value,
-              LineOf(left, N::LeftCritical)->value.value);
+              LineOf(left, N::Percentile)->value.value);
     EXPECT_EQ(LineOf(pair, N::TwoSidedUpper)->value.value,
               LineOf(right, N::RightCritical)->value.value);
     EXPECT_NEAR(static_cast<double>(pair.shaded.value), 0.05, 1e-17);
     ASSERT_EQ(pair.shades.size(), 2u);
     EXPECT_EQ(pair.shades[0].to, pair.markers[0]);
     EXPECT_EQ(pair.shades[1].from, pair.markers[1]);
+}
+
+// The two-sided p-value is twice the tail x lies in, and the other side's tail of the same
+// probability is shaded with it; the outside probability is the two tails' sum, 1 − the
+// interval's. Digits from the command line's tails (tests/data/chisquare_reference.tsv has
+// them for df 4: 0.0499531312232949 above 9.49; 0.351970589197876 between 1 and 3).
+TEST(DistributionQuestions, TwoSidedPAndOutside) {
+    struct TCase {
+        Q question;
+        TDistributionTexts texts;
+        const char* shown;
+    } cases[] = {
+        {Q::TwoSidedP, {"4", "9.49"}, "0.0999062624465898"},
+        {Q::Outside, {"4", "", "1", "3"}, "0.648029410802124"},
+    };
+    for (const TCase& c : cases) {
+        const TDistributionResults r = Compute(c.question, c.texts);
+        EXPECT_EQ(FormatProbability(r.lines.front().value, '.').value, c.shown);
+        EXPECT_EQ(r.shaded.value, r.lines.front().value.value);
+        EXPECT_NEAR(static_cast<double>(std::exp(r.shaded.log) / r.shaded.value), 1, 1e-15);
+    }
+    // Below the median the lower tail is x's; the mirrored stretch holds the same probability.
+    for (const char* x : {"0.3", "9.49", "60"}) {
+        const TDistributionResults r = Compute(Q::TwoSidedP, {"4", x});
+        ASSERT_EQ(r.shades.size(), 2u);
+        const long double lower = ChiSquareLowerTail(r.shades[0].to, 4).value;
+        const long double upper = ChiSquareUpperTail(r.shades[1].from, 4).value;
+        EXPECT_NEAR(static_cast<double>(lower / upper), 1, 1e-12) << x;
+        EXPECT_NEAR(static_cast<double>(r.shaded.value / (lower + upper)), 1, 1e-12) << x;
+    }
+    // Far beyond the range the p-value is its logarithm: 2·P(X2 ≥ 1e6) for df 1.
+    const TDistributionResults far = Compute(Q::TwoSidedP, {"1", "1e6"});
+    EXPECT_NEAR(
+        static_cast<double>(far.shaded.log - (ChiSquareUpperTail(1e6L, 1).log + std::log(2.0L))), 0,
+        1e-9);
 }
 
 // Each question's own answer first; the critical values for α with the right tail first.
@@ -155,10 +190,17 @@ TEST(DistributionQuestions, LinesInOrder) {
          {"3", "", "", "", "0.05"},
          {N::RightCritical, N::LeftCritical, N::TwoSidedLower, N::TwoSidedUpper, N::UpperTail,
           N::LowerTail, N::Density, N::Mean, N::Variance, N::Mode}},
+        // p is a probability, no level: x alone, no critical values.
         {Q::LowerQuantile,
          {"3", "", "", "", "0.05"},
-         {N::LeftCritical, N::RightCritical, N::TwoSidedLower, N::TwoSidedUpper, N::LowerTail,
-          N::UpperTail, N::Density, N::Mean, N::Variance, N::Mode}},
+         {N::Percentile, N::LowerTail, N::UpperTail, N::Density, N::Mean, N::Variance, N::Mode}},
+        {Q::TwoSidedP,
+         {"3", "2"},
+         {N::TwoSidedP, N::LowerTail, N::UpperTail, N::Density, N::Mean, N::Variance, N::Mode}},
+        {Q::Outside,
+         {"3", "", "1", "4"},
+         {N::Outside, N::LowerOfA, N::UpperOfB, N::Between, N::DensityOfA, N::DensityOfB, N::Mean,
+          N::Variance, N::Mode}},
         {Q::TwoSided,
          {"3", "", "", "", "0.05"},
          {N::TwoSidedLower, N::TwoSidedUpper, N::RightCritical, N::LeftCritical, N::LowerOfLower,
@@ -282,7 +324,7 @@ TEST(DistributionQuestions, ExtremeAlpha) {
     const TDistributionResults near_one =
         Compute(Q::LowerQuantile, {"2", "", "", "", "0.999999999999999"});
     EXPECT_NEAR(static_cast<double>(
-                    LineOf(near_one, N::LeftCritical)->value.value / (30 * std::log(10.0L)) - 1),
+                    LineOf(near_one, N::Percentile)->value.value / (30 * std::log(10.0L)) - 1),
                 0, 1e-17);
 }
 
@@ -308,12 +350,19 @@ TEST(DistributionQuestions, EndsOfTheRangesAreAnswered) {
     for (const char* df : dfs) {
         for (TDistributionTexts texts : points) {
             texts.df = df;
-            for (Q question : {Q::Lower, Q::Upper}) {
+            for (Q question : {Q::Lower, Q::Upper, Q::TwoSidedP}) {
                 SCOPED_TRACE(std::string(df) + " x " + texts.x);
                 const TDistributionResults r = Compute(question, texts, 33);
-                EXPECT_LT(r.curve.from, r.curve.to);
-                EXPECT_TRUE(std::isfinite(r.curve.to));
+                for (const TDensityCurve* curve : {&r.curve, &r.log_curve}) {
+                    EXPECT_LT(curve->from, curve->to);
+                    EXPECT_TRUE(std::isfinite(curve->to));
+                    EXPECT_LT(curve->bottom, curve->top);
+                    EXPECT_TRUE(std::isfinite(curve->top));
+                }
                 EXPECT_GT(r.curve.top, 0);
+                EXPECT_LE(
+                    LineOf(r, question == Q::TwoSidedP ? N::TwoSidedP : N::LowerTail)->value.value,
+                    1);
                 const long double total =
                     LineOf(r, N::LowerTail)->value.value + LineOf(r, N::UpperTail)->value.value;
                 EXPECT_NEAR(static_cast<double>(total), 1, 1e-15);
@@ -323,10 +372,16 @@ TEST(DistributionQuestions, EndsOfTheRangesAreAnswered) {
             for (Q question : {Q::UpperQuantile, Q::LowerQuantile, Q::TwoSided}) {
                 SCOPED_TRACE(std::string(df) + " alpha " + alpha);
                 const TDistributionResults r = Compute(question, {df, "", "", "", alpha}, 33);
-                EXPECT_LT(r.curve.from, r.curve.to);
-                EXPECT_TRUE(std::isfinite(r.curve.to));
-                const long double right = LineOf(r, N::RightCritical)->value.value;
-                const long double left = LineOf(r, N::LeftCritical)->value.value;
+                for (const TDensityCurve* curve : {&r.curve, &r.log_curve}) {
+                    EXPECT_LT(curve->from, curve->to);
+                    EXPECT_TRUE(std::isfinite(curve->to));
+                    EXPECT_LT(curve->bottom, curve->top);
+                }
+                const bool percentile = question == Q::LowerQuantile;
+                const long double right =
+                    LineOf(r, percentile ? N::Percentile : N::RightCritical)->value.value;
+                const long double left =
+                    LineOf(r, percentile ? N::Percentile : N::LeftCritical)->value.value;
                 EXPECT_GE(right, 0);
                 EXPECT_GE(left, 0);
             }

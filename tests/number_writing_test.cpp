@@ -141,6 +141,10 @@ TEST(ProbabilityText, Formats) {
         // −21714724095162591393.4); and x = 10^500, far beyond a long's exponents.
         {ChiSquareUpperTail(1e20L, 1), 15, "0", "-2.17147240951626E19"},
         {ChiSquareUpperTail(1e500L, 1), 15, "0", "-2.17147240951626E499"},
+        // Up to the top of the range, where the pairs' splitting of ln P would overflow:
+        // Q(df 4) at 10^4930 is (1 + x/2)·e^(−x/2), log10 −x/(2 ln 10) to 15 digits.
+        {ChiSquareUpperTail(1e4930L, 4), 15, "0", "-2.17147240951626E4929"},
+        {ChiSquareUpperTail(1.18e4932L, 4), 15, "0", "-2.56233744322919E4931"},
         // A density above the range, from its logarithm: e^11400.
         {{std::numeric_limits<long double>::infinity(), 11400, 0}, 15, "9.05928029692312E4950", ""},
     };

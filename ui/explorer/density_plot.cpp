@@ -73,8 +73,8 @@ TFrame FrameFor(const QRectF& rect, const QFontMetricsF& metrics, const TDensity
     }
     qreal label_width = metrics.horizontalAdvance(QStringLiteral("0"));
     for (long double t : frame.y_ticks.at)
-        label_width = std::max(label_width, metrics.horizontalAdvance(
-                                                YTickLabel(frame, log_view, t, separator)));
+        label_width = std::max(
+            label_width, metrics.horizontalAdvance(YTickLabel(frame, log_view, t, separator)));
     const qreal left = rect.left() + label_width + line * 1.6;
     qreal right = rect.right() - line;
     // As many x ticks as their labels leave room for; the last label's half stays inside.
@@ -125,7 +125,8 @@ QPainterPath ShadePath(const TFrame& frame, const TDensityCurve& curve, TShade s
 }
 
 // Whether a box meets the curve's line (checked segment by segment) or a vertical line.
-bool Meets(const QRectF& box, const std::vector<QPolygonF>& curve, const std::vector<qreal>& lines) {
+bool Meets(const QRectF& box, const std::vector<QPolygonF>& curve,
+           const std::vector<qreal>& lines) {
     for (qreal x : lines)
         if (x >= box.left() - 3 && x <= box.right() + 3) return true;
     const QRectF near = box.adjusted(-3, -3, 3, 3);
@@ -138,7 +139,8 @@ bool Meets(const QRectF& box, const std::vector<QPolygonF>& curve, const std::ve
             const qreal x0 = std::max(near.left(), std::min(a.x(), b.x()));
             const qreal x1 = std::min(near.right(), std::max(a.x(), b.x()));
             auto y_at = [&](qreal x) {
-                return b.x() == a.x() ? a.y() : a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+                return b.x() == a.x() ? a.y()
+                                      : a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
             };
             const qreal y0 = b.x() == a.x() ? std::min(a.y(), b.y()) : std::min(y_at(x0), y_at(x1));
             const qreal y1 = b.x() == a.x() ? std::max(a.y(), b.y()) : std::max(y_at(x0), y_at(x1));
@@ -173,8 +175,8 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
             QRectF(area.left() - line * 0.5 - w, frame.Y(t) - line / 2, w, line));
     }
     for (long double t : frame.x_ticks.at) {
-        const qreal w = metrics.horizontalAdvance(
-            Text(TickLabel(t, frame.x_ticks.step, picture.separator)));
+        const qreal w =
+            metrics.horizontalAdvance(Text(TickLabel(t, frame.x_ticks.step, picture.separator)));
         const qreal x = std::clamp(frame.X(t) - w / 2, rect.left() + 1, rect.right() - 1 - w);
         layout.tick_labels.push_back(QRectF(x, area.bottom() + 5, w, line));
     }
@@ -189,10 +191,14 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
             // Where the line from the previous sample crosses the top.
             const long double f0 = curve.f[i - 1];
             long double t = 0.5L;
-            if (std::isfinite(f0) && std::isfinite(f)) t = (frame.top - f0) / (f - f0);
-            else if (!std::isfinite(f0)) t = 0;
-            else t = 1;
-            layout.leaves_top.push_back(frame.X(curve.x[i - 1] + t * (curve.x[i] - curve.x[i - 1])));
+            if (std::isfinite(f0) && std::isfinite(f))
+                t = (frame.top - f0) / (f - f0);
+            else if (!std::isfinite(f0))
+                t = 0;
+            else
+                t = 1;
+            layout.leaves_top.push_back(
+                frame.X(curve.x[i - 1] + t * (curve.x[i] - curve.x[i - 1])));
         } else if (i == 0 && now_above) {
             layout.leaves_top.push_back(frame.X(curve.x[0]));
         }
@@ -207,10 +213,9 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
     if (piece.size() > 1) layout.curve.push_back(piece);
     // The arrows of adjacent crossings (a steep start) are one.
     std::sort(layout.leaves_top.begin(), layout.leaves_top.end());
-    layout.leaves_top.erase(
-        std::unique(layout.leaves_top.begin(), layout.leaves_top.end(),
-                    [](qreal a, qreal b) { return std::fabs(a - b) < 12; }),
-        layout.leaves_top.end());
+    layout.leaves_top.erase(std::unique(layout.leaves_top.begin(), layout.leaves_top.end(),
+                                        [](qreal a, qreal b) { return std::fabs(a - b) < 12; }),
+                            layout.leaves_top.end());
 
     // Markers: within the range on their x, beyond it at the edge they lie beyond.
     std::vector<qreal> marker_x;
@@ -286,8 +291,8 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
     const qreal line = metrics.height();
     if (with_title && !picture.title.isEmpty()) {
         painter.setPen(kAxis);
-        const QRectF band(whole.left() + line * 0.5, whole.top() + line * 0.4,
-                          whole.width() - line, line * 1.2);
+        const QRectF band(whole.left() + line * 0.5, whole.top() + line * 0.4, whole.width() - line,
+                          line * 1.2);
         painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(picture.title, Qt::ElideRight, band.width()));
         rect.setTop(band.bottom());
@@ -325,15 +330,14 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
     }
     painter.drawText(QRectF(area.left(), area.bottom() + line + 6, area.width(), line),
                      Qt::AlignHCenter | Qt::AlignTop, picture.x_title);
-    painter.drawText(QRectF(rect.left() + 2, area.top() - line * 1.3 - line * 1.1,
-                            rect.width() / 2, line),
-                     Qt::AlignLeft | Qt::AlignBottom, picture.y_title);
+    painter.drawText(
+        QRectF(rect.left() + 2, area.top() - line * 1.3 - line * 1.1, rect.width() / 2, line),
+        Qt::AlignLeft | Qt::AlignBottom, picture.y_title);
 
     // The shaded probability, then the curve over it.
     painter.save();
     painter.setClipRect(area.adjusted(0, -2, 0, 0));
-    for (const TShade& shade : r.shades)
-        painter.fillPath(ShadePath(frame, curve, shade), kShade);
+    for (const TShade& shade : r.shades) painter.fillPath(ShadePath(frame, curve, shade), kShade);
     painter.setPen(QPen(kCurve, 2));
     for (const QPolygonF& piece : layout.curve) painter.drawPolyline(piece);
     painter.restore();

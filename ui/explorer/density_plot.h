@@ -42,15 +42,15 @@ struct TPlotPicture {
 
 // Where everything goes in a rectangle: computed once, painted, and read by the tests.
 struct TPlotLayout {
-    QRectF area;                              // the plot's area, inside the axes
-    long double from = 0, to = 1;             // x at the area's left and right
-    long double bottom = 0, top = 1;          // f (log view: log10 f) at its bottom and top
-    std::vector<QRectF> tick_labels;          // every tick label's box
-    std::vector<QRectF> marker_labels;        // one per marker drawn
-    std::vector<QRectF> shade_labels;         // one per shaded stretch's probability
-    std::vector<int> edge_markers;            // per marker: −1 or +1 beyond that edge, else 0
-    std::vector<qreal> leaves_top;            // where the curve leaves the top (pixels)
-    std::vector<QPolygonF> curve;             // the curve drawn, in pieces
+    QRectF area;                        // the plot's area, inside the axes
+    long double from = 0, to = 1;       // x at the area's left and right
+    long double bottom = 0, top = 1;    // f (log view: log10 f) at its bottom and top
+    std::vector<QRectF> tick_labels;    // every tick label's box
+    std::vector<QRectF> marker_labels;  // one per marker drawn
+    std::vector<QRectF> shade_labels;   // one per shaded stretch's probability
+    std::vector<int> edge_markers;      // per marker: −1 or +1 beyond that edge, else 0
+    std::vector<qreal> leaves_top;      // where the curve leaves the top (pixels)
+    std::vector<QPolygonF> curve;       // the curve drawn, in pieces
 };
 
 // The layout of the picture in rect, drawn with the given font (without a title line).

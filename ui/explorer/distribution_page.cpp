@@ -543,13 +543,12 @@ QString TDistributionPage::TitleOf(const TDistributionResults& results) const {
     auto t = [](const std::string& text) { return Text(text).trimmed(); };
     const QString df = t(typed.df);
     const TResultLine& first = results.lines.front();
-    const QString answer = first.probability ? Probability(first.value, Digits())
-                                             : CriticalNumber(first, Digits());
+    const QString answer =
+        first.probability ? Probability(first.value, Digits()) : CriticalNumber(first, Digits());
     switch (results.input.question) {
     case Q::Upper: return tr("P(χ² ≥ %1), df = %2: %3").arg(t(typed.x), df, answer);
     case Q::Lower: return tr("P(χ² < %1), df = %2: %3").arg(t(typed.x), df, answer);
-    case Q::TwoSidedP:
-        return tr("Two-sided p at x = %1, df = %2: %3").arg(t(typed.x), df, answer);
+    case Q::TwoSidedP: return tr("Two-sided p at x = %1, df = %2: %3").arg(t(typed.x), df, answer);
     case Q::Between:
         return tr("P(%1 < χ² < %2), df = %3: %4").arg(t(typed.a), t(typed.b), df, answer);
     case Q::Outside:

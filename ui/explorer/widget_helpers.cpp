@@ -16,9 +16,9 @@ namespace {
 QRect TextRoom(const QLineEdit& edit) {
     QStyleOptionFrame option;
     option.initFrom(&edit);
-    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
-                                                                    &option, &edit)
-                                       : 0;
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
     QRect room = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
     return room.marginsRemoved(edit.textMargins()).adjusted(2, 0, -2, 0);
 }
