@@ -78,6 +78,12 @@ TDensityCurve ComputeDensityCurve(long double df, const std::vector<long double>
         long double low_f = high_f;
         for (long double f : curve.f)
             if (std::isfinite(f)) low_f = std::min(low_f, f);
+        // A point's own density may lie below every sample's (x near 0 for a large df).
+        for (long double p : points)
+            if (std::isfinite(p) && p >= from && p <= to) {
+                const long double f = Log10Pdf(p, df);
+                if (std::isfinite(f)) low_f = std::min(low_f, f);
+            }
         curve.top = std::isfinite(high_f) ? std::ceil(high_f) : 0;
         curve.bottom = std::isfinite(low_f) ? std::floor(low_f) : curve.top - 1;
         if (!(curve.top > curve.bottom)) curve.bottom = curve.top - 1;

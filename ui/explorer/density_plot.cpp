@@ -177,7 +177,9 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
     for (long double t : frame.x_ticks.at) {
         const qreal w =
             metrics.horizontalAdvance(Text(TickLabel(t, frame.x_ticks.step, picture.separator)));
-        const qreal x = std::clamp(frame.X(t) - w / 2, rect.left() + 1, rect.right() - 1 - w);
+        // Within the rectangle, and clear of the y labels' column at the corner.
+        const qreal x =
+            std::clamp(frame.X(t) - w / 2, area.left() - line * 0.5 + 1, rect.right() - 1 - w);
         layout.tick_labels.push_back(QRectF(x, area.bottom() + 5, w, line));
     }
 
@@ -252,31 +254,51 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
         if (!std::isnan(x)) lines.push_back(x);
     for (std::size_t i = 0;
          i < r.shades.size() && i < static_cast<std::size_t>(picture.shade_labels.size()); ++i) {
-        const QString& label = picture.shade_labels[i];
         const long double from = std::clamp(r.shades[i].from, frame.from, frame.to);
         const long double to = std::clamp(r.shades[i].to, frame.from, frame.to);
         const long double at = (from + to) / 2;
-        const qreal w = metrics.horizontalAdvance(label) + 10, h = line * 1.3;
-        const qreal want_x = frame.X(at) - w / 2;
         const qreal want_y = frame.Y(CurveAt(curve, frame, at)) - line * 2.2;
-        const qreal min_x = area.left() + 2, max_x = std::max(min_x, area.right() - w - 2);
-        const qreal min_y = area.top() + line * 0.3, max_y = std::max(min_y, area.bottom() - h - 2);
-        QRectF best(std::clamp(want_x, min_x, max_x), std::clamp(want_y, min_y, max_y), w, h);
-        qreal best_cost = -1;
-        for (qreal y = min_y; y <= max_y; y += line * 0.5)
-            for (qreal x = min_x; x <= max_x; x += std::max<qreal>(4, area.width() / 64)) {
-                const QRectF box(x, y, w, h);
-                bool taken = Meets(box, layout.curve, lines);
-                for (const QRectF& other : layout.shade_labels)
-                    taken = taken || box.intersects(other.adjusted(-4, -4, 4, 4));
-                if (taken) continue;
-                const qreal cost = 2 * std::fabs(x - want_x) + std::fabs(y - want_y);
-                if (best_cost < 0 || cost < best_cost) {
-                    best_cost = cost;
-                    best = box;
+        // On one line, or where that finds no room, on two ("P(χ² ≥ 1E6)" over "= 0.4996").
+        const QString& label = picture.shade_labels[static_cast<int>(i)];
+        const qsizetype split = label.lastIndexOf(QStringLiteral(" = "));
+        QStringList forms{label};
+        if (split > 0) forms << label.left(split) + QLatin1Char('\n') + label.mid(split + 1);
+        QRectF best;
+        QString text = forms.back();
+        for (const QString& form : forms) {
+            const QStringList rows = form.split(QLatin1Char('\n'));
+            qreal w = 0;
+            for (const QString& row : rows) w = std::max(w, metrics.horizontalAdvance(row));
+            w = std::min(w + 10, area.width() - 4);
+            const qreal h = line * (rows.size() + 0.3);
+            const qreal want_x = frame.X(at) - w / 2;
+            const qreal min_x = area.left() + 2, max_x = std::max(min_x, area.right() - w - 2);
+            const qreal min_y = area.top() + line * 0.3,
+                        max_y = std::max(min_y, area.bottom() - h - 2);
+            if (best.isNull())  // where nothing is free: near the stretch, within the area
+                best = QRectF(std::clamp(want_x, min_x, max_x), std::clamp(want_y, min_y, max_y), w,
+                              h);
+            qreal best_cost = -1;
+            for (qreal y = min_y; y <= max_y; y += line * 0.5)
+                for (qreal x = min_x; x <= max_x; x += std::max<qreal>(4, area.width() / 64)) {
+                    const QRectF box(x, y, w, h);
+                    bool taken = Meets(box, layout.curve, lines);
+                    for (const QRectF& other : layout.shade_labels)
+                        taken = taken || box.intersects(other.adjusted(-4, -4, 4, 4));
+                    if (taken) continue;
+                    const qreal cost = 2 * std::fabs(x - want_x) + std::fabs(y - want_y);
+                    if (best_cost < 0 || cost < best_cost) {
+                        best_cost = cost;
+                        best = box;
+                    }
                 }
+            if (best_cost >= 0) {
+                text = form;
+                break;
             }
+        }
         layout.shade_labels.push_back(best);
+        layout.shade_texts.push_back(text);
     }
     return layout;
 }
@@ -399,7 +421,7 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
         painter.setBrush(QColor(255, 255, 255, 220));
         painter.drawRoundedRect(box, 3, 3);
         painter.setPen(kCurve.darker(130));
-        painter.drawText(box, Qt::AlignCenter, picture.shade_labels[static_cast<int>(i)]);
+        painter.drawText(box, Qt::AlignCenter, layout.shade_texts[static_cast<int>(i)]);
     }
     painter.restore();
 }

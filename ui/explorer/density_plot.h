@@ -48,6 +48,7 @@ struct TPlotLayout {
     std::vector<QRectF> tick_labels;    // every tick label's box
     std::vector<QRectF> marker_labels;  // one per marker drawn
     std::vector<QRectF> shade_labels;   // one per shaded stretch's probability
+    QStringList shade_texts;            // each as written there, on one line or two
     std::vector<int> edge_markers;      // per marker: −1 or +1 beyond that edge, else 0
     std::vector<qreal> leaves_top;      // where the curve leaves the top (pixels)
     std::vector<QPolygonF> curve;       // the curve drawn, in pieces
