@@ -12,10 +12,6 @@
         <translation>%1 is not a number</translation>
     </message>
     <message>
-        <source>%1 is beyond the extended range</source>
-        <translation>%1 is beyond the extended range</translation>
-    </message>
-    <message>
         <source>df must be greater than 0</source>
         <translation>df must be greater than 0</translation>
     </message>
@@ -38,6 +34,10 @@
     <message>
         <source>b must be greater than a</source>
         <translation>b must be greater than a</translation>
+    </message>
+    <message>
+        <source>%1 is beyond the largest number, %2</source>
+        <translation>%1 is beyond the largest number, %2</translation>
     </message>
 </context>
 <context>
@@ -250,6 +250,90 @@
         <source>%1 already exists. Replace it?</source>
         <translation>%1 already exists. Replace it?</translation>
     </message>
+    <message>
+        <source>Two-sided p-value 2·min(P(χ² &lt; x), P(χ² ≥ x))</source>
+        <translation>Two-sided p-value 2·min(P(χ² &lt; x), P(χ² ≥ x))</translation>
+    </message>
+    <message>
+        <source>Outside P(χ² &lt; a or χ² &gt; b)</source>
+        <translation>Outside P(χ² &lt; a or χ² &gt; b)</translation>
+    </message>
+    <message>
+        <source>D&amp;igits</source>
+        <translation>D&amp;igits</translation>
+    </message>
+    <message>
+        <source>Digits</source>
+        <translation>Digits</translation>
+    </message>
+    <message>
+        <source>Significant digits of the results</source>
+        <translation>Significant digits of the results</translation>
+    </message>
+    <message>
+        <source>The chi-square tests&apos; p-value is the upper tail; the two-sided one is for tests of a variance.</source>
+        <translation>The chi-square tests&apos; p-value is the upper tail; the two-sided one is for tests of a variance.</translation>
+    </message>
+    <message>
+        <source>&amp;Log scale</source>
+        <translation>&amp;Log scale</translation>
+    </message>
+    <message>
+        <source>Draw log10 of the density, so that far tails show</source>
+        <translation>Draw log10 of the density, so that far tails show</translation>
+    </message>
+    <message>
+        <source>P(χ² &lt; a or χ² &gt; b)</source>
+        <translation>P(χ² &lt; a or χ² &gt; b)</translation>
+    </message>
+    <message>
+        <source>Two-sided p</source>
+        <translation>Two-sided p</translation>
+    </message>
+    <message>
+        <source>f(x), log scale</source>
+        <translation>f(x), log scale</translation>
+    </message>
+    <message>
+        <source>p/2 = %1</source>
+        <translation>p/2 = %1</translation>
+    </message>
+    <message>
+        <source>P(χ² &gt; %1) = %2</source>
+        <translation>P(χ² &gt; %1) = %2</translation>
+    </message>
+    <message>
+        <source>P(χ² ≥ %1), df = %2: %3</source>
+        <translation>P(χ² ≥ %1), df = %2: %3</translation>
+    </message>
+    <message>
+        <source>P(χ² &lt; %1), df = %2: %3</source>
+        <translation>P(χ² &lt; %1), df = %2: %3</translation>
+    </message>
+    <message>
+        <source>Two-sided p at x = %1, df = %2: %3</source>
+        <translation>Two-sided p at x = %1, df = %2: %3</translation>
+    </message>
+    <message>
+        <source>P(%1 &lt; χ² &lt; %2), df = %3: %4</source>
+        <translation>P(%1 &lt; χ² &lt; %2), df = %3: %4</translation>
+    </message>
+    <message>
+        <source>P(χ² &lt; %1 or χ² &gt; %2), df = %3: %4</source>
+        <translation>P(χ² &lt; %1 or χ² &gt; %2), df = %3: %4</translation>
+    </message>
+    <message>
+        <source>x with P(χ² ≥ x) = %1, df = %2: %3</source>
+        <translation>x with P(χ² ≥ x) = %1, df = %2: %3</translation>
+    </message>
+    <message>
+        <source>x with P(χ² &lt; x) = %1, df = %2: %3</source>
+        <translation>x with P(χ² &lt; x) = %1, df = %2: %3</translation>
+    </message>
+    <message>
+        <source>Two-sided critical values for α = %1, df = %2: %3, %4</source>
+        <translation>Two-sided critical values for α = %1, df = %2: %3, %4</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TExplorerWindow</name>
@@ -264,6 +348,13 @@
     <message>
         <source>&amp;Test</source>
         <translation>&amp;Test</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TResultField</name>
+    <message>
+        <source>Shortened on screen; the tooltip and Copy give the whole value</source>
+        <translation>Shortened on screen; the tooltip and Copy give the whole value</translation>
     </message>
 </context>
 <context>

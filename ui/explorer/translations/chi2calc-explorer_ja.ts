@@ -250,6 +250,90 @@
         <source>%1 already exists. Replace it?</source>
         <translation>%1 はすでにあります。置き換えますか？</translation>
     </message>
+    <message>
+        <source>Two-sided p-value 2·min(P(χ² &lt; x), P(χ² ≥ x))</source>
+        <translation>両側 p 値 2·min(P(χ² &lt; x), P(χ² ≥ x))</translation>
+    </message>
+    <message>
+        <source>Outside P(χ² &lt; a or χ² &gt; b)</source>
+        <translation>区間の外の確率 P(χ² &lt; a または χ² &gt; b)</translation>
+    </message>
+    <message>
+        <source>D&amp;igits</source>
+        <translation>桁数(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Digits</source>
+        <translation>桁数</translation>
+    </message>
+    <message>
+        <source>Significant digits of the results</source>
+        <translation>結果の有効数字の桁数</translation>
+    </message>
+    <message>
+        <source>The chi-square tests&apos; p-value is the upper tail; the two-sided one is for tests of a variance.</source>
+        <translation>カイ二乗検定の p 値は上側確率です。両側の値は分散の検定などに使います。</translation>
+    </message>
+    <message>
+        <source>&amp;Log scale</source>
+        <translation>対数目盛(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Draw log10 of the density, so that far tails show</source>
+        <translation>密度の log10 を描き、遠い裾まで見えるようにします</translation>
+    </message>
+    <message>
+        <source>P(χ² &lt; a or χ² &gt; b)</source>
+        <translation>P(χ² &lt; a または χ² &gt; b)</translation>
+    </message>
+    <message>
+        <source>Two-sided p</source>
+        <translation>両側 p 値</translation>
+    </message>
+    <message>
+        <source>f(x), log scale</source>
+        <translation>f(x)（対数目盛）</translation>
+    </message>
+    <message>
+        <source>p/2 = %1</source>
+        <translation>p/2 = %1</translation>
+    </message>
+    <message>
+        <source>P(χ² &gt; %1) = %2</source>
+        <translation>P(χ² &gt; %1) = %2</translation>
+    </message>
+    <message>
+        <source>P(χ² ≥ %1), df = %2: %3</source>
+        <translation>P(χ² ≥ %1), df = %2: %3</translation>
+    </message>
+    <message>
+        <source>P(χ² &lt; %1), df = %2: %3</source>
+        <translation>P(χ² &lt; %1), df = %2: %3</translation>
+    </message>
+    <message>
+        <source>Two-sided p at x = %1, df = %2: %3</source>
+        <translation>x = %1 の両側 p 値, df = %2: %3</translation>
+    </message>
+    <message>
+        <source>P(%1 &lt; χ² &lt; %2), df = %3: %4</source>
+        <translation>P(%1 &lt; χ² &lt; %2), df = %3: %4</translation>
+    </message>
+    <message>
+        <source>P(χ² &lt; %1 or χ² &gt; %2), df = %3: %4</source>
+        <translation>P(χ² &lt; %1 または χ² &gt; %2), df = %3: %4</translation>
+    </message>
+    <message>
+        <source>x with P(χ² ≥ x) = %1, df = %2: %3</source>
+        <translation>P(χ² ≥ x) = %1 となる x, df = %2: %3</translation>
+    </message>
+    <message>
+        <source>x with P(χ² &lt; x) = %1, df = %2: %3</source>
+        <translation>P(χ² &lt; x) = %1 となる x, df = %2: %3</translation>
+    </message>
+    <message>
+        <source>Two-sided critical values for α = %1, df = %2: %3, %4</source>
+        <translation>α = %1 の両側臨界値, df = %2: %3, %4</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TExplorerWindow</name>
@@ -264,6 +348,13 @@
     <message>
         <source>&amp;Test</source>
         <translation>検定(&amp;T)</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TResultField</name>
+    <message>
+        <source>Shortened on screen; the tooltip and Copy give the whole value</source>
+        <translation>画面では省略しています。ツールチップとコピーで全桁が得られます</translation>
     </message>
 </context>
 <context>
