@@ -4,10 +4,12 @@
 //
 //   chi2bench-explorer [EDITS]   prints: question <TAB> df <TAB> median ms <TAB> slowest ms
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +24,7 @@ namespace {
 // Sets a field and waits for the window to show what it computed from it; milliseconds.
 double EditToUpdate(chi2::TExplorerWindow& window, QLineEdit* field, const QString& text) {
     chi2::TDistributionPage* page = window.Distribution();
+    if (field->text() == text) return 0;  // no edit, nothing to wait for
     QElapsedTimer clock;
     QEventLoop loop;
     auto connection = QObject::connect(page, &chi2::TDistributionPage::ResultsShown, &loop, [&] {
@@ -49,31 +52,51 @@ int main(int argc, char** argv) {
     const int edits = argc > 1 ? std::atoi(argv[1]) : 30;
     chi2::SetExtendedPrecision();
     QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);  // the defaults, not the user's last settings
     chi2::TExplorerWindow window({});
-    window.resize(940, 560);
+    window.resize(1100, 600);
     window.show();
     auto* df = window.findChild<QLineEdit*>(QStringLiteral("df"));
     auto* x = window.findChild<QLineEdit*>(QStringLiteral("x"));
     auto* alpha = window.findChild<QLineEdit*>(QStringLiteral("alpha"));
     auto* question = window.findChild<QComboBox*>(QStringLiteral("question"));
+    auto* log_view = window.findChild<QCheckBox*>(QStringLiteral("log_view"));
+    using Q = chi2::TDistributionQuestion;
     struct TLoad {
         const char* name;
-        int question;  // the chooser's entry
-    } loads[] = {{"upper tail", 0}, {"two-sided critical values", 5}};
-    const char* dfs[] = {"1", "10", "100", "10000", "100000", "1000000", "2147483647"};
+        Q question;
+        bool log;  // in the log view
+        bool far;  // x at 10^6 (df 1's tail of 10^-217151), else 2 standard deviations out
+        std::vector<const char*> dfs;
+    } loads[] = {
+        {"upper tail",
+         Q::Upper,
+         false,
+         false,
+         {"1", "10", "100", "10000", "100000", "1000000", "2147483647"}},
+        {"two-sided critical values",
+         Q::TwoSided,
+         false,
+         false,
+         {"1", "10", "100", "10000", "100000", "1000000", "2147483647"}},
+        {"upper tail, log view", Q::Upper, true, false, {"1", "2147483647"}},
+        {"upper tail at x = 10^6, log view", Q::Upper, true, true, {"1"}},
+        {"upper tail at x = 10^6, density view", Q::Upper, false, true, {"1"}},
+    };
     for (const TLoad& load : loads) {
-        question->setCurrentIndex(load.question);
-        for (const char* d : dfs) {
+        question->setCurrentIndex(question->findData(static_cast<int>(load.question)));
+        log_view->setChecked(load.log);
+        for (const char* d : load.dfs) {
             EditToUpdate(window, df, QString::fromLatin1(d));
             const double n = std::atof(d);
             std::vector<double> ms;
             for (int i = 0; i < edits; ++i) {
                 // Each edit a new value, as typing or dragging gives: x about 2 standard
-                // deviations above the mean, α from 0.01 up.
-                if (load.question == 0)
-                    ms.push_back(EditToUpdate(
-                        window, x,
-                        QString::number(n + 2 * std::sqrt(2 * n) * (1 + i * 1e-3), 'g', 10)));
+                // deviations above the mean (or near 10^6), α from 0.01 up.
+                const double at = load.far ? 1e6 : n + 2 * std::sqrt(2 * n);
+                if (load.question == Q::Upper)
+                    ms.push_back(
+                        EditToUpdate(window, x, QString::number(at * (1 + i * 1e-3), 'g', 10)));
                 else
                     ms.push_back(
                         EditToUpdate(window, alpha, QString::number(0.01 + i * 1e-3, 'g', 6)));

@@ -317,8 +317,9 @@ def main():
                 "`chi2bench-explorer` (Qt's offscreen platform): from setting a field's text, as typing "
                 "or dragging the marker sets it, to the window showing the results computed from it "
                 "and its picture painted, through the worker thread; a new value at each edit (x some "
-                "2 standard deviations above the mean, or α from 0.01 up). The goal is 30 ms for "
-                "df up to 10^5.")
+                "2 standard deviations above the mean or near 10^6, or α from 0.01 up), in the "
+                "density view or the log view. The goal is 30 ms for df up to 10^5, and 50 ms for "
+                "the log view at df 1, x = 10^6 (a tail of 10^-217151) and at df = 2^31 − 1.")
         rows = [line.rstrip("\n").split("\t") for line in open(explorer_path) if line.strip()]
         say(table(["question", "df", "median", "slowest"],
                   [[q, f"{int(df):,}", f"{float(med):.1f} ms", f"{float(top):.1f} ms"] for q, df, med, top in rows]))

@@ -137,7 +137,13 @@ inner() {
     expect "Tab reaches $1" "$(now focused)" "$1"
   }
   # Numbers as the window and the command line write them.
-  cli() { LC_ALL=${cli_locale:-C} "$cli" "$@" 2>/dev/null | sed 's/^.* = //'; }
+  # To fewer digits where the window shows fewer (cli_digits=N): rounded from the 15.
+  echo_digits() {
+    if [ -n "${cli_digits:-}" ]; then
+      /usr/bin/python3 -c 'import decimal, sys; decimal.getcontext().prec = int(sys.argv[2]); d = +decimal.Decimal(sys.argv[1]); print(format(d.normalize(), "f") if d.adjusted() > -5 else d)' "$1" "$cli_digits"
+    else printf '%s\n' "$1"; fi
+  }
+  cli() { echo_digits "$(LC_ALL=${cli_locale:-C} "$cli" "$@" 2>/dev/null | sed 's/^.* = //')"; }
   # the command line's reason for refusing its operands
   cli_reason() { LC_ALL=C "$cli" "$@" 2>&1 >/dev/null | sed -n '1s/^chi2calc-cli: //p'; }
   moments() { /usr/bin/python3 -c '
@@ -155,13 +161,22 @@ def g(d):  # 15 significant digits as C printf %G writes them, without the expon
 k = decimal.Decimal(sys.argv[1])
 print("Mean=%s; Variance=%s; Mode=%s" % (g(k), g(2 * k), g(max(k - 2, decimal.Decimal(0)))))' "$1"; }
   # A probability's row, and its log10 row below 1E-300: row NAME MODE OPERANDS...
+  # A probability that prints as 1 without being 1 has its log10 row too.
   row() {
-    local name=$1 v; shift
+    local name=$1 v lv; shift
     v=$(cli "$@")
     printf '%s=%s; ' "$name" "$v"
     if [ "$v" != 0 ] && awk -v v="${v/,/.}" 'BEGIN { exit !(v + 0 < 1e-300) }'; then
-      printf 'log10 %s=%s; ' "$name" "$(cli --log10 "$@")"; fi
+      printf 'log10 %s=%s; ' "$name" "$(cli --log10 "$@")"
+    elif [ "$v" = 1 ]; then
+      lv=$(cli --log10 "$@")
+      [ "$lv" != 0 ] && printf 'log10 %s=%s; ' "$name" "$lv"
+    fi
   }
+  # 2·p and 1 − p to 15 significant digits, from the command line's 15 digits (exact here:
+  # the test's values are chosen where the last digit does not depend on the digits beyond).
+  twice() { /usr/bin/python3 -c 'import decimal, sys; decimal.getcontext().prec = 15; print(+(2 * decimal.Decimal(sys.argv[1])))' "$1"; }
+  complement() { /usr/bin/python3 -c 'import decimal, sys; decimal.getcontext().prec = 15; print(+(1 - decimal.Decimal(sys.argv[1])))' "$1"; }
   rows_tail() {  # UPPER|LOWER X DF
     if [ "$1" = UPPER ]; then row "P(χ² ≥ x)" --upper "$2" "$3"; row "P(χ² < x)" --lower "$2" "$3"
     else row "P(χ² < x)" --lower "$2" "$3"; row "P(χ² ≥ x)" --upper "$2" "$3"; fi
@@ -189,7 +204,7 @@ while i < len(d):
     i += 12 + n
 print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev/null || echo "unreadable"; }
 
-  main_wid="" pid="" title="" results_name="Results" plot_name="Density plot"
+  main_wid="" pid="" title="" results_name="Results" plot_name="Density plot" app_starts=0
   appeared=0
   # Starts the program in the work directory: start_app TITLE [VAR=VALUE...] [-- ARGS...].
   start_app() {
@@ -198,7 +213,10 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
     while [ $# -gt 0 ] && [ "$1" != -- ]; do envs+=("$1"); shift; done
     [ $# -gt 0 ] && shift
     args=("$@")
-    (cd "$work" && exec env "${envs[@]}" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" "${args[@]}" >>"$work/app.log" 2>&1) &
+    # Each start with settings of its own, unless it names them (XDG_CONFIG_HOME=...): the
+    # window remembers its last state.
+    app_starts=$((app_starts + 1))
+    (cd "$work" && exec env XDG_CONFIG_HOME="$work/config.$app_starts" "${envs[@]}" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" "${args[@]}" >>"$work/app.log" 2>&1) &
     pid=$!
     main_wid=""
     for _ in $(seq 400); do
@@ -258,7 +276,8 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
       in_box && $1 == "text" && $11 > $5 + $7 { print $2 "=" $3 " ends at " $11 ", the field at " $5 + $7 }'; }
 
   local status_invalid="An input is not valid: the results shown are for the last valid one."
-  qnames=("Upper tail P(χ² ≥ x), the p-value" "Lower tail P(χ² < x)" "Interval P(a < χ² < b)"
+  qnames=("Upper tail P(χ² ≥ x), the p-value" "Lower tail P(χ² < x)" "Two-sided p-value 2·min(P(χ² < x), P(χ² ≥ x))"
+          "Interval P(a < χ² < b)" "Outside P(χ² < a or χ² > b)"
           "Critical value for α (right tail)" "x for a lower-tail probability p" "Two-sided critical values for α")
 
   # ---- At start ----------------------------------------------------------------------------
@@ -287,7 +306,7 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   local l
   for l in df x; do expect "field $l named after its label" "$(in_snap input_name "$l")" "$l"; done
   # The tab order: the fields, the results, the picture, the buttons.
-  local order=("text:x" "text:P(χ² ≥ x)" "text:P(χ² < x)" "text:f(x)" "text:Mean" "text:Variance" "text:Mode"
+  local order=("text:x" "spin button:Digits" "check box:Log scale" "text:P(χ² ≥ x)" "text:P(χ² < x)" "text:f(x)" "text:Mean" "text:Variance" "text:Mode"
                "filler:Density plot" "push button:Copy results" "push button:Copy picture" "push button:Save picture…")
   local want
   for want in "${order[@]}"; do key Tab; expect "Tab to $want" "$(await "$want" now focused)" "$want"; done
@@ -306,13 +325,15 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   local questions=(
     "0|df x|df=5 x=3.84|$(rows_tail UPPER 3.84 5)|$(cli --upper 3.84 5)"
     "1|df x|x=7.5|$(rows_tail LOWER 7.5 5)|$(cli --lower 7.5 5)"
-    "2|df a b|a=1 b=3|P(a < χ² < b)=$(cli --between 1 3 5); P(χ² < a)=$(cli --lower 1 5); P(χ² ≥ b)=$(cli --upper 3 5); f(a)=$(cli --density 1 5); f(b)=$(cli --density 3 5); $(moments 5)|$(cli --between 1 3 5)"
-    "3|df α|α=0.05|Critical value, right tail=$r5; Critical value, left tail=$r5l; Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; P(χ² ≥ x)=0.05; P(χ² < x)=0.95; f(x)=0.0193246438935526; $(moments 5)|0.05"
-    "4|df p|p=0.05|Critical value, left tail=$r5l; Critical value, right tail=$r5; Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; P(χ² < x)=0.05; P(χ² ≥ x)=0.95; f(x)=0.0919455953114999; $(moments 5)|0.05"
-    "5|df α|α=0.05|Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; Critical value, right tail=$r5; Critical value, left tail=$r5l; P(χ² < x₁)=0.025; P(χ² ≥ x₂)=0.025; f(x₁)=0.0665060119841552; f(x₂)=0.00999340341033046; $(moments 5)|0.05"
+    "3|df a b|a=1 b=3|P(a < χ² < b)=$(cli --between 1 3 5); P(χ² < a)=$(cli --lower 1 5); P(χ² ≥ b)=$(cli --upper 3 5); f(a)=$(cli --density 1 5); f(b)=$(cli --density 3 5); $(moments 5)|$(cli --between 1 3 5)"
+    "5|df α|α=0.05|Critical value, right tail=$r5; Critical value, left tail=$r5l; Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; P(χ² ≥ x)=0.05; P(χ² < x)=0.95; f(x)=0.0193246438935526; $(moments 5)|0.05"
+    "6|df p|p=0.05|x=$r5l; P(χ² < x)=0.05; P(χ² ≥ x)=0.95; f(x)=0.0919455953114999; $(moments 5)|0.05"
+    "7|df α|α=0.05|Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; Critical value, right tail=$r5; Critical value, left tail=$r5l; P(χ² < x₁)=0.025; P(χ² ≥ x₂)=0.025; f(x₁)=0.0665060119841552; f(x₂)=0.00999340341033046; $(moments 5)|0.05"
+    "2|df x|df=4 x=9.49|Two-sided p=$(twice "$(cli --upper 9.49 4)"); $(row "P(χ² < x)" --lower 9.49 4)$(row "P(χ² ≥ x)" --upper 9.49 4)$(row "f(x)" --density 9.49 4)$(moments 4)|$(twice "$(cli --upper 9.49 4)")"
+    "4|df a b|a=1 b=3|P(χ² < a or χ² > b)=$(complement "$(cli --between 1 3 4)"); P(χ² < a)=$(cli --lower 1 4); P(χ² ≥ b)=$(cli --upper 3 4); P(a < χ² < b)=$(cli --between 1 3 4); f(a)=$(cli --density 1 4); f(b)=$(cli --density 3 4); $(moments 4)|$(complement "$(cli --between 1 3 4)")"
     "0|df x|df=1 x=1500|$(rows_tail UPPER 1500 1)|$(cli --upper 1500 1)"
     "0|df x|x=1e10|P(χ² ≥ x)=2.43041772137615E-2171472415; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e10 1); P(χ² < x)=1; f(x)=1.21520886080959E-2171472415; log10 f(x)=$(cli --log10 --density 1e10 1); $(moments 1)|2.43041772137615E-2171472415"
-    "0|df x|x=1e20|P(χ² ≥ x)=0; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e20 1); P(χ² < x)=1; f(x)=0; log10 f(x)=$(cli --log10 --density 1e20 1); $(moments 1)|0"
+    "0|df x|x=1e20|P(χ² ≥ x)=0; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e20 1); P(χ² < x)=1; f(x)=0; log10 f(x)=$(cli --log10 --density 1e20 1); $(moments 1)|10^$(cli --log10 --upper 1e20 1)"
     "0|df x|df=2.5 x=1000|$(rows_tail UPPER 1000 2.5)|$(cli --upper 1000 2.5)"
   )
   local case idx fields sets want_rows shaded set inputs f
@@ -365,11 +386,11 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
     "0|df|1e-4901|$(cli_reason --upper 1 1e-4901)|1|3.84 1e-490"
     "0|df|2e4932|$(cli_reason --upper 1 2e4932)|1|paste"
     "0|x|3.8.4|$(cli_reason --upper 3.8.4 1)|3.84|3.8 1"
-    "2|b|0.5|$(cli_reason --between 1 0.5 1)|3|"
-    "2|a|3|b must be greater than a|1|"
-    "3|α|1.5|α must be greater than 0 and less than 1|0.05|"
-    "3|α|0|α must be greater than 0 and less than 1|0.05|"
-    "4|p|-0.1|p must be greater than 0 and less than 1|0.05|"
+    "3|b|0.5|$(cli_reason --between 1 0.5 1)|3|"
+    "3|a|3|b must be greater than a|1|"
+    "5|α|1.5|α must be greater than 0 and less than 1|0.05|"
+    "5|α|0|α must be greater than 0 and less than 1|0.05|"
+    "6|p|-0.1|p must be greater than 0 and less than 1|0.05|"
   )
   local field text reason valid kept before kept_rows marked mx my mw mh fx fy fw fh lx ly last_idx=-1
   set_input x 3.84
@@ -490,7 +511,7 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   click_at $((mx + 3)) "$y"
   expect "a click left of the axis puts x at 0" "$(await 0 now input x)" 0
   # An interval: the nearer of a and b follows; a stays below b.
-  choose_question 2
+  choose_question 3
   set_input df 5
   set_input a 1
   set_input b 3
@@ -529,7 +550,7 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   expect "interval results follow the keys" \
     "$(await "P(a < χ² < b)=$(cli --between "$a2" "$b2" 5)" eval 'now rows | sed "s/;.*//"')" "P(a < χ² < b)=$(cli --between "$a2" "$b2" 5)"
   # A critical value is not a marker to move.
-  choose_question 3
+  choose_question 5
   expect "critical value for the click" "$(await "$r5" now result "Critical value, right tail")" "$r5"
   before=$(now rows)
   click_at $((mx + mw / 4)) "$y"
@@ -676,11 +697,86 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
   key ctrl+q
   ended; expect "exit status after Ctrl+Q" "$exit_status" 0
 
+  # ---- The log view, the digits, all remembered over a restart -----------------------------
+  spin() { shown | awk -F'\t' -v n="$1" '$1 == "spin button" && $2 == n { print $3; exit }'; }
+  checked() { shown | awk -F'\t' -v n="$1" '$1 == "check box" && $2 == n { print ($9 ~ /checked/ ? "on" : "off"); exit }'; }
+  # The texts of an SVG file, joined by "|".
+  svg_texts() { /usr/bin/python3 -c '
+import sys, xml.etree.ElementTree as ET
+print("|".join("".join(e.itertext()).strip() for e in ET.parse(sys.argv[1]).getroot().iter("{http://www.w3.org/2000/svg}text")))' "$1"; }
+  local kept=$work/kept
+  start_app "Chi-square distribution" XDG_CONFIG_HOME="$kept" LANG=C.UTF-8 || return 1
+  readable_at_once "P(χ² ≥ x)" 0.0500435212487051
+  activate
+  expect "log view off at first" "$(now checked "Log scale")" off
+  key alt+l
+  expect "Alt+L: the log view" "$(await on now checked "Log scale")" on
+  set_input x 1e6
+  # Below the extended range the command line writes 0; the digits are mpmath's erfc(√500000)
+  # = 4.5812922930909968213E-217151.
+  local far=4.581292293091E-217151
+  expect "df 1, x 1e6: P(χ² ≥ x)" "$(await "$far" now result "P(χ² ≥ x)")" "$far"
+  expect "df 1, x 1e6: the log10 beside it" "$(now result "log10 P(χ² ≥ x)")" "$(cli --log10 --upper 1e6 1)"
+  # The picture saved shows the view on the screen (ticks in powers of ten) under its title.
+  key ctrl+s
+  if timeout 10 xdotool search --sync --onlyvisible --name '^Save picture$' >/dev/null; then
+    await "text:File name:" now focused >/dev/null
+    key ctrl+a; type_text "$work/log.svg"; key Return
+    expect "log view saved" "$(await 1 now labels_named "Saved log.svg.")" 1
+    local texts
+    texts=$(svg_texts "$work/log.svg")
+    expect "the saved picture's title" "$(tr '|' '\n' <<<"$texts" | grep -c "^P(χ² ≥ 1e6), df = 1: $far\$")" 1
+    expect "the saved picture's log ticks" "$(tr '|' '\n' <<<"$texts" | grep -cE '^1E-[0-9]{5,6}$' | awk '{ print ($1 >= 2) }')" 1
+    expect "the far point within the log view" "$(tr '|' '\n' <<<"$texts" | grep -c '^x = 1E6$')" 1
+  else
+    fail=$((fail + 1)); echo "FAIL no file dialog for the log view's picture"
+  fi
+  key alt+l
+  expect "Alt+L again: the density view" "$(await off now checked "Log scale")" off
+  # The digits: typed into their box, shown and copied.
+  set_input x 3.84
+  click_ext "$(now shown | awk -F'\t' '$1 == "spin button" && $2 == "Digits" { print $5, $6, $7, $8; exit }')"
+  key ctrl+a
+  type_text 6
+  expect "6 digits shown" "$(await 0.0500435 now result "P(χ² ≥ x)")" 0.0500435
+  clear_clipboard
+  click_ext "$(now button_ext "Copy results")"
+  expect "6 digits copied" "$(await "$(as_lines "df=1; x=3.84; P(χ² ≥ x)=0.0500435; P(χ² < x)=0.949956; f(x)=0.0298469; Mean=1; Variance=2; Mode=0")" clipboard)" \
+    "$(as_lines "df=1; x=3.84; P(χ² ≥ x)=0.0500435; P(χ² < x)=0.949956; f(x)=0.0298469; Mean=1; Variance=2; Mode=0")"
+  # Another question, its fields, the view and a size of the window, then a restart.
+  choose_question 4
+  set_input a 2
+  set_input b 5
+  key alt+l
+  local outside6
+  outside6=$(cli_digits=6 echo_digits "$(complement "$(cli --between 2 5 1)")")
+  expect "outside 2 and 5" "$(await "$outside6" now result "P(χ² < a or χ² > b)")" "$outside6"
+  xdotool windowsize --sync "$main_wid" 1000 660; sleep 0.3
+  local size_before
+  size_before=$(client_of "$main_wid" | awk '{ print $3 "x" $4 }')
+  key ctrl+q
+  ended; expect "exit status before the restart" "$exit_status" 0
+  start_app "Chi-square distribution" XDG_CONFIG_HOME="$kept" LANG=C.UTF-8 || return 1
+  readable_at_once "P(a < χ² < b)" "$(cli_digits=6 cli --between 2 5 1)"
+  snap
+  expect "after a restart: question, a, b, digits, view" \
+    "$(in_snap question) / $(in_snap input a) $(in_snap input b) / $(in_snap spin Digits) / $(in_snap checked "Log scale")" \
+    "${qnames[4]} / 2 5 / 6 / on"
+  expect "after a restart: the window's size" "$(client_of "$main_wid" | awk '{ print $3 "x" $4 }')" "$size_before"
+  key ctrl+q
+  ended; expect "exit status after the restart" "$exit_status" 0
+  # An option of the command line wins over what was remembered; the rest stays.
+  start_app "Chi-square distribution" XDG_CONFIG_HOME="$kept" LANG=C.UTF-8 -- --x 7 || return 1
+  readable_at_once "P(χ² ≥ x)" "$(cli_digits=6 cli --upper 7 1)"
+  expect "--x over the remembered: question, x, digits" "$(now question) / $(now input x) / $(now spin Digits)" "${qnames[0]} / 7 / 6"
+  key ctrl+q
+  ended; expect "exit status with --x" "$exit_status" 0
+
   # ---- Start options -------------------------------------------------------------------------
   # arguments | question | fields (label=text ...) | first row | the reason at x, if any | how to close
   local starts=(
     "--df 7 --x 2.5|0|df=7 x=2.5|P(χ² ≥ x)=$(cli --upper 2.5 7)||closebox"
-    "--alpha 0.01 --df 3|3|df=3 α=0.01|Critical value, right tail=$(cli --quantile --upper 0.01 3)||ctrl+w"
+    "--alpha 0.01 --df 3|5|df=3 α=0.01|Critical value, right tail=$(cli --quantile --upper 0.01 3)||ctrl+w"
     "--df=4 --x=abc|0|df=4 x=abc||x is not a number|alt+F4"
   )
   local args first close got_fields
@@ -705,7 +801,8 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
 
   # ---- Japanese ------------------------------------------------------------------------------
   results_name="結果" plot_name="確率密度のグラフ"
-  qnames=("上側確率 P(χ² ≥ x)（p 値）" "下側確率 P(χ² < x)" "区間の確率 P(a < χ² < b)"
+  qnames=("上側確率 P(χ² ≥ x)（p 値）" "下側確率 P(χ² < x)" "両側 p 値 2·min(P(χ² < x), P(χ² ≥ x))"
+          "区間の確率 P(a < χ² < b)" "区間の外の確率 P(χ² < a または χ² > b)"
           "α の臨界値（右側）" "下側確率が p となる x" "α の両側臨界値")
   start_app "カイ二乗分布" LANG=ja_JP.UTF-8 || return 1
   readable_at_once "P(χ² ≥ x)" 0.0500435212487051
@@ -724,7 +821,7 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
   set_input df abc
   expect "ja reason" "$(await "df は数値ではありません" now input_desc df)" "df は数値ではありません"
   expect "ja status" "$(now labels_named "入力に誤りがあります。表示中の結果は最後の有効な入力のものです。")" 1
-  choose_question 5
+  choose_question 7
   set_input df 5
   local ja_two="両側の下限 x₁=$p1; 両側の上限 x₂=$p2; 臨界値（右側）=$r5; 臨界値（左側）=$r5l; P(χ² < x₁)=0.025; P(χ² ≥ x₂)=0.025; f(x₁)=0.0665060119841552; f(x₂)=0.00999340341033046; 平均=5; 分散=10; 最頻値=3"
   expect "ja two-sided rows" "$(await "$ja_two" now rows)" "$ja_two"
@@ -732,7 +829,8 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
   click_close_box "$main_wid"
   ended; expect "exit status after the close box (ja)" "$exit_status" 0
   results_name="Results" plot_name="Density plot"
-  qnames=("Upper tail P(χ² ≥ x), the p-value" "Lower tail P(χ² < x)" "Interval P(a < χ² < b)"
+  qnames=("Upper tail P(χ² ≥ x), the p-value" "Lower tail P(χ² < x)" "Two-sided p-value 2·min(P(χ² < x), P(χ² ≥ x))"
+          "Interval P(a < χ² < b)" "Outside P(χ² < a or χ² > b)"
           "Critical value for α (right tail)" "x for a lower-tail probability p" "Two-sided critical values for α")
 
   # ---- A desktop at 120 dpi ------------------------------------------------------------------
@@ -746,7 +844,7 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
   read -r fx2 fy2 fw2 fh2 t2 < <(frame_of "$main_wid")
   expect "window on the screen at 120 dpi" "$([ "$fx2" -ge 0 ] && [ "$fy2" -ge 0 ] && [ $((fx2 + fw2)) -le 1280 ] && [ $((fy2 + fh2)) -le 800 ] && echo yes || echo "$fx2,$fy2 ${fw2}x$fh2")" yes
   # The longest rows: log10 ones, E notation, the two-sided names; all whole in the window.
-  local dpi_cases=("0||8" "5|df=5|11" "2|df=0.5 a=1e-5 b=1e-3|8")
+  local dpi_cases=("0||9" "7|df=5|11" "3|df=0.5 a=1e-5 b=1e-3|8")
   local count
   for case in "${dpi_cases[@]}"; do
     IFS='|' read -r idx sets count <<<"$case"

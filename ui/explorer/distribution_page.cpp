@@ -167,6 +167,8 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     log_view_->setObjectName(QStringLiteral("log_view"));
     log_view_->setToolTip(tr("Draw log10 of the density, so that far tails show"));
     log_view_->setChecked(settings.value(kLogViewKey, false).toBool());
+    // Beside the digits: the buttons under the picture leave it its width at 120 dpi.
+    form_->addRow(QString(), log_view_);
     copy_ = new QPushButton(tr("&Copy results"), this);
     copy_picture_ = new QPushButton(tr("Copy &picture"), this);
     save_ = new QPushButton(tr("&Save picture…"), this);
@@ -201,7 +203,6 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(panel_width + scroll->verticalScrollBar()->sizeHint().width() + 2);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(log_view_);
     buttons->addStretch(1);
     buttons->addWidget(copy_);
     buttons->addWidget(copy_picture_);
@@ -214,7 +215,7 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     top->addWidget(scroll, 0);
     top->addLayout(right, 1);
 
-    // Tab order: the question, its fields, the digits, the results, the picture, its view,
+    // Tab order: the question, its fields, the digits, the view, the results, the picture,
     // the buttons.
     setTabOrder(question_, df_.edit);
     setTabOrder(df_.edit, x_.edit);
@@ -222,15 +223,15 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     setTabOrder(a_.edit, b_.edit);
     setTabOrder(b_.edit, alpha_.edit);
     setTabOrder(alpha_.edit, digits_);
-    QWidget* previous = digits_;
+    setTabOrder(digits_, log_view_);
+    QWidget* previous = log_view_;
     for (const TRow& row : rows_) {
         setTabOrder(previous, row.result.value);
         setTabOrder(row.result.value, row.log10.value);
         previous = row.log10.value;
     }
     setTabOrder(previous, plot_);
-    setTabOrder(plot_, log_view_);
-    setTabOrder(log_view_, copy_);
+    setTabOrder(plot_, copy_);
     setTabOrder(copy_, copy_picture_);
     setTabOrder(copy_picture_, save_);
 
