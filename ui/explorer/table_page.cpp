@@ -830,6 +830,9 @@ QList<QStringList> TTablePage::CrosstabLines() const {
         for (int k = 0; k < kCellStatistics; ++k) {
             const auto statistic = static_cast<TCellStatistic>(k);
             if (k > 0 && (!shown_[k]->isChecked() || !s.Has(statistic))) continue;
+            bool any = false;  // residuals have no totals: no line of blanks for them
+            for (int c = 0; c < columns; ++c) any = any || !std::isnan(s.At(statistic, r, c));
+            if (!any) continue;
             QStringList line{k > 0         ? StatisticName(statistic)
                              : r == s.rows ? tr("Total")
                                            : label(grid_->verticalHeaderItem(r), r)};
