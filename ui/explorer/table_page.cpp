@@ -886,7 +886,11 @@ void TTablePage::ShowConclusion() {
         critical_.value->setText(Number(c.critical));
         critical_.value->setCursorPosition(0);
     }
-    const QString a = Number(alpha), p = Text(FormatProbability(result_->p, separator_, 4).value);
+    // p to 4 digits, as R prints it; but a p below 1 is never written as 1.
+    QString p = Text(FormatProbability(result_->p, separator_, 4).value);
+    if (p == QStringLiteral("1") && result_->p.value < 1)
+        p = Text(FormatProbability(result_->p, separator_).value);
+    const QString a = Number(alpha);
     const bool fit = result_->kind == TTestKind::GoodnessOfFit;
     conclusion_->setText(
         c.reject ? (fit ? tr("Reject the hypothesis of goodness of fit at α = %1 (p = %2).")
