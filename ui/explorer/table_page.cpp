@@ -113,7 +113,8 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     expected_->setPlaceholderText(tr("equal"));
     expected_->setAccessibleName(tr("Expected proportions"));
     expected_->installEventFilter(this);
-    // A crosstab's statistics, as fixed decimals: what they are read for needs no more.
+    // What a crosstab's cell can show beneath its count (Column % and Total % have no letter
+    // left that their words hold).
     const std::array<std::pair<QString, const char*>, kCellStatistics> statistics = {{
         {QString(), nullptr},
         {tr("E&xpected"), "show_expected"},
