@@ -11,6 +11,13 @@ label-for relation), joined by "|"; end: for a text, the screen x just right of 
 character (-1 where there is none). Tabs and line breaks within a text are written as spaces.
 
 usage: atspi_explorer.py APPLICATION_NAME
+
+With --cells TABLE_NAME, instead: the table of that name through its table interface, as a
+spreadsheet takes it: a line of its column headers (after an empty corner), then each row, its
+header first, tab-separated. With --extents TABLE_NAME: each cell's extents on the screen,
+"row column x y width height" (from 0), and last the table's own, "table x y width height".
+
+usage: atspi_explorer.py APPLICATION_NAME --cells|--extents TABLE_NAME
 """
 import sys
 
@@ -62,6 +69,45 @@ def walk(node, labels, out):
         if child is not None:
             walk(child, labels, out)
 
+
+def tables(node, name, found):
+    if node.getRoleName() == "table" and node.name == name:
+        found.append(node)
+        return
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            tables(child, name, found)
+
+
+def cells(table):
+    t = table.queryTable()
+    out = ["\t".join([""] + [flat(t.getColumnDescription(c)) for c in range(t.nColumns)])]
+    for r in range(t.nRows):
+        out.append("\t".join([flat(t.getRowDescription(r))] +
+                              [flat(t.getAccessibleAt(r, c).name) for c in range(t.nColumns)]))
+    return out
+
+
+def extents(table):
+    t = table.queryTable()
+    out = []
+    for r in range(t.nRows):
+        for c in range(t.nColumns):
+            e = t.getAccessibleAt(r, c).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            out.append(" ".join(map(str, [r, c, e.x, e.y, e.width, e.height])))
+    e = table.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return out + [" ".join(map(str, ["table", e.x, e.y, e.width, e.height]))]
+
+
+if len(sys.argv) == 4 and sys.argv[2] in ("--cells", "--extents"):
+    found = []
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == sys.argv[1]:
+            tables(app, sys.argv[3], found)
+    if found:
+        print("\n".join((cells if sys.argv[2] == "--cells" else extents)(found[0])))
+    sys.exit(0)
 
 lines = []
 for app in pyatspi.Registry.getDesktop(0):

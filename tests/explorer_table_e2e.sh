@@ -14,7 +14,7 @@
 #   - rows and columns added and removed by the buttons: a 2×3 table, a single row tested for
 #     goodness of fit, equal and typed expected proportions, proportions that do not fit
 #   - a spreadsheet's block pasted by Ctrl+V at the corner (its labels become the grid's and
-#     the expected counts' headers) and by the Paste button at another cell
+#     the crosstab's headers) and by the Paste button at another cell
 #   - "Show in distribution": the distribution page's question, df, x and P(χ² ≥ x) against
 #     the Test page's
 #   - a CSV file opened by Ctrl+O (from the distribution page too) through the file dialog;
@@ -26,7 +26,14 @@
 #     turns red, the results go; fixed, all comes back
 #   - the results copied by the button and by Ctrl+C wherever the focus is on the page
 #   - each button's Alt+letter does what the button does
-#   - Japanese texts under LANG=ja_JP.UTF-8, the results still computed
+#   - the crosstab's cell statistics, every one shown, for a 3×3 table and Mendel's peas (a
+#     row pasted after Clear) against R's chisq.test (tests/data/cell_statistics_reference.tsv),
+#     and the conclusion at two levels α against R's qchisq and the command line's critical
+#     value; a labelled block pasted at another cell replaces the table; Copy results gives
+#     the crosstab as shown, then the results and the conclusion
+#   - a 6×8 table and its crosstab whole in a 1280×800 window
+#   - Japanese texts under LANG=ja_JP.UTF-8, the results still computed, the crosstab's
+#     choices remembered from the first run
 set -u
 app=$(realpath "$1")
 cli=$(realpath "${2:-$(dirname "$app")/chi2calc-cli}")
@@ -46,7 +53,7 @@ inner() {
 
   # ---- Reading the window ------------------------------------------------------------------
   source "$here/explorer_probe.sh"
-  results_name="Results" grid_name="Counts" expected_name="Expected counts"
+  results_name="Results" grid_name="Counts" crosstab_name="Crosstab"
   # The result rows within the results box: "name=value; ..." in order; only the values.
   results() { shown | awk -F'\t' -v r="$results_name" '
       $1 == "panel" && $2 == r { x = $5; y = $6; w = $7; h = $8; in_box = 1; next }
@@ -82,6 +89,20 @@ inner() {
   states_of() { shown | awk -F'\t' -v k="$1" -v n="$2" '$1 == k && $2 == n {
       print ($9 ~ /enabled/ ? "enabled" : "disabled") ($1 == "check box" ? ($9 ~ /checked/ ? " checked" : " unchecked") : ""); exit }'; }
   input() { shown | awk -F'\t' -v l="$1" '$1 == "text" && $10 == l { print $3; exit }'; }
+  # A table through its table interface, as tab-separated lines (its headers first), and its
+  # headers as "columns | rows": all of them, also those scrolled out of sight.
+  table_tsv() { /usr/bin/python3 "$here/atspi_explorer.py" chi2calc-explorer --cells "$1" 2>/dev/null; }
+  all_headers() { table_tsv "$1" | awk -F'\t' 'NR == 1 { for (i = 2; i <= NF; i++) c = c (i > 2 ? "," : "") $i; next }
+      { r = r (r == "" ? "" : ",") $1 } END { print c " | " r }'; }
+  # Whether every cell of a table lies within it (no part scrolled out of sight): "whole", or
+  # the first cell that does not.
+  whole() { /usr/bin/python3 "$here/atspi_explorer.py" chi2calc-explorer --extents "$1" 2>/dev/null | awk '
+      $1 == "table" { tx = $2; ty = $3; tw = $4; th = $5; next } { c[++n] = $0 }
+      END { if (!n) { print "no cells"; exit } for (i = 1; i <= n; i++) { split(c[i], e, " ")
+              if (e[3] < tx || e[4] < ty || e[3] + e[5] > tx + tw || e[4] + e[6] > ty + th) { print "cut at " e[1] "," e[2]; exit } }
+            print "whole" }'; }
+  # The conclusion: the label whose text compares p with α.
+  conclusion() { shown | awk -F'\t' '$1 == "label" && index($2, "α = ") { print $2; exit }'; }
   question() { shown | awk -F'\t' '$1 == "combo box" { print $2; exit }'; }
   window_ext() { shown | awk -F'\t' -v t="$title" '$1 == "filler" && $2 == t { print $5, $6, $7, $8; exit }'; }
   # Qt marks the current page tab focused wherever the focus is, and the tab widget (a
@@ -197,7 +218,8 @@ for point in sys.argv[1:]:
   main_wid="" pid="" title=""
   start_app() {  # TITLE VAR=VALUE...
     title=$1; shift
-    (cd "$work" && exec env "$@" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >>"$work/app.log" 2>&1) &
+    # Settings in the scratch folder: the user's own stay untouched, each test starts afresh.
+    (cd "$work" && exec env "$@" XDG_CONFIG_HOME="$work/config" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >>"$work/app.log" 2>&1) &
     pid=$!
     main_wid=""
     for _ in $(seq 400); do
@@ -349,10 +371,13 @@ for point in sys.argv[1:]:
   expect "Ctrl+V: the results" "$(await "$(cli_rows "$block")" now results)" "$(cli_rows "$block")"
   expect "Ctrl+V: the block as counts" "$(now results)" "$(cli_rows "$tpaste")"
   expect "Ctrl+V: the labels as the grid's headers" "$(now headers Counts)" "Yes,No,Maybe | Men,Women"
+  # The crosstab has the labels, the totals and, at first, the expected counts.
+  local with_expected="Yes,No,Maybe,Total | Men,Expected,Women,Expected,Total,Expected"
+  expect "the crosstab: labels, totals, expected counts" "$(await "$with_expected" all_headers "$crosstab_name")" "$with_expected"
   key alt+x
-  expect "Show expected counts: the labels" "$(await "Yes,No,Maybe | Men,Women" now headers "$expected_name")" "Yes,No,Maybe | Men,Women"
+  expect "Expected unchecked: counts alone" "$(await "Yes,No,Maybe,Total | Men,Women,Total" all_headers "$crosstab_name")" "Yes,No,Maybe,Total | Men,Women,Total"
   key alt+x
-  expect "expected counts hidden again" "$(await " | " now headers "$expected_name")" " | "
+  expect "Expected checked again" "$(await "$with_expected" all_headers "$crosstab_name")" "$with_expected"
   # A block without labels, by the Paste button, goes to the current cell.
   printf '40\t50\n' | xclip -selection clipboard -i 2>/dev/null
   click_cell 2 2
@@ -565,8 +590,20 @@ for point in sys.argv[1:]:
   done
 
   # ---- Copy results ------------------------------------------------------------------------
+  # What Copy results gives for TABLE (the command line's options after it): the crosstab as
+  # the window shows it, a blank line, the command line's results, then α, the command line's
+  # critical value and the conclusion shown.
+  copy_want() {
+    local rows alpha
+    rows=$(cli_rows "$@"); alpha=$(now input "Significance level α")
+    table_tsv "$crosstab_name"; echo
+    as_lines "$rows" | sed '$d'
+    printf 'Significance level α\t%s\n' "$alpha"
+    case $rows in *"df="*) printf 'Critical value\t%s\n' "$("$cli" --quantile --upper "$alpha" "$(cli_field df "$rows")" | sed 's/^.* = //')" ;; esac
+    printf 'Conclusion\t%s\n.\n' "$(now conclusion)"
+  }
   local all how
-  all=$(as_lines "$(cli_rows "$t22")")
+  all=$(copy_want "$t22")
   for how in click alt+y; do
     clear_clipboard
     if [ $how = click ]; then click_button "Copy results"; else key $how; fi
@@ -606,11 +643,146 @@ for point in sys.argv[1:]:
   key alt+a
   expect "alt+a clears" "$(await "$prompt" now messages)" "$prompt"
 
+  # ---- The crosstab and the conclusion, against R ------------------------------------------
+  local ref="$here/data/cell_statistics_reference.tsv"
+  # r_crosstab NAME: the crosstab R's values make, laid out as the window lays it out with
+  # every statistic shown: a line per row and statistic, the totals last, each statistic to
+  # the window's decimals; a single row or column has no second total, a statistic without
+  # values (the column % of one row) no line, nor the residuals a total.
+  r_crosstab() {
+    awk -F'\t' -v t="$1" '
+      function fmt(x, k,   s) {
+        if (x == "NA") return ""
+        if (k == 4) return x
+        s = sprintf("%." (k == 5 ? 2 : k <= 8 ? 1 : 3) "f", x)
+        if (s ~ /^-0\.0*$/) s = substr(s, 2)
+        return s }
+      $1 == t { for (k = 4; k <= 11; k++) { v[$2, $3, k] = $k; if ($k != "NA") { has[k] = 1; any[$2, k] = 1 } }
+                if ($2 > nr) nr = $2; if ($3 > nc) nc = $3 }
+      END {
+        rows = nr - 1; cols = nc - 1; sr = rows + (rows > 1); sc = cols + (cols > 1)
+        split("Count,Expected,Row %,Column %,Total %,Contribution,Pearson residual,Standardized residual", name, ",")
+        line = ""; for (c = 1; c <= sc; c++) line = line "\t" (c > cols ? "Total" : c); print line
+        for (r = 1; r <= sr; r++) for (k = 4; k <= 11; k++) {
+          if (!has[k] || !any[r, k]) continue
+          line = (k > 4 ? name[k - 3] : (r > rows ? "Total" : r))
+          for (c = 1; c <= sc; c++) line = line "\t" fmt(v[r, c, k], k)
+          print line } }' "$ref"
+  }
+  r_field() { awk -F'\t' -v k="$1" -v t="$2" -v f="$3" '$1 == k && $2 == t { print $f }' "$ref"; }
+  # Every statistic shown: those with a letter by it, the others by a click.
+  key alt+w alt+i alt+s alt+z
+  click_ext "$(now ext_of "check box" "Column %")"
+  click_ext "$(now ext_of "check box" "Total %")"
+  local box all_on=""
+  for box in Expected "Row %" "Column %" "Total %" Contribution "Pearson residual" "Standardized residual"; do
+    all_on+="$(now states_of "check box" "$box");"
+  done
+  expect "every statistic chosen" "$all_on" "$(printf 'enabled checked;%.0s' 1 2 3 4 5 6 7)"
+  local name counts props opts want df alpha critical p decision shown_alpha verb hypothesis
+  for name in degree-religion mendel-peas; do
+    counts=$(r_field counts "$name" 3 | sed 's#/#\n#g; s/ /\t/g')
+    props=$(r_field proportions "$name" 3 | tr ' ' ,)
+    # After Clear, the table pasted into the empty grid is the table: a row stays a row.
+    click_button Clear
+    printf '%s\n' "$counts" | xclip -selection clipboard -i 2>/dev/null
+    click_cell 1 1
+    key ctrl+v
+    opts=()
+    if [ -n "$props" ]; then
+      key alt+e ctrl+a; type_text "$props"; opts=(--expected "$props")
+    fi
+    want=$(cli_rows "$counts" "${opts[@]}")
+    expect "$name: pasted after Clear" "$(await "$want" now results)" "$want"
+    expect "$name: the grid as the table" "$(now headers Counts)" \
+      "$(awk -F'\t' 'NR == 1 { for (i = 1; i <= NF; i++) c = c (i > 1 ? "," : "") i } { r = r (NR > 1 ? "," : "") NR } END { print c " | " r }' <<<"$counts")"
+    expect "$name: no status" "$(now messages)" ""
+    want=$(r_crosstab "$name")
+    expect "$name: the crosstab as R's" "$(await "$want" table_tsv "$crosstab_name")" "$want"
+    df=$(cli_field df "$(cli_rows "$counts" "${opts[@]}")")
+    # The conclusion at two levels: the critical value the command line's (to 15 digits) and
+    # R's (to 12), the decision R's, p to 4 digits.
+    while IFS=$'\t' read -r alpha critical p decision; do
+      key alt+g ctrl+a; type_text "$alpha"
+      shown_alpha=$(tr e E <<<"$alpha")
+      verb=$([ "$decision" = reject ] && echo Reject || echo "Do not reject")
+      hypothesis=$([ -n "$props" ] && echo "goodness of fit" || echo independence)
+      want="$verb the hypothesis of $hypothesis at α = $shown_alpha (p = $(python3 -c 'import decimal, sys; print(decimal.Context(prec=4).create_decimal(sys.argv[1]).normalize())' "$p"))."
+      expect "$name at α = $alpha: the conclusion" "$(await "$want" now conclusion)" "$want"
+      want=$("$cli" --quantile --upper "$alpha" "$df" | sed 's/^.* = //')
+      expect "$name at α = $alpha: the critical value" "$(now input "Critical value")" "$want"
+      expect "$name at α = $alpha: the critical value as R's" \
+        "$(python3 -c 'import sys; print("%.12g" % float(sys.argv[1]))' "$(now input "Critical value")")" \
+        "$(python3 -c 'import sys; print("%.12g" % float(sys.argv[1]))' "$critical")"
+    done < <(awk -F'\t' -v t="$name" '$1 == "conclusion" && $2 == t { print $3 "\t" $4 "\t" $5 "\t" $6 }' "$ref")
+  done
+  # Fisher's test has no critical value: p against α alone.
+  key alt+m Home Down Down
+  expect "Fisher's test on a goodness of fit refused" "$(await "Fisher's exact test is for a table of 2 rows and 2 columns" now messages)" \
+    "Fisher's exact test is for a table of 2 rows and 2 columns"
+  key alt+m Home
+  # A block with labels pasted at another cell than the first replaces the table: no empty
+  # row or column before it.
+  click_cell 1 3
+  printf '%s' "$block" | xclip -selection clipboard -i 2>/dev/null
+  key ctrl+v
+  expect "labelled block at row 1, column 3: the table" "$(await "$(cli_rows "$block")" now results)" "$(cli_rows "$block")"
+  expect "labelled block at row 1, column 3: the grid" "$(now headers Counts)" "Yes,No,Maybe | Men,Women"
+  # Copy results with every statistic shown, the button and the window's Ctrl+C.
+  key alt+g ctrl+a; type_text 0.05
+  for how in alt+y ctrl+c; do
+    clear_clipboard
+    key "$how"
+    want=$(copy_want "$block")
+    expect "Copy results ($how) with the crosstab" "$(await "$want" clipboard)" "$want"
+  done
+  expect "the copy starts with the crosstab" "$(clipboard | head -2)" "$(printf '\tYes\tNo\tMaybe\tTotal\nMen\t10\t20\t30\t60')"
+  # Fisher's test: no critical value, none copied.
+  click_button Clear
+  printf '3\t1\n1\t3\n' | xclip -selection clipboard -i 2>/dev/null
+  click_cell 1 1
+  key ctrl+v alt+m Home Down Down
+  want=$(cli_rows '3 1\n1 3' --fisher)
+  expect "Fisher's test" "$(await "$want" now results)" "$want"
+  p=$(cli_field p-value "$want")
+  want="Do not reject the hypothesis of independence at α = 0.05 (p = $(python3 -c 'import decimal, sys; print(decimal.Context(prec=4).create_decimal(sys.argv[1]).normalize())' "$p"))."
+  expect "Fisher's test: the conclusion" "$(await "$want" now conclusion)" "$want"
+  expect "Fisher's test: no critical value" "$(now shown | awk -F'\t' '$2 == "Critical value"' | wc -l)" 0
+  clear_clipboard
+  key alt+y
+  want=$(copy_want '3 1\n1 3' --fisher)
+  expect "Fisher's test: Copy results" "$(await "$want" clipboard)" "$want"
+  key alt+m Home
+
+  # ---- A 6×8 table whole in a 1280×800 window -------------------------------------------------
+  # The window sized to the screen (its frame within it); counts and crosstab (with the
+  # expected counts) each in sight whole, without scrolling.
+  local l r t b
+  IFS=', ' read -r l r t b <<<"$(xprop -id "$main_wid" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  xdotool windowmove "$main_wid" 0 0 windowsize "$main_wid" $((1280 - l - r)) $((800 - t - b))
+  sleep 0.5
+  for box in "Row %" "Column %" "Total %" Contribution "Pearson residual" "Standardized residual"; do
+    click_ext "$(now ext_of "check box" "$box")"
+  done
+  expect "only the expected counts chosen" "$(now states_of "check box" Expected) $(now states_of "check box" "Standardized residual")" "enabled checked enabled unchecked"
+  click_button Clear
+  awk 'BEGIN { for (r = 0; r < 6; r++) { l = ""; for (c = 0; c < 8; c++) l = l (c ? "\t" : "") (100 + 37 * r + 11 * c); print l } }' |
+    xclip -selection clipboard -i 2>/dev/null
+  click_cell 1 1
+  key ctrl+v
+  expect "6×8 pasted" "$(await "1,2,3,4,5,6,7,8 | 1,2,3,4,5,6" now headers Counts)" "1,2,3,4,5,6,7,8 | 1,2,3,4,5,6"
+  expect "6×8 at 1280×800: the counts whole" "$(await whole whole Counts)" whole
+  expect "6×8 at 1280×800: the crosstab whole" "$(await whole whole "$crosstab_name")" whole
+  expect "6×8: the crosstab's rows" "$(all_headers "$crosstab_name" | sed 's/.* | //')" \
+    "1,Expected,2,Expected,3,Expected,4,Expected,5,Expected,6,Expected,Total,Expected"
+  # For the next run: remembered.
+  click_ext "$(now ext_of "check box" "Standardized residual")"
+
   key ctrl+q
   ended; expect "exit status after Ctrl+Q" "$exit_status" 0
 
   # ---- Japanese ----------------------------------------------------------------------------
-  results_name="結果" grid_name="度数" expected_name="期待度数"
+  results_name="結果" grid_name="度数" crosstab_name="クロス集計表"
   start_app "カイ二乗分布" LANG=ja_JP.UTF-8 || return 1
   key alt+t
   expect "ja Alt+T: the grid focused" "$(await "table:度数" now focused)" "table:度数"
@@ -620,9 +792,11 @@ for point in sys.argv[1:]:
   expect "ja buttons" "$(in_snap shown | awk -F'\t' '$1 == "push button" { printf "%s;", $2 }')" \
     "行を追加(R);行を削除(V);列を追加(L);列を削除(U);貼り付け(P);CSV を開く(O)…;クリア(A);分布で表示(D);結果をコピー(Y);"
   expect "ja options" "$(in_snap shown | awk -F'\t' '$1 ~ /^(combo box|check box)$/ { printf "%s;", $2 }')" \
-    "ピアソンのカイ二乗;イェーツの補正(C) (2×2);期待度数を表示(X);"
+    "ピアソンのカイ二乗;イェーツの補正(C) (2×2);期待度数(X);行 %(W);列 %;総計 %;寄与(I);ピアソン残差(S);標準化残差(Z);"
+  expect "ja: the crosstab's choices and α remembered" "$(in_snap states_of "check box" "期待度数(X)"); $(in_snap states_of "check box" "標準化残差(Z)"); $(in_snap states_of "check box" "ピアソン残差(S)"); $(in_snap input "有意水準 α(G)")" \
+    "enabled checked; enabled checked; enabled unchecked; 0.05"
   expect "ja result names" "$(in_snap shown | awk -F'\t' '$1 == "text" { printf "%s;", $2 }')" \
-    "期待比率;検定;方法;統計量;自由度;p 値;n;クラメールの V;"
+    "期待比率;有意水準 α;棄却限界値;検定;方法;統計量;自由度;p 値;n;クラメールの V;"
   expect "ja prompt" "$(in_snap messages)" "度数を入力または貼り付けるか、CSV ファイルを開いてください。"
   key ctrl+Home
   type_cells "$t22_cells"

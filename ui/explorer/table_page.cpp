@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,17 +16,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <cmath>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "field_reasons.h"
+#include "number_field.h"
 #include "number_reading.h"
 #include "number_writing.h"
+#include "test_conclusion.h"
 #include "widget_helpers.h"
 
 namespace chi2 {
@@ -38,6 +44,13 @@ constexpr int kMaxCells = 10000;
 constexpr qint64 kMaxFileBytes = 4 << 20;
 
 const QColor kProblemColour(0xf6, 0xd0, 0xd0);
+
+// The user's choices of what the crosstab shows and of α, kept from one run to the next.
+QSettings Settings() {
+    return QSettings(QStringLiteral("chi2calc"), QStringLiteral("chi2calc-explorer"));
+}
+const QString kShownKey = QStringLiteral("test/cell_statistics");
+const QString kAlphaKey = QStringLiteral("test/alpha");
 
 // Tab moves from cell to cell as in a spreadsheet, but leaves the grid after its last cell (and
 // Shift+Tab before its first) instead of starting over: the keyboard is never caught in it.
@@ -64,6 +77,11 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     grid_->setAccessibleName(tr("Counts"));
     grid_->installEventFilter(this);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Cells for counts of some 7 digits, so that 8 columns and 6 rows show at 1280×800 above
+    // the crosstab.
+    grid_->horizontalHeader()->setDefaultSectionSize(
+        grid_->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
     auto* grid_label =
         new QLabel(tr("Cou&nts (rows and columns of a table, or one row or column)"), this);
     grid_label->setBuddy(grid_);
@@ -95,8 +113,34 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     expected_->setPlaceholderText(tr("equal"));
     expected_->setAccessibleName(tr("Expected proportions"));
     expected_->installEventFilter(this);
-    show_expected_ = new QCheckBox(tr("Show e&xpected counts"), this);
-    show_expected_->setObjectName(QStringLiteral("show_expected"));
+    // What a crosstab's cell can show beneath its count (Column % and Total % have no letter
+    // left that their words hold).
+    const std::array<std::pair<QString, const char*>, kCellStatistics> statistics = {{
+        {QString(), nullptr},
+        {tr("E&xpected"), "show_expected"},
+        {tr("Ro&w %"), "show_row_percent"},
+        {tr("Column %"), "show_column_percent"},
+        {tr("Total %"), "show_total_percent"},
+        {tr("Contr&ibution"), "show_contribution"},
+        {tr("Pear&son residual"), "show_pearson"},
+        {tr("Standardi&zed residual"), "show_standardized"},
+    }};
+    QSettings settings = Settings();
+    // Expected counts unless the user chose otherwise.
+    const QStringList chosen =
+        settings.value(kShownKey, QStringList{QString::number(int(TCellStatistic::Expected))})
+            .toStringList();
+    for (int k = 1; k < kCellStatistics; ++k) {
+        shown_[k] = new QCheckBox(statistics[k].first, this);
+        shown_[k]->setObjectName(QLatin1String(statistics[k].second));
+        shown_[k]->setChecked(chosen.contains(QString::number(k)));
+    }
+    alpha_ = new QLineEdit(this);
+    alpha_->setObjectName(QStringLiteral("alpha"));
+    alpha_->setAccessibleName(tr("Significance level α"));
+    alpha_->setText(
+        settings.value(kAlphaKey, Text(std::string("0") + separator_ + "05")).toString());
+    alpha_->installEventFilter(this);
 
     auto* options = new QFormLayout;
     auto* method_label = new QLabel(tr("&Method"), this);
@@ -106,7 +150,22 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     expected_label_ = new QLabel(tr("&Expected proportions"), this);
     expected_label_->setBuddy(expected_);
     options->addRow(expected_label_, expected_);
-    options->addRow(QString(), show_expected_);
+
+    auto* conclusion_box = new QGroupBox(tr("Conclusion"), this);
+    auto* conclusion = new QFormLayout(conclusion_box);
+    auto* alpha_label = new QLabel(tr("Si&gnificance level α"), conclusion_box);
+    alpha_label->setBuddy(alpha_);
+    conclusion->addRow(alpha_label, alpha_);
+    critical_ = MakeResultRow(tr("Critical value"), conclusion_box);
+    critical_.value->setObjectName(QStringLiteral("critical_value"));
+    critical_.value->setAccessibleName(tr("Critical value"));
+    critical_.value->installEventFilter(this);
+    conclusion->addRow(critical_.name, critical_.value);
+    conclusion_ = new QLabel(conclusion_box);
+    conclusion_->setObjectName(QStringLiteral("conclusion"));
+    conclusion_->setWordWrap(true);
+    conclusion_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    conclusion->addRow(conclusion_);
 
     auto* results_box = new QGroupBox(tr("Results"), this);
     auto* results = new QFormLayout(results_box);
@@ -135,14 +194,22 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     status_ = new QLabel(this);
     status_->setWordWrap(true);
     status_->setObjectName(QStringLiteral("test_status"));
-    expected_grid_ = new QTableWidget(this);
-    expected_grid_->setObjectName(QStringLiteral("expected_counts"));
-    expected_grid_->setAccessibleName(tr("Expected counts"));
-    expected_grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    expected_grid_->hide();
-    expected_title_ = new QLabel(tr("Expected counts"), this);
-    expected_title_->setBuddy(expected_grid_);
-    expected_title_->hide();
+    // The crosstab: read only, its rows as short as the text allows, so that a table of some
+    // 6×8 counts with a statistic beside each shows whole in a 1280×800 window.
+    auto* crosstab_box = new QGroupBox(tr("Crosstab"), this);
+    crosstab_ = new QTableWidget(crosstab_box);
+    crosstab_->setObjectName(QStringLiteral("crosstab"));
+    crosstab_->setAccessibleName(tr("Crosstab"));
+    crosstab_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    crosstab_->verticalHeader()->setDefaultSectionSize(crosstab_->fontMetrics().height() + 6);
+    crosstab_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    crosstab_->installEventFilter(this);
+    auto* choices = new QGridLayout;
+    for (int k = 1; k < kCellStatistics; ++k)
+        choices->addWidget(shown_[k], (k - 1) / 4, (k - 1) % 4);
+    auto* crosstab_layout = new QVBoxLayout(crosstab_box);
+    crosstab_layout->addLayout(choices);
+    crosstab_layout->addWidget(crosstab_, 1);
     to_distribution_ = button(tr("Show in &distribution"), "to_distribution");
     QPushButton* copy = button(tr("Cop&y results"), "copy_test");
     note_ = new QLabel(this);
@@ -163,22 +230,22 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     left->addLayout(edit_buttons);
     left->addLayout(file_buttons);
     left->addWidget(note_);
+    left->addWidget(crosstab_box, 2);
     auto* result_buttons = new QHBoxLayout;
     result_buttons->addWidget(to_distribution_);
     result_buttons->addWidget(copy);
     result_buttons->addStretch(1);
     auto* right = new QVBoxLayout;
     right->addLayout(options);
+    right->addWidget(conclusion_box);
     right->addWidget(results_box);
     right->addWidget(warning_);
     right->addWidget(status_);
-    right->addWidget(expected_title_);
-    right->addWidget(expected_grid_, 1);
     right->addLayout(result_buttons);
-    right->addStretch(0);
+    right->addStretch(1);
     auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addLayout(right, 1);
+    top->addLayout(left, 3);
+    top->addLayout(right, 2);
 
     // Tab order: the grid and its buttons, the options, the results, the buttons beneath.
     QWidget* order[] = {grid_,
@@ -192,7 +259,8 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
                         method_,
                         correction_,
                         expected_,
-                        show_expected_,
+                        alpha_,
+                        critical_.value,
                         test_.value,
                         method_row_.value,
                         statistic_.value,
@@ -201,9 +269,16 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
                         log10_p_.value,
                         n_.value,
                         cramers_v_.value,
-                        expected_grid_,
                         to_distribution_,
-                        copy};
+                        copy,
+                        shown_[1],
+                        shown_[2],
+                        shown_[3],
+                        shown_[4],
+                        shown_[5],
+                        shown_[6],
+                        shown_[7],
+                        crosstab_};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(add_row, &QPushButton::clicked, this, &TTablePage::AddRow);
@@ -225,7 +300,15 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     connect(method_, &QComboBox::currentIndexChanged, this, &TTablePage::Recompute);
     connect(correction_, &QCheckBox::toggled, this, &TTablePage::Recompute);
     connect(expected_, &QLineEdit::textChanged, this, &TTablePage::Recompute);
-    connect(show_expected_, &QCheckBox::toggled, this, &TTablePage::Recompute);
+    for (int k = 1; k < kCellStatistics; ++k)
+        connect(shown_[k], &QCheckBox::toggled, this, [this] {
+            RememberChoices();
+            ShowCrosstab();
+        });
+    connect(alpha_, &QLineEdit::textChanged, this, [this] {
+        RememberChoices();
+        ShowConclusion();
+    });
     Recompute();
 }
 
@@ -268,7 +351,26 @@ void TTablePage::Clear() {
         grid_->clear();  // the items and the labels
         grid_->setRowCount(2);
         grid_->setColumnCount(2);
+        grid_->setCurrentCell(0, 0);
     });
+}
+
+bool TTablePage::GridEmpty() const {
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        for (int c = 0; c < grid_->columnCount(); ++c)
+            if (const QTableWidgetItem* item = grid_->item(r, c);
+                item && !item->text().trimmed().isEmpty())
+                return false;
+    return true;
+}
+
+void TTablePage::RememberChoices() const {
+    QStringList chosen;
+    for (int k = 1; k < kCellStatistics; ++k)
+        if (shown_[k]->isChecked()) chosen << QString::number(k);
+    QSettings settings = Settings();
+    settings.setValue(kShownKey, chosen);
+    settings.setValue(kAlphaKey, alpha_->text());
 }
 
 // Counts at (row, column) onwards, the grid grown to hold them; the table's labels become the
@@ -350,9 +452,24 @@ void TTablePage::Paste() {
     const QString text = QApplication::clipboard()->text();
     if (text.isEmpty()) return;
     int row = std::max(0, grid_->currentRow()), column = std::max(0, grid_->currentColumn());
+    // Into an empty grid a block comes whole, in its own shape: a row pasted after Clear is
+    // that row, not a row of a 2×2 table with empty cells.
+    const bool empty = GridEmpty();
+    auto start_afresh = [&](int rows, int columns) {
+        const QSignalBlocker quiet(grid_);
+        grid_->clear();
+        grid_->setRowCount(rows);
+        grid_->setColumnCount(columns);
+        row = column = 0;
+    };
     try {
         const TCountTable table = ReadCountTable(text.toStdString(), separator_);
-        if (Fits(row + table.rows, column + table.columns)) {
+        // A block with labels is a table of its own, wherever the cursor is: its labels name
+        // its rows and columns, which cells within another table would not.
+        const bool whole = empty || !table.row_labels.empty() || !table.column_labels.empty();
+        if (whole ? Fits(table.rows, table.columns)
+                  : Fits(row + table.rows, column + table.columns)) {
+            if (whole) start_afresh(table.rows, table.columns);
             PlaceTable(table, row, column);
             if (!table.notes.empty()) Note(ReadingNotes(table).trimmed());
         }
@@ -362,7 +479,9 @@ void TTablePage::Paste() {
         int width = 0;
         for (const QString& line : lines)
             width = std::max<int>(width, line.split(QLatin1Char('\t')).size());
-        if (!Fits(row + lines.size(), column + width)) return;
+        if (!Fits(empty ? lines.size() : row + lines.size(), empty ? width : column + width))
+            return;
+        if (empty) start_afresh(static_cast<int>(lines.size()), width);
         Refill([&] {
             grid_->setRowCount(std::max<int>(grid_->rowCount(), row + lines.size()));
             grid_->setColumnCount(std::max(grid_->columnCount(), column + width));
@@ -442,10 +561,18 @@ void TTablePage::CopyResults() {
 QString TTablePage::ResultsText() const {
     QString text;
     if (!result_) return text;
+    for (const QStringList& line : CrosstabLines())
+        text += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    text += QLatin1Char('\n');
+    auto add = [&text](const QString& name, const QString& value) {
+        text +=
+            QString(name).remove(QLatin1Char('&')) + QLatin1Char('\t') + value + QLatin1Char('\n');
+    };
     for (const TResultRow* row : Rows())
-        if (!row->value->isHidden())
-            text += row->name->text().remove(QLatin1Char('&')) + QLatin1Char('\t') +
-                    row->value->text() + QLatin1Char('\n');
+        if (!row->value->isHidden()) add(row->name->text(), row->value->text());
+    add(alpha_->accessibleName(), alpha_->text().trimmed());
+    if (!critical_.value->isHidden()) add(critical_.name->text(), critical_.value->text());
+    add(tr("Conclusion"), conclusion_->text());
     return text;
 }
 
@@ -497,8 +624,9 @@ void TTablePage::ClearResults(const QString& why) {
     warning_->hide();
     status_->setText(why);
     status_->setVisible(!why.isEmpty());
-    expected_grid_->hide();
-    expected_title_->hide();
+    cells_.reset();
+    ShowCrosstab();
+    ShowConclusion();
     to_distribution_->setEnabled(false);
 }
 
@@ -647,26 +775,131 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
         warning_->show();
     }
     to_distribution_->setEnabled(!fisher);
-    if (show_expected_->isChecked()) {
-        expected_grid_->clear();  // the labels of an earlier table too
-        expected_grid_->setRowCount(table.rows);
-        expected_grid_->setColumnCount(table.columns);
-        for (int r = 0; r < table.rows; ++r) {
-            if (const QTableWidgetItem* header = grid_->verticalHeaderItem(r))
-                expected_grid_->setVerticalHeaderItem(r, new QTableWidgetItem(header->text()));
-            for (int c = 0; c < table.columns; ++c)
-                expected_grid_->setItem(
-                    r, c,
-                    new QTableWidgetItem(
-                        Number(result.expected[static_cast<std::size_t>(r) * table.columns + c])));
-        }
-        for (int c = 0; c < table.columns; ++c)
-            if (const QTableWidgetItem* header = grid_->horizontalHeaderItem(c))
-                expected_grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(header->text()));
-        expected_grid_->resizeColumnsToContents();
-        expected_grid_->show();
-        expected_title_->show();
+    cells_ = ComputeCellStatistics(table, result);
+    ShowCrosstab();
+    ShowConclusion();
+}
+
+QString TTablePage::StatisticName(TCellStatistic statistic) const {
+    switch (statistic) {
+    case TCellStatistic::Observed: return tr("Count");
+    case TCellStatistic::Expected: return tr("Expected");
+    case TCellStatistic::RowPercent: return tr("Row %");
+    case TCellStatistic::ColumnPercent: return tr("Column %");
+    case TCellStatistic::TotalPercent: return tr("Total %");
+    case TCellStatistic::Contribution: return tr("Contribution");
+    case TCellStatistic::PearsonResidual: return tr("Pearson residual");
+    case TCellStatistic::StandardizedResidual: return tr("Standardized residual");
     }
+    return QString();
+}
+
+// Counts as they were typed (to 15 digits); expected counts to 2 decimals, percentages to 1,
+// contributions and residuals to 3: enough to see which cells matter.
+QString TTablePage::CellText(TCellStatistic statistic, long double value) const {
+    if (std::isnan(value)) return QString();
+    int decimals = 3;
+    switch (statistic) {
+    case TCellStatistic::Observed: return Number(value);
+    case TCellStatistic::Expected: decimals = 2; break;
+    case TCellStatistic::RowPercent:
+    case TCellStatistic::ColumnPercent:
+    case TCellStatistic::TotalPercent: decimals = 1; break;
+    default: break;
+    }
+    QString text = QString::number(static_cast<double>(value), 'f', decimals);
+    // A residual that rounds to 0 has no sign worth showing.
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2)
+        text.remove(0, 1);
+    return text.replace(QLatin1Char('.'), QLatin1Char(separator_));
+}
+
+QList<QStringList> TTablePage::CrosstabLines() const {
+    QList<QStringList> lines;
+    if (!cells_) return lines;
+    const TCellStatistics& s = *cells_;
+    // A goodness of fit's single row or column is its own total: no second one.
+    const int rows = s.rows + (s.rows > 1 ? 1 : 0), columns = s.columns + (s.columns > 1 ? 1 : 0);
+    auto label = [](const QTableWidgetItem* header, int i) {
+        return header ? header->text() : QString::number(i + 1);
+    };
+    QStringList header{QString()};
+    for (int c = 0; c < columns; ++c)
+        header << (c == s.columns ? tr("Total") : label(grid_->horizontalHeaderItem(c), c));
+    lines << header;
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < kCellStatistics; ++k) {
+            const auto statistic = static_cast<TCellStatistic>(k);
+            if (k > 0 && (!shown_[k]->isChecked() || !s.Has(statistic))) continue;
+            bool any = false;  // residuals have no totals: no line of blanks for them
+            for (int c = 0; c < columns; ++c) any = any || !std::isnan(s.At(statistic, r, c));
+            if (!any) continue;
+            QStringList line{k > 0         ? StatisticName(statistic)
+                             : r == s.rows ? tr("Total")
+                                           : label(grid_->verticalHeaderItem(r), r)};
+            for (int c = 0; c < columns; ++c) line << CellText(statistic, s.At(statistic, r, c));
+            lines << line;
+        }
+    return lines;
+}
+
+void TTablePage::ShowCrosstab() {
+    if (cells_)
+        for (int k = 1; k < kCellStatistics; ++k)
+            shown_[k]->setEnabled(cells_->Has(static_cast<TCellStatistic>(k)));
+    const QList<QStringList> lines = CrosstabLines();
+    crosstab_->clear();
+    crosstab_->setRowCount(std::max<int>(0, lines.size() - 1));
+    crosstab_->setColumnCount(lines.isEmpty() ? 0 : lines[0].size() - 1);
+    for (int r = 0; r < lines.size(); ++r)
+        for (int c = 0; c < lines[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(lines[r][c]);
+            if (r == 0 && c > 0) {
+                crosstab_->setHorizontalHeaderItem(c - 1, item);
+            } else if (r > 0 && c == 0) {
+                crosstab_->setVerticalHeaderItem(r - 1, item);
+            } else if (r > 0) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                crosstab_->setItem(r - 1, c - 1, item);
+            } else {
+                delete item;
+            }
+        }
+    crosstab_->resizeColumnsToContents();
+}
+
+void TTablePage::ShowConclusion() {
+    critical_.value->clear();
+    conclusion_->clear();
+    critical_.Show(!result_ || result_->method != TTestMethod::Fisher);
+    if (!result_) return;
+    TNumberField field(separator_);
+    long double alpha = 0;
+    TFieldProblem problem = field.TakeAll(alpha_->text().toStdString()).Read(&alpha);
+    if (problem == TFieldProblem::None && !(alpha > 0 && alpha < 1))
+        problem = TFieldProblem::NotAProbability;
+    if (problem != TFieldProblem::None) {
+        conclusion_->setText(FieldReason(problem, QStringLiteral("α"), separator_));
+        return;
+    }
+    const TConclusion c = Conclude(*result_, alpha);
+    if (c.has_critical) {
+        critical_.value->setText(Number(c.critical));
+        critical_.value->setCursorPosition(0);
+    }
+    // p to 4 digits, as R prints it; but a p below 1 is never written as 1.
+    QString p = Text(FormatProbability(result_->p, separator_, 4).value);
+    if (p == QStringLiteral("1") && result_->p.value < 1)
+        p = Text(FormatProbability(result_->p, separator_).value);
+    const QString a = Number(alpha);
+    const bool fit = result_->kind == TTestKind::GoodnessOfFit;
+    conclusion_->setText(
+        c.reject ? (fit ? tr("Reject the hypothesis of goodness of fit at α = %1 (p = %2).")
+                        : tr("Reject the hypothesis of independence at α = %1 (p = %2)."))
+                       .arg(a, p)
+                 : (fit ? tr("Do not reject the hypothesis of goodness of fit at α = %1 (p = %2).")
+                        : tr("Do not reject the hypothesis of independence at α = %1 (p = %2)."))
+                       .arg(a, p));
 }
 
 }  // namespace chi2

@@ -5,6 +5,7 @@
 // run here on the window's thread.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -13,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cell_statistics.h"
 #include "count_table.h"
 #include "contingency.h"
 #include "widget_helpers.h"
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +35,9 @@ class TTablePage : public QWidget {
 public:
     explicit TTablePage(QWidget* parent = nullptr);
 
-    // The results as "name<TAB>value" lines, in the locale's number format; empty without any.
+    // The crosstab as tab-separated lines (its labels, counts, totals and the statistics
+    // chosen), a blank line, then the results and the conclusion as "name<TAB>value" lines, in
+    // the locale's number format; empty without results.
     QString ResultsText() const;
 
     // Replaces the table with one read from text (a CSV file's); false, saying why beneath the
@@ -74,6 +79,14 @@ private:
     QString ProblemText(const ETableError& error, bool file = false) const;
     QString Number(long double value, int digits = 15) const;
     TTestMethod Method() const;
+    // The crosstab's lines, its header first: the cells' texts as the crosstab shows them.
+    QList<QStringList> CrosstabLines() const;
+    QString CellText(TCellStatistic statistic, long double value) const;
+    QString StatisticName(TCellStatistic statistic) const;
+    void ShowCrosstab();
+    void ShowConclusion();
+    void RememberChoices() const;
+    bool GridEmpty() const;
     void UpdateOptions();
     void Note(const QString& note);  // beneath the grid: what became of a file, a paste, a copy
 
@@ -83,7 +96,11 @@ private:
     QCheckBox* correction_ = nullptr;
     QLabel* expected_label_ = nullptr;
     QLineEdit* expected_ = nullptr;
-    QCheckBox* show_expected_ = nullptr;
+    QLineEdit* alpha_ = nullptr;
+    TResultRow critical_;
+    QLabel* conclusion_ = nullptr;
+    // What each cell of the crosstab shows besides its count; none for Observed.
+    std::array<QCheckBox*, kCellStatistics> shown_{};
     TResultRow test_, method_row_, statistic_, df_, p_, log10_p_, n_, cramers_v_;
     std::array<TResultRow*, 8> Rows() {
         return {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &n_, &cramers_v_};
@@ -94,10 +111,10 @@ private:
     QLabel* warning_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* note_ = nullptr;
-    QTableWidget* expected_grid_ = nullptr;
-    QLabel* expected_title_ = nullptr;
+    QTableWidget* crosstab_ = nullptr;
     QPushButton* to_distribution_ = nullptr;
     std::optional<TTestResult> result_;
+    std::optional<TCellStatistics> cells_;  // the crosstab's, with the result
 };
 
 }  // namespace chi2

@@ -420,10 +420,6 @@
         <translation>Expected proportions</translation>
     </message>
     <message>
-        <source>Show e&amp;xpected counts</source>
-        <translation>Show e&amp;xpected counts</translation>
-    </message>
-    <message>
         <source>&amp;Method</source>
         <translation>&amp;Method</translation>
     </message>
@@ -466,10 +462,6 @@
     <message>
         <source>Cramér&apos;s V</source>
         <translation>Cramér&apos;s V</translation>
-    </message>
-    <message>
-        <source>Expected counts</source>
-        <translation>Expected counts</translation>
     </message>
     <message>
         <source>Show in &amp;distribution</source>
@@ -674,6 +666,98 @@
     <message>
         <source>this is not text, or UTF-16 without its byte order mark: save the table as UTF-8</source>
         <translation>this is not text, or UTF-16 without its byte order mark: save the table as UTF-8</translation>
+    </message>
+    <message>
+        <source>E&amp;xpected</source>
+        <translation>E&amp;xpected</translation>
+    </message>
+    <message>
+        <source>Ro&amp;w %</source>
+        <translation>Ro&amp;w %</translation>
+    </message>
+    <message>
+        <source>Column %</source>
+        <translation>Column %</translation>
+    </message>
+    <message>
+        <source>Total %</source>
+        <translation>Total %</translation>
+    </message>
+    <message>
+        <source>Contr&amp;ibution</source>
+        <translation>Contr&amp;ibution</translation>
+    </message>
+    <message>
+        <source>Pear&amp;son residual</source>
+        <translation>Pear&amp;son residual</translation>
+    </message>
+    <message>
+        <source>Standardi&amp;zed residual</source>
+        <translation>Standardi&amp;zed residual</translation>
+    </message>
+    <message>
+        <source>Significance level α</source>
+        <translation>Significance level α</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>Conclusion</translation>
+    </message>
+    <message>
+        <source>Si&amp;gnificance level α</source>
+        <translation>Si&amp;gnificance level α</translation>
+    </message>
+    <message>
+        <source>Critical value</source>
+        <translation>Critical value</translation>
+    </message>
+    <message>
+        <source>Crosstab</source>
+        <translation>Crosstab</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation>Expected</translation>
+    </message>
+    <message>
+        <source>Row %</source>
+        <translation>Row %</translation>
+    </message>
+    <message>
+        <source>Contribution</source>
+        <translation>Contribution</translation>
+    </message>
+    <message>
+        <source>Pearson residual</source>
+        <translation>Pearson residual</translation>
+    </message>
+    <message>
+        <source>Standardized residual</source>
+        <translation>Standardized residual</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Reject the hypothesis of goodness of fit at α = %1 (p = %2).</source>
+        <translation>Reject the hypothesis of goodness of fit at α = %1 (p = %2).</translation>
+    </message>
+    <message>
+        <source>Reject the hypothesis of independence at α = %1 (p = %2).</source>
+        <translation>Reject the hypothesis of independence at α = %1 (p = %2).</translation>
+    </message>
+    <message>
+        <source>Do not reject the hypothesis of goodness of fit at α = %1 (p = %2).</source>
+        <translation>Do not reject the hypothesis of goodness of fit at α = %1 (p = %2).</translation>
+    </message>
+    <message>
+        <source>Do not reject the hypothesis of independence at α = %1 (p = %2).</source>
+        <translation>Do not reject the hypothesis of independence at α = %1 (p = %2).</translation>
     </message>
 </context>
 </TS>

@@ -420,10 +420,6 @@
         <translation>期待比率</translation>
     </message>
     <message>
-        <source>Show e&amp;xpected counts</source>
-        <translation>期待度数を表示(&amp;X)</translation>
-    </message>
-    <message>
         <source>&amp;Method</source>
         <translation>方法(&amp;M)</translation>
     </message>
@@ -466,10 +462,6 @@
     <message>
         <source>Cramér&apos;s V</source>
         <translation>クラメールの V</translation>
-    </message>
-    <message>
-        <source>Expected counts</source>
-        <translation>期待度数</translation>
     </message>
     <message>
         <source>Show in &amp;distribution</source>
@@ -674,6 +666,98 @@
     <message>
         <source>this is not text, or UTF-16 without its byte order mark: save the table as UTF-8</source>
         <translation>テキストではないか、バイト順マークのない UTF-16 です。表を UTF-8 で保存してください</translation>
+    </message>
+    <message>
+        <source>E&amp;xpected</source>
+        <translation>期待度数(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Ro&amp;w %</source>
+        <translation>行 %(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Column %</source>
+        <translation>列 %</translation>
+    </message>
+    <message>
+        <source>Total %</source>
+        <translation>総計 %</translation>
+    </message>
+    <message>
+        <source>Contr&amp;ibution</source>
+        <translation>寄与(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Pear&amp;son residual</source>
+        <translation>ピアソン残差(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Standardi&amp;zed residual</source>
+        <translation>標準化残差(&amp;Z)</translation>
+    </message>
+    <message>
+        <source>Significance level α</source>
+        <translation>有意水準 α</translation>
+    </message>
+    <message>
+        <source>Conclusion</source>
+        <translation>結論</translation>
+    </message>
+    <message>
+        <source>Si&amp;gnificance level α</source>
+        <translation>有意水準 α(&amp;G)</translation>
+    </message>
+    <message>
+        <source>Critical value</source>
+        <translation>棄却限界値</translation>
+    </message>
+    <message>
+        <source>Crosstab</source>
+        <translation>クロス集計表</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>度数</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation>期待度数</translation>
+    </message>
+    <message>
+        <source>Row %</source>
+        <translation>行 %</translation>
+    </message>
+    <message>
+        <source>Contribution</source>
+        <translation>寄与</translation>
+    </message>
+    <message>
+        <source>Pearson residual</source>
+        <translation>ピアソン残差</translation>
+    </message>
+    <message>
+        <source>Standardized residual</source>
+        <translation>標準化残差</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>計</translation>
+    </message>
+    <message>
+        <source>Reject the hypothesis of goodness of fit at α = %1 (p = %2).</source>
+        <translation>有意水準 α = %1 で適合度の仮説を棄却します (p = %2)。</translation>
+    </message>
+    <message>
+        <source>Reject the hypothesis of independence at α = %1 (p = %2).</source>
+        <translation>有意水準 α = %1 で独立性の仮説を棄却します (p = %2)。</translation>
+    </message>
+    <message>
+        <source>Do not reject the hypothesis of goodness of fit at α = %1 (p = %2).</source>
+        <translation>有意水準 α = %1 で適合度の仮説を棄却しません (p = %2)。</translation>
+    </message>
+    <message>
+        <source>Do not reject the hypothesis of independence at α = %1 (p = %2).</source>
+        <translation>有意水準 α = %1 で独立性の仮説を棄却しません (p = %2)。</translation>
     </message>
 </context>
 </TS>
