@@ -2,10 +2,12 @@
 # Takes docs/screenshot-start.png, the calculator under Xvfb and openbox as it starts, and
 # docs/screenshot.png, after computing 3.84 with 1 df; then the distribution window: as it
 # starts (docs/screenshot-explorer-start.png), the p-value of 11.07 with 5 df with its shaded
-# tail (docs/screenshot-explorer.png, and at 120 dpi docs/screenshot-explorer-125.png), and
-# the two-sided critical values for α = 0.05 with 12 df (docs/screenshot-explorer-two-sided.png),
-# and the Test page with a 2×3 table pasted and its expected counts shown
-# (docs/screenshot-explorer-test.png).
+# tail (docs/screenshot-explorer.png, and at 120 dpi docs/screenshot-explorer-125.png), the
+# two-sided critical values for α = 0.05 with 12 df (docs/screenshot-explorer-two-sided.png),
+# the log view of 1 df at x = 10^6 (docs/screenshot-explorer-log.png), and the Test page's
+# crosstab of a 2×3 table pasted, with expected counts, row percentages and standardized
+# residuals (docs/screenshot-explorer-test.png). Each start of the window has settings of its
+# own, so that none inherits the last one's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -36,7 +38,7 @@ kill $app
 # The distribution window, in English.
 explorer() {  # OUT KEYS ARGS...: starts it, presses KEYS (may be empty), takes its client area
   local out=$1 keys=$2; shift 2
-  LANG=C.UTF-8 build/bin/chi2calc-explorer "$@" &
+  XDG_CONFIG_HOME=$(mktemp -d -p "$work") LANG=C.UTF-8 build/bin/chi2calc-explorer "$@" &
   local app=$! wid
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Chi-square distribution$' | head -1)
   sleep 1
@@ -58,7 +60,8 @@ explorer docs/screenshot-explorer-start.png ""
 explorer docs/screenshot-explorer.png "" --df 5 --x 11.07
 explorer docs/screenshot-explorer-two-sided.png "shift+Tab Down Down" --df 12 --alpha 0.05
 printf '\tImproved\tSame\tWorse\nTreated\t45\t20\t15\nPlacebo\t30\t25\t25\n' | xclip -selection clipboard
-explorer docs/screenshot-explorer-test.png "alt+t alt+n ctrl+v alt+x"
+explorer docs/screenshot-explorer-log.png "alt+l" --df 1 --x 1e6
+explorer docs/screenshot-explorer-test.png "alt+t alt+n ctrl+v alt+w alt+z"
 echo "Xft.dpi: 120" | xrdb -merge
 explorer docs/screenshot-explorer-125.png "" --df 5 --x 11.07
 echo "docs/screenshot-start.png, docs/screenshot.png and docs/screenshot-explorer*.png written"

@@ -725,7 +725,8 @@ print("|".join("".join(e.itertext()).strip() for e in ET.parse(sys.argv[1]).getr
     expect "log view saved" "$(await 1 now labels_named "Saved log.svg.")" 1
     local texts
     texts=$(svg_texts "$work/log.svg")
-    expect "the saved picture's title" "$(tr '|' '\n' <<<"$texts" | grep -c "^P(χ² ≥ 1e6), df = 1: $far\$")" 1
+    # (a text may be split where the face changes for a glyph, as for χ)
+    expect "the saved picture's title" "$(tr -d '|' <<<"$texts" | grep -c "^P(χ² ≥ 1e6), df = 1: $far")" 1
     expect "the saved picture's log ticks" "$(tr '|' '\n' <<<"$texts" | grep -cE '^1E-[0-9]{5,6}$' | awk '{ print ($1 >= 2) }')" 1
     expect "the far point within the log view" "$(tr '|' '\n' <<<"$texts" | grep -c '^x = 1E6$')" 1
   else

@@ -38,9 +38,10 @@ class TExplorerLayoutTest : public QObject {
     }
     chi2::TDensityPlot* Plot() const { return Find<chi2::TDensityPlot>("plot"); }
 
-    void Open(const chi2::TExplorerStart& start = {}) {
+    // At the size it opens with, or at the size of a 1280×800 screen for a large font.
+    void Open(const chi2::TExplorerStart& start = {}, QSize size = {1100, 600}) {
         window_ = std::make_unique<chi2::TExplorerWindow>(start);
-        window_->resize(1100, 640);
+        window_->resize(size);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         QTRY_VERIFY(Page()->UpToDate());
@@ -107,7 +108,7 @@ private slots:
             font.setPixelSize(pixels);
             QApplication::setFont(font);
         }
-        Open();
+        Open({}, pixels ? QSize(1280, 760) : QSize(1100, 600));
         Find<QCheckBox>("log_view")->setChecked(log);
         Set("df", df);
         Set("x", x);
@@ -144,6 +145,32 @@ private slots:
         for (std::size_t i = 0; i < layout.tick_labels.size(); ++i)
             for (std::size_t j = i + 1; j < layout.tick_labels.size(); ++j)
                 QVERIFY(!layout.tick_labels[i].intersects(layout.tick_labels[j]));
+    }
+
+    // Both pages fit a 1280×800 screen with a font as large as at 120 dpi (9 points: 15
+    // pixels), frame and panel included.
+    void fitsTheScreenAt120Dpi() {
+        QFont font = QApplication::font();
+        font.setPixelSize(15);
+        QApplication::setFont(font);
+        Open();
+        const QSize most(1280 - 20, 800 - 60);
+        for (QWidget* page : window_->findChildren<QWidget*>()) {
+            if (!qobject_cast<chi2::TDistributionPage*>(page) &&
+                !qobject_cast<chi2::TTablePage*>(page))
+                continue;
+            const QSize need = page->minimumSizeHint();
+            QVERIFY2(need.width() <= most.width() && need.height() <= most.height(),
+                     qPrintable(QStringLiteral("%1 needs %2×%3")
+                                    .arg(QString::fromLatin1(page->metaObject()->className()))
+                                    .arg(need.width())
+                                    .arg(need.height())));
+        }
+        const QSize window = window_->minimumSizeHint();
+        QVERIFY2(
+            window.width() <= most.width() && window.height() <= most.height(),
+            qPrintable(
+                QStringLiteral("the window needs %1×%2").arg(window.width()).arg(window.height())));
     }
 
     // The picture stays where it is whatever the question, the results or a refused field.

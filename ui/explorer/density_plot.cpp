@@ -258,11 +258,14 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
         const long double to = std::clamp(r.shades[i].to, frame.from, frame.to);
         const long double at = (from + to) / 2;
         const qreal want_y = frame.Y(CurveAt(curve, frame, at)) - line * 2.2;
-        // On one line, or where that finds no room, on two ("P(χ² ≥ 1E6)" over "= 0.4996").
+        // On one line, or where that finds no room, on two ("P(χ² ≥ 1E6)" over "= 0.4996"),
+        // or the value alone.
         const QString& label = picture.shade_labels[static_cast<int>(i)];
         const qsizetype split = label.lastIndexOf(QStringLiteral(" = "));
         QStringList forms{label};
-        if (split > 0) forms << label.left(split) + QLatin1Char('\n') + label.mid(split + 1);
+        if (split > 0)  // then the value alone, which the markers' labels leave plain
+            forms << label.left(split) + QLatin1Char('\n') + label.mid(split + 1)
+                  << label.mid(split + 3);
         QRectF best;
         QString text = forms.back();
         for (const QString& form : forms) {

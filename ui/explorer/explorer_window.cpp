@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QSettings>
 #include <QKeySequence>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -67,7 +68,12 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     connect(close_action, &QAction::triggered, this, &QWidget::close);
     addAction(close_action);
 
-    resize(QSize(1100, 600).expandedTo(minimumSizeHint()));
+    // Room for the picture beside the results, within the screen (at 120 dpi Qt scales a
+    // 1280×800 screen to 1024×640 of its pixels), the frame left its room.
+    QSize size(1100, 600);
+    if (const QScreen* shown_on = screen())
+        size = size.boundedTo(shown_on->availableGeometry().size() - QSize(16, 48));
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 namespace {
