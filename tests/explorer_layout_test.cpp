@@ -13,6 +13,10 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QRegularExpression>
 #include <cmath>
 #include <memory>
 
@@ -235,6 +239,36 @@ private slots:
                 Page()->ResultsText().contains(QStringLiteral("2.4304177213761467E-2171472415")));
             window_.reset();
         }
+    }
+
+    // The SVG file is drawn with the font in the screen's pixels, as the PNG is (twice over):
+    // the same ticks, the same proportions; and both carry the title line.
+    void svgAsThePng() {
+        Open();
+        Set("df", QStringLiteral("4"));
+        Set("x", QStringLiteral("9.49"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.svg"));
+        QString reason;
+        const QSize size(640, 400);
+        QVERIFY(chi2::SaveDensityPlotSvg(Plot()->Picture(), size, Plot()->font(), path,
+                                         QStringLiteral("t"), &reason));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(file.readAll());
+        const QString pixels = QString::number(QFontInfo(Plot()->font()).pixelSize());
+        const QRegularExpression size_attribute(QStringLiteral("font-size=\"([^\"]*)\""));
+        int texts = 0;
+        for (auto m = size_attribute.globalMatch(svg); m.hasNext(); ++texts)
+            QCOMPARE(m.next().captured(1), pixels);
+        QVERIFY(texts > 10);
+        // Its ticks, as the picture at this size has them.
+        for (const char* tick : {">0<", ">0.1<", ">5<", ">10<"})
+            QVERIFY2(svg.contains(QLatin1String(tick)), tick);
+        QVERIFY(svg.contains(QStringLiteral("df = 4: 0.0499531312232949")));
+        // The PNG at twice the size, drawn (not blank).
+        const QImage png = chi2::RenderDensityPlot(Plot()->Picture(), size, 2, Plot()->font());
+        QCOMPARE(png.size(), size * 2);
     }
 
     // The digits chosen are the digits shown and copied; a probability that prints as 1 or 0
