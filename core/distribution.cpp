@@ -174,6 +174,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         r.shades = in_lower ? std::vector<TShade>{{-kInf, in.x}, {mirror, kInf}}
                             : std::vector<TShade>{{-kInf, mirror}, {in.x, kInf}};
         r.markers = {in.x};
+        if (std::isfinite(mirror) && mirror > 0) r.guides = {mirror};
         break;
     }
     case Q::Lower:
@@ -272,6 +273,21 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         }
         break;
     }
+    }
+    // Each tail knows the other.
+    TResultLine* lower = nullptr;
+    TResultLine* upper = nullptr;
+    for (TResultLine& line : r.lines) {
+        if (line.name == TResultName::LowerTail) lower = &line;
+        if (line.name == TResultName::UpperTail) upper = &line;
+    }
+    if (lower && upper) {
+        lower->rest = upper->value;
+        upper->rest = lower->value;
+        if (r.shades.size() == 1 &&
+            (in.question == Q::Lower || in.question == Q::Upper ||
+             in.question == Q::LowerQuantile || in.question == Q::UpperQuantile))
+            r.shaded_rest = std::isinf(r.shades[0].from) ? upper->value : lower->value;
     }
     if (cancel && cancel->load(std::memory_order_relaxed)) throw ECancelled();
     add_number(TResultName::Mean, df);

@@ -101,6 +101,9 @@ struct TResultLine {
     TProbability value;  // probability: value and logarithm; else value only
     int beyond = 0;      // a critical value beyond the extended range: −1 below its smallest
                          // number, +1 above its largest (value is then that bound)
+    // A tail's other tail, 1 − it: for a tail so near 1 that its logarithm is lost (−10^-5000
+    // is 0 in extended numbers), what still tells it from 1.
+    std::optional<TProbability> rest;
 };
 
 // A stretch of the axis under the curve that the question's probability covers.
@@ -110,11 +113,14 @@ struct TShade {
 
 struct TDistributionResults {
     TDistributionInput input;
-    std::vector<TResultLine> lines;  // the question's answer first
-    TProbability shaded;             // the probability of the shaded stretches
+    std::vector<TResultLine> lines;           // the question's answer first
+    TProbability shaded;                      // the probability of the shaded stretches
+    std::optional<TProbability> shaded_rest;  // 1 − it, where one tail is shaded
     std::vector<TShade> shades;
     std::vector<long double> markers;  // x, a and b, or the critical values shown (NaN
                                        // for one beyond the extended range)
+    std::vector<long double> guides;   // points the answer implies, drawn but not moved: the
+                                       // other end of a two-sided p-value's shaded tails
     TDensityCurve curve, log_curve;    // the density and its log10 (density_curve.h)
 };
 

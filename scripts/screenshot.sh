@@ -58,7 +58,7 @@ openbox >/dev/null 2>&1 &
 sleep 1
 explorer docs/screenshot-explorer-start.png ""
 explorer docs/screenshot-explorer.png "" --df 5 --x 11.07
-explorer docs/screenshot-explorer-two-sided.png "shift+Tab Down Down" --df 12 --alpha 0.05
+explorer docs/screenshot-explorer-two-sided.png "shift+Tab Down" --df 12 --alpha 0.05
 printf '\tImproved\tSame\tWorse\nTreated\t45\t20\t15\nPlacebo\t30\t25\t25\n' | xclip -selection clipboard
 explorer docs/screenshot-explorer-log.png "alt+l" --df 1 --x 1e6
 explorer docs/screenshot-explorer-test.png "alt+t alt+n ctrl+v alt+w alt+z"

@@ -161,7 +161,19 @@ TEST(DistributionQuestions, TwoSidedPAndOutside) {
         const long double upper = ChiSquareUpperTail(r.shades[1].from, 4).value;
         EXPECT_NEAR(static_cast<double>(lower / upper), 1, 1e-12) << x;
         EXPECT_NEAR(static_cast<double>(r.shaded.value / (lower + upper)), 1, 1e-12) << x;
+        // the mirrored end drawn as a guide
+        ASSERT_EQ(r.guides.size(), 1u);
+        EXPECT_EQ(r.guides[0], r.shades[0].to == r.markers[0] ? r.shades[1].from : r.shades[0].to);
     }
+    // Each tail knows the other, where its own logarithm is lost: P(X2 < 10^6) for df 1 is
+    // 1 − 4.58·10^-217151, whose ln is 0 in extended numbers.
+    const TDistributionResults upper = Compute(Q::Upper, {"1", "1e6"});
+    const TResultLine* below = LineOf(upper, N::LowerTail);
+    ASSERT_TRUE(below->rest.has_value());
+    EXPECT_EQ(below->value.log, 0);
+    EXPECT_EQ(below->rest->log, LineOf(upper, N::UpperTail)->value.log);
+    ASSERT_TRUE(upper.shaded_rest.has_value());
+    EXPECT_EQ(upper.shaded_rest->value, below->value.value);
     // Far beyond the range the p-value is its logarithm: 2·P(X2 ≥ 1e6) for df 1.
     const TDistributionResults far = Compute(Q::TwoSidedP, {"1", "1e6"});
     EXPECT_NEAR(

@@ -278,7 +278,7 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   local status_invalid="An input is not valid: the results shown are for the last valid one."
   qnames=("Upper tail P(χ² ≥ x), the p-value" "Lower tail P(χ² < x)" "Two-sided p-value 2·min(P(χ² < x), P(χ² ≥ x))"
           "Interval P(a < χ² < b)" "Outside P(χ² < a or χ² > b)"
-          "Critical value for α (right tail)" "x for a lower-tail probability p" "Two-sided critical values for α")
+          "Critical value for α (right tail)" "Two-sided critical values for α" "x for a lower-tail probability p")
 
   # ---- At start ----------------------------------------------------------------------------
   start_app "Chi-square distribution" LANG=C.UTF-8 || return 1
@@ -327,8 +327,8 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
     "1|df x|x=7.5|$(rows_tail LOWER 7.5 5)|$(cli --lower 7.5 5)"
     "3|df a b|a=1 b=3|P(a < χ² < b)=$(cli --between 1 3 5); P(χ² < a)=$(cli --lower 1 5); P(χ² ≥ b)=$(cli --upper 3 5); f(a)=$(cli --density 1 5); f(b)=$(cli --density 3 5); $(moments 5)|$(cli --between 1 3 5)"
     "5|df α|α=0.05|Critical value, right tail=$r5; Critical value, left tail=$r5l; Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; P(χ² ≥ x)=0.05; P(χ² < x)=0.95; f(x)=0.0193246438935526; $(moments 5)|0.05"
-    "6|df p|p=0.05|x=$r5l; P(χ² < x)=0.05; P(χ² ≥ x)=0.95; f(x)=0.0919455953114999; $(moments 5)|0.05"
-    "7|df α|α=0.05|Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; Critical value, right tail=$r5; Critical value, left tail=$r5l; P(χ² < x₁)=0.025; P(χ² ≥ x₂)=0.025; f(x₁)=0.0665060119841552; f(x₂)=0.00999340341033046; $(moments 5)|0.05"
+    "7|df p|p=0.05|x=$r5l; P(χ² < x)=0.05; P(χ² ≥ x)=0.95; f(x)=0.0919455953114999; $(moments 5)|0.05"
+    "6|df α|α=0.05|Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; Critical value, right tail=$r5; Critical value, left tail=$r5l; P(χ² < x₁)=0.025; P(χ² ≥ x₂)=0.025; f(x₁)=0.0665060119841552; f(x₂)=0.00999340341033046; $(moments 5)|0.05"
     "2|df x|df=4 x=9.49|Two-sided p=$(twice "$(cli --upper 9.49 4)"); $(row "P(χ² < x)" --lower 9.49 4)$(row "P(χ² ≥ x)" --upper 9.49 4)$(row "f(x)" --density 9.49 4)$(moments 4)|$(twice "$(cli --upper 9.49 4)")"
     "4|df a b|a=1 b=3|P(χ² < a or χ² > b)=$(complement "$(cli --between 1 3 4)"); P(χ² < a)=$(cli --lower 1 4); P(χ² ≥ b)=$(cli --upper 3 4); P(a < χ² < b)=$(cli --between 1 3 4); f(a)=$(cli --density 1 4); f(b)=$(cli --density 3 4); $(moments 4)|$(complement "$(cli --between 1 3 4)")"
     "0|df x|df=1 x=1500|$(rows_tail UPPER 1500 1)|$(cli --upper 1500 1)"
@@ -390,7 +390,7 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
     "3|a|3|b must be greater than a|1|"
     "5|α|1.5|α must be greater than 0 and less than 1|0.05|"
     "5|α|0|α must be greater than 0 and less than 1|0.05|"
-    "6|p|-0.1|p must be greater than 0 and less than 1|0.05|"
+    "7|p|-0.1|p must be greater than 0 and less than 1|0.05|"
   )
   local field text reason valid kept before kept_rows marked mx my mw mh fx fy fw fh lx ly last_idx=-1
   set_input x 3.84
@@ -726,7 +726,7 @@ print("|".join("".join(e.itertext()).strip() for e in ET.parse(sys.argv[1]).getr
     local texts
     texts=$(svg_texts "$work/log.svg")
     # (a text may be split where the face changes for a glyph, as for χ)
-    expect "the saved picture's title" "$(tr -d '|' <<<"$texts" | grep -c "^P(χ² ≥ 1e6), df = 1: $far")" 1
+    expect "the saved picture's title" "$(tr -d '|' <<<"$texts" | grep -c "^P(χ² ≥ 1000000), df = 1: $far")" 1
     expect "the saved picture's log ticks" "$(tr '|' '\n' <<<"$texts" | grep -cE '^1E-[0-9]{5,6}$' | awk '{ print ($1 >= 2) }')" 1
     expect "the far point within the log view" "$(tr '|' '\n' <<<"$texts" | grep -c '^x = 1E6$')" 1
   else
@@ -804,7 +804,7 @@ print("|".join("".join(e.itertext()).strip() for e in ET.parse(sys.argv[1]).getr
   results_name="結果" plot_name="確率密度のグラフ"
   qnames=("上側確率 P(χ² ≥ x)（p 値）" "下側確率 P(χ² < x)" "両側 p 値 2·min(P(χ² < x), P(χ² ≥ x))"
           "区間の確率 P(a < χ² < b)" "区間の外の確率 P(χ² < a または χ² > b)"
-          "α の臨界値（右側）" "下側確率が p となる x" "α の両側臨界値")
+          "α の臨界値（右側）" "α の両側臨界値" "下側確率が p となる x")
   start_app "カイ二乗分布" LANG=ja_JP.UTF-8 || return 1
   readable_at_once "P(χ² ≥ x)" 0.0500435212487051
   activate
@@ -822,7 +822,7 @@ print("|".join("".join(e.itertext()).strip() for e in ET.parse(sys.argv[1]).getr
   set_input df abc
   expect "ja reason" "$(await "df は数値ではありません" now input_desc df)" "df は数値ではありません"
   expect "ja status" "$(now labels_named "入力に誤りがあります。表示中の結果は最後の有効な入力のものです。")" 1
-  choose_question 7
+  choose_question 6
   set_input df 5
   local ja_two="両側の下限 x₁=$p1; 両側の上限 x₂=$p2; 臨界値（右側）=$r5; 臨界値（左側）=$r5l; P(χ² < x₁)=0.025; P(χ² ≥ x₂)=0.025; f(x₁)=0.0665060119841552; f(x₂)=0.00999340341033046; 平均=5; 分散=10; 最頻値=3"
   expect "ja two-sided rows" "$(await "$ja_two" now rows)" "$ja_two"
@@ -832,7 +832,7 @@ print("|".join("".join(e.itertext()).strip() for e in ET.parse(sys.argv[1]).getr
   results_name="Results" plot_name="Density plot"
   qnames=("Upper tail P(χ² ≥ x), the p-value" "Lower tail P(χ² < x)" "Two-sided p-value 2·min(P(χ² < x), P(χ² ≥ x))"
           "Interval P(a < χ² < b)" "Outside P(χ² < a or χ² > b)"
-          "Critical value for α (right tail)" "x for a lower-tail probability p" "Two-sided critical values for α")
+          "Critical value for α (right tail)" "Two-sided critical values for α" "x for a lower-tail probability p")
 
   # ---- A desktop at 120 dpi ------------------------------------------------------------------
   echo "Xft.dpi: 120" | xrdb -merge
@@ -845,7 +845,7 @@ print("|".join("".join(e.itertext()).strip() for e in ET.parse(sys.argv[1]).getr
   read -r fx2 fy2 fw2 fh2 t2 < <(frame_of "$main_wid")
   expect "window on the screen at 120 dpi" "$([ "$fx2" -ge 0 ] && [ "$fy2" -ge 0 ] && [ $((fx2 + fw2)) -le 1280 ] && [ $((fy2 + fh2)) -le 800 ] && echo yes || echo "$fx2,$fy2 ${fw2}x$fh2")" yes
   # The longest rows: log10 ones, E notation, the two-sided names; all whole in the window.
-  local dpi_cases=("0||9" "7|df=5|11" "3|df=0.5 a=1e-5 b=1e-3|8")
+  local dpi_cases=("0||9" "6|df=5|11" "3|df=0.5 a=1e-5 b=1e-3|8")
   local count
   for case in "${dpi_cases[@]}"; do
     IFS='|' read -r idx sets count <<<"$case"

@@ -177,6 +177,35 @@ private slots:
                 QStringLiteral("the window needs %1×%2").arg(window.width()).arg(window.height())));
     }
 
+    // Of two markers the first's label is left of its line, the second's right of its own, and
+    // they never meet; a two-sided p-value's other end is drawn with its label apart from x's.
+    void markerLabelsApart() {
+        Open();
+        Choose(Q::Outside);
+        Set("df", QStringLiteral("4"));
+        Set("a", QStringLiteral("1"));
+        Set("b", QStringLiteral("3"));
+        chi2::TPlotLayout layout = Plot()->Layout();
+        auto x_of = [&](long double v) {
+            return layout.area.left() +
+                   static_cast<qreal>((v - layout.from) / (layout.to - layout.from)) *
+                       layout.area.width();
+        };
+        QCOMPARE(layout.marker_labels.size(), std::size_t{2});
+        QVERIFY(layout.marker_labels[0].right() <= x_of(1));
+        QVERIFY(layout.marker_labels[1].left() >= x_of(3));
+        QVERIFY(!layout.marker_labels[0].intersects(layout.marker_labels[1]));
+        Choose(Q::TwoSidedP);
+        Set("x", QStringLiteral("9.49"));
+        layout = Plot()->Layout();
+        QCOMPARE(layout.guides.size(), std::size_t{1});
+        QVERIFY(!std::isnan(layout.guides[0]));
+        QVERIFY(layout.guides[0] < x_of(1));  // the lower tail's end, some 0.71
+        QVERIFY(!layout.guide_labels[0].intersects(layout.marker_labels[0]));
+        QCOMPARE(Plot()->Picture().guide_labels.size(), 1);
+        QVERIFY(Plot()->Picture().guide_labels[0].startsWith(QStringLiteral("x′ = 0.71")));
+    }
+
     // The picture stays where it is whatever the question, the results or a refused field.
     void plotKeepsItsPlace() {
         Open();

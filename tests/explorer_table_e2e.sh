@@ -102,7 +102,8 @@ inner() {
               if (e[3] < tx || e[4] < ty || e[3] + e[5] > tx + tw || e[4] + e[6] > ty + th) { print "cut at " e[1] "," e[2]; exit } }
             print "whole" }'; }
   # The conclusion: the label whose text compares p with α.
-  conclusion() { shown | awk -F'\t' '$1 == "label" && index($2, "α = ") { print $2; exit }'; }
+  # (its "α = 0.05" and "p = …" joined by no-break spaces, read as spaces here)
+  conclusion() { shown | sed 's/\xc2\xa0/ /g' | awk -F'\t' '$1 == "label" && index($2, "α = ") { print $2; exit }'; }
   question() { shown | awk -F'\t' '$1 == "combo box" { print $2; exit }'; }
   window_ext() { shown | awk -F'\t' -v t="$title" '$1 == "filler" && $2 == t { print $5, $6, $7, $8; exit }'; }
   # Qt marks the current page tab focused wherever the focus is, and the tab widget (a

@@ -238,12 +238,37 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
         if (edge > 0) label += QStringLiteral(" →");
         const qreal w = metrics.horizontalAdvance(label) + 4;
         // Right of the line, or left where it would run out of the picture (an edge marker
-        // on the right: always left of it); two markers take two rows, so that their labels
-        // never overlap.
-        qreal lx = x + 4 + w <= rect.right() && edge <= 0 ? x + 4 : x - 4 - w;
+        // on the right: always left of it); of two, the first left of its line and the second
+        // right of its own, on a second row only where they would still meet.
+        const bool first_of_two = r.markers.size() == 2 && i == 0;
+        qreal lx = (x + 4 + w <= rect.right() && edge <= 0 && !first_of_two) ||
+                           (first_of_two && x - 4 - w < rect.left())
+                       ? x + 4
+                       : x - 4 - w;
         lx = std::clamp(lx, rect.left() + 1, rect.right() - 1 - w);
-        const qreal ly = area.top() - line * (i % 2 == 0 ? 1.2 : 2.3);
-        layout.marker_labels.push_back(QRectF(lx, ly, w, line));
+        QRectF box(lx, area.top() - line * 1.2, w, line);
+        for (const QRectF& other : layout.marker_labels)
+            if (!other.isNull() && box.intersects(other.adjusted(-4, 0, 4, 0)))
+                box.moveTop(area.top() - line * 2.3);
+        layout.marker_labels.push_back(box);
+    }
+    // Guides: points the question implies (the mirrored end of a two-sided p-value), a thin
+    // line and a label on the second row.
+    for (std::size_t i = 0; i < r.guides.size(); ++i) {
+        const long double g = r.guides[i];
+        const bool shown = std::isfinite(g) && g >= frame.from && g <= frame.to &&
+                           i < static_cast<std::size_t>(picture.guide_labels.size());
+        layout.guides.push_back(shown ? frame.X(g) : qQNaN());
+        if (!shown) {
+            layout.guide_labels.push_back(QRectF());
+            continue;
+        }
+        const qreal x = frame.X(g);
+        const qreal w = metrics.horizontalAdvance(picture.guide_labels[static_cast<int>(i)]) + 4;
+        const qreal lx = std::clamp(x + 4 + w <= rect.right() ? x + 4 : x - 4 - w, rect.left() + 1,
+                                    rect.right() - 1 - w);
+        layout.guide_labels.push_back(QRectF(lx, area.top() - line * 2.3, w, line));
+        marker_x.push_back(x);
     }
 
     // Each stretch's probability, near the stretch and above the curve where the eye already
@@ -302,6 +327,9 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
         }
         layout.shade_labels.push_back(best);
         layout.shade_texts.push_back(text);
+        // The stretch's middle, halfway up to the curve (at its edge where it lies beyond).
+        layout.shade_anchors.push_back(
+            QPointF(frame.X(at), (area.bottom() + frame.Y(CurveAt(curve, frame, at))) / 2));
     }
     return layout;
 }
@@ -399,11 +427,11 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
         } else {
             painter.setPen(QPen(color, 2, critical ? Qt::DashLine : Qt::SolidLine));
             painter.drawLine(QPointF(x, area.top() - line * 0.2), QPointF(x, area.bottom()));
-            if (!critical) {  // a handle to take hold of
+            if (!critical) {  // a handle to take hold of, above the axis and its labels
                 QPainterPath handle;
-                handle.moveTo(x, area.bottom() - 1);
-                handle.lineTo(x - 6, area.bottom() + 8);
-                handle.lineTo(x + 6, area.bottom() + 8);
+                handle.moveTo(x, area.bottom() - 10);
+                handle.lineTo(x - 6, area.bottom() - 1);
+                handle.lineTo(x + 6, area.bottom() - 1);
                 handle.closeSubpath();
                 painter.fillPath(handle, color);
             }
@@ -417,9 +445,26 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
         }
     }
 
-    // Each stretch's probability.
+    for (std::size_t i = 0; i < layout.guides.size(); ++i) {
+        if (std::isnan(layout.guides[i])) continue;
+        painter.setPen(QPen(kCritical, 1, Qt::DashLine));
+        painter.drawLine(QPointF(layout.guides[i], area.top() - line * 1.2),
+                         QPointF(layout.guides[i], area.bottom()));
+        painter.setPen(kCritical);
+        painter.drawText(layout.guide_labels[i], Qt::AlignLeft | Qt::AlignVCenter,
+                         picture.guide_labels[static_cast<int>(i)]);
+    }
+
+    // Each stretch's probability, with a thin line to its stretch where it had to go far.
     for (std::size_t i = 0; i < layout.shade_labels.size(); ++i) {
         const QRectF& box = layout.shade_labels[i];
+        const QPointF anchor = layout.shade_anchors[i];
+        if (!box.adjusted(-line, -line, line, line).contains(anchor)) {
+            const QPointF from(std::clamp(anchor.x(), box.left(), box.right()),
+                               std::clamp(anchor.y(), box.top(), box.bottom()));
+            painter.setPen(QPen(kCurve.darker(130), 1));
+            painter.drawLine(from, anchor);
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 220));
         painter.drawRoundedRect(box, 3, 3);
@@ -493,6 +538,11 @@ bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& fo
 }
 
 TDensityPlot::TDensityPlot(QWidget* parent) : QWidget(parent) {
+    // One face for its numbers, Latin and Greek (χ²) alike, in every language: the
+    // desktop's face only for what DejaVu Sans lacks (Japanese).
+    QFont face = font();
+    face.setFamilies({QStringLiteral("DejaVu Sans"), face.family()});
+    setFont(face);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -35,6 +35,7 @@ struct TPlotPicture {
     QStringList shade_labels;  // written on each shaded stretch, e.g. "P(χ² ≥ 3.84) = 0.0500435"
     QString description;       // the shaded probability in words, for the SVG's description
     QStringList marker_labels;  // one per marker, e.g. "x = 3.84"
+    QStringList guide_labels;   // one per guide, e.g. "x′ = 0.710723"
     QString x_title = QStringLiteral("x"), y_title = QStringLiteral("f(x)");
     bool log_view = false;  // log10 of the density, on a scale of powers of ten
     QString title;          // the line above an exported picture: question, df and result
@@ -42,16 +43,19 @@ struct TPlotPicture {
 
 // Where everything goes in a rectangle: computed once, painted, and read by the tests.
 struct TPlotLayout {
-    QRectF area;                        // the plot's area, inside the axes
-    long double from = 0, to = 1;       // x at the area's left and right
-    long double bottom = 0, top = 1;    // f (log view: log10 f) at its bottom and top
-    std::vector<QRectF> tick_labels;    // every tick label's box
-    std::vector<QRectF> marker_labels;  // one per marker drawn
-    std::vector<QRectF> shade_labels;   // one per shaded stretch's probability
-    QStringList shade_texts;            // each as written there, on one line or two
-    std::vector<int> edge_markers;      // per marker: −1 or +1 beyond that edge, else 0
-    std::vector<qreal> leaves_top;      // where the curve leaves the top (pixels)
-    std::vector<QPolygonF> curve;       // the curve drawn, in pieces
+    QRectF area;                         // the plot's area, inside the axes
+    long double from = 0, to = 1;        // x at the area's left and right
+    long double bottom = 0, top = 1;     // f (log view: log10 f) at its bottom and top
+    std::vector<QRectF> tick_labels;     // every tick label's box
+    std::vector<QRectF> marker_labels;   // one per marker drawn
+    std::vector<QRectF> shade_labels;    // one per shaded stretch's probability
+    QStringList shade_texts;             // each as written there, on one line or two
+    std::vector<int> edge_markers;       // per marker: −1 or +1 beyond that edge, else 0
+    std::vector<qreal> guides;           // per guide its x in pixels (NaN: not drawn)
+    std::vector<QRectF> guide_labels;    // and its label's box
+    std::vector<QPointF> shade_anchors;  // the point of its stretch each label is for
+    std::vector<qreal> leaves_top;       // where the curve leaves the top (pixels)
+    std::vector<QPolygonF> curve;        // the curve drawn, in pieces
 };
 
 // The layout of the picture in rect, drawn with the given font (without a title line).

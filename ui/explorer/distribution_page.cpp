@@ -66,8 +66,8 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     question_->addItem(tr("Interval P(a < χ² < b)"), static_cast<int>(Q::Between));
     question_->addItem(tr("Outside P(χ² < a or χ² > b)"), static_cast<int>(Q::Outside));
     question_->addItem(tr("Critical value for α (right tail)"), static_cast<int>(Q::UpperQuantile));
-    question_->addItem(tr("x for a lower-tail probability p"), static_cast<int>(Q::LowerQuantile));
     question_->addItem(tr("Two-sided critical values for α"), static_cast<int>(Q::TwoSided));
+    question_->addItem(tr("x for a lower-tail probability p"), static_cast<int>(Q::LowerQuantile));
     // The chooser as wide as a short name: a longer one shows whole in its list, and the
     // results column stays narrow enough to leave the picture its room.
     question_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -415,9 +415,13 @@ void TDistributionPage::Show(std::uint64_t id, std::shared_ptr<const TDistributi
 int TDistributionPage::Digits() const { return digits_->value(); }
 
 // A probability written on the picture: one that prints as 0 as the power of ten it is,
-// "10^-2.17147E4929", so that the label never says 0 of what is not.
-QString TDistributionPage::OnPicture(const TProbability& p, int digits) const {
+// "10^-2.17147E4929", one that prints as 1 as 1 less its other tail, "1 − 3.2E-8504",
+// so that the label never says 0 or 1 of what is not.
+QString TDistributionPage::OnPicture(const TProbability& p, int digits,
+                                     const std::optional<TProbability>& rest) const {
     const QString shown = Probability(p, digits);
+    if (shown == QLatin1String("1") && rest && (rest->value > 0 || std::isfinite(rest->log)))
+        return QStringLiteral("1 − ") + OnPicture(*rest, std::min(digits, 6));
     if (shown != QLatin1String("0") || !std::isfinite(p.log)) return shown;
     return QStringLiteral("10^") + Text(FormatGeneral(ScientificOf(p).log10, digits, separator_));
 }
@@ -426,12 +430,26 @@ QString TDistributionPage::Probability(const TProbability& p, int digits) const 
     return Text(FormatProbability(p, separator_, digits).value);
 }
 
-QString TDistributionPage::Log10Beside(const TProbability& p, const QString& shown) const {
+QString TDistributionPage::Log10Beside(const TProbability& p, const QString& shown,
+                                       const std::optional<TProbability>& rest) const {
+    // So near 1 that ln P is lost (its other tail below some 10^-4951): log10 P = −rest/ln 10,
+    // the rest's square far below the last digit.
+    if (shown == QLatin1String("1") && p.log == 0 && rest && rest->value < 1e-4000L &&
+        (rest->value > 0 || std::isfinite(rest->log))) {
+        const TProbability share{rest->value / kLn10, rest->log - std::log(kLn10), 0};
+        return QStringLiteral("-") + Probability(share, Digits());
+    }
     const bool zero = shown == QLatin1String("0") && !std::isinf(p.log);
     const bool one = shown == QLatin1String("1") && p.log < 0;
     if (!(p.value < 1e-300L || zero || one) || std::isinf(p.log)) return {};
     const long double log10 = ScientificOf(p).log10;
-    return std::isfinite(log10) ? Text(FormatGeneral(log10, Digits(), separator_)) : QString();
+    if (!std::isfinite(log10)) return {};
+    // Never fewer digits than its whole part has: −217150.3, not −2.172E5 at 4 digits.
+    int digits = Digits();
+    const long double size = std::fabs(log10);
+    if (size >= 1 && size < 1e17L)
+        digits = std::clamp(static_cast<int>(std::floor(std::log10(size))) + 2, digits, 17);
+    return Text(FormatGeneral(log10, digits, separator_));
 }
 
 // The rows of the results shown, to the digits chosen.
@@ -452,7 +470,7 @@ void TDistributionPage::ShowResults() {
             if (line.probability) {
                 const QString shown = Probability(line.value, Digits());
                 row.result.value->setText(shown);
-                log10 = Log10Beside(line.value, shown);
+                log10 = Log10Beside(line.value, shown, line.rest);
                 row.log10.value->setText(log10);
             } else {
                 row.result.value->setText(CriticalNumber(line, Digits()));
@@ -482,12 +500,16 @@ TPlotPicture TDistributionPage::PictureOf(
     picture.title = TitleOf(*results);
     const TDistributionInput& in = results->input;
     // Six digits on the picture; the fields beside it hold all fifteen.
-    const QString short_p = OnPicture(results->shaded, 6);
+    const QString short_p = OnPicture(results->shaded, 6, results->shaded_rest);
     auto at = [this](long double v) { return Number(v, 6); };
     // Every question has the lines it names here.
-    auto tail = [&](TResultName name) { return OnPicture(LineOf(*results, name)->value, 6); };
+    auto tail = [&](TResultName name) {
+        const TResultLine* line = LineOf(*results, name);
+        return OnPicture(line->value, 6, line->rest);
+    };
     auto critical = [&](TResultName name) { return CriticalNumber(*LineOf(*results, name), 6); };
-    picture.description = tr("Shaded: %1").arg(OnPicture(results->shaded, Digits()));
+    picture.description =
+        tr("Shaded: %1").arg(OnPicture(results->shaded, Digits(), results->shaded_rest));
     switch (in.question) {
     case Q::Lower:
         picture.shade_labels = {tr("P(χ² < %1) = %2").arg(at(in.x), short_p)};
@@ -502,6 +524,9 @@ TPlotPicture TDistributionPage::PictureOf(
         const TProbability half{results->shaded.value / 2, results->shaded.log - kLn2, 0};
         const QString label = tr("p/2 = %1").arg(OnPicture(half, 6));
         picture.shade_labels = {label, label};
+        // The other tail's end, where its probability is p/2 too.
+        if (!results->guides.empty())
+            picture.guide_labels = {QStringLiteral("x′ = ") + at(results->guides[0])};
         picture.marker_labels = {QStringLiteral("x = ") + at(in.x)};
         break;
     }
@@ -540,27 +565,26 @@ TPlotPicture TDistributionPage::PictureOf(
 // The line above an exported picture: the question with its inputs as typed, df, and the
 // answer to the digits shown, e.g. "P(χ² ≥ 9.49), df = 4: 0.0499531312232949".
 QString TDistributionPage::TitleOf(const TDistributionResults& results) const {
-    const TDistributionTexts& typed = shown_texts_;
-    auto t = [](const std::string& text) { return Text(text).trimmed(); };
-    const QString df = t(typed.df);
+    // The numbers as the window writes them (x = 1e6 as 1000000, a test's statistic to 15
+    // digits); α and p as typed, which may lie below the extended range.
+    const TDistributionInput& in = results.input;
+    const QString df = Number(in.df);
+    const QString x = Number(in.x), a = Number(in.a), b = Number(in.b);
+    const QString alpha = Text(shown_texts_.alpha).trimmed();
     const TResultLine& first = results.lines.front();
-    const QString answer =
-        first.probability ? Probability(first.value, Digits()) : CriticalNumber(first, Digits());
+    const QString answer = first.probability ? OnPicture(first.value, Digits(), first.rest)
+                                             : CriticalNumber(first, Digits());
     switch (results.input.question) {
-    case Q::Upper: return tr("P(χ² ≥ %1), df = %2: %3").arg(t(typed.x), df, answer);
-    case Q::Lower: return tr("P(χ² < %1), df = %2: %3").arg(t(typed.x), df, answer);
-    case Q::TwoSidedP: return tr("Two-sided p at x = %1, df = %2: %3").arg(t(typed.x), df, answer);
-    case Q::Between:
-        return tr("P(%1 < χ² < %2), df = %3: %4").arg(t(typed.a), t(typed.b), df, answer);
-    case Q::Outside:
-        return tr("P(χ² < %1 or χ² > %2), df = %3: %4").arg(t(typed.a), t(typed.b), df, answer);
-    case Q::UpperQuantile:
-        return tr("x with P(χ² ≥ x) = %1, df = %2: %3").arg(t(typed.alpha), df, answer);
-    case Q::LowerQuantile:
-        return tr("x with P(χ² < x) = %1, df = %2: %3").arg(t(typed.alpha), df, answer);
+    case Q::Upper: return tr("P(χ² ≥ %1), df = %2: %3").arg(x, df, answer);
+    case Q::Lower: return tr("P(χ² < %1), df = %2: %3").arg(x, df, answer);
+    case Q::TwoSidedP: return tr("Two-sided p at x = %1, df = %2: %3").arg(x, df, answer);
+    case Q::Between: return tr("P(%1 < χ² < %2), df = %3: %4").arg(a, b, df, answer);
+    case Q::Outside: return tr("P(χ² < %1 or χ² > %2), df = %3: %4").arg(a, b, df, answer);
+    case Q::UpperQuantile: return tr("x with P(χ² ≥ x) = %1, df = %2: %3").arg(alpha, df, answer);
+    case Q::LowerQuantile: return tr("x with P(χ² < x) = %1, df = %2: %3").arg(alpha, df, answer);
     case Q::TwoSided:
         return tr("Two-sided critical values for α = %1, df = %2: %3, %4")
-            .arg(t(typed.alpha), df, answer, CriticalNumber(results.lines[1], Digits()));
+            .arg(alpha, df, answer, CriticalNumber(results.lines[1], Digits()));
     }
     return {};
 }

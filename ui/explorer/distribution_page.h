@@ -91,10 +91,12 @@ private:
     QString Number(long double value, int digits = 15) const;
     QString CriticalNumber(const TResultLine& line, int digits = 15) const;
     QString Probability(const TProbability& p, int digits) const;
-    QString OnPicture(const TProbability& p, int digits) const;
+    QString OnPicture(const TProbability& p, int digits,
+                      const std::optional<TProbability>& rest = std::nullopt) const;
     // The probability's log10 where it is needed beside it: the probability prints as 0 or 1
     // without being so, or lies below 10^-300; else empty.
-    QString Log10Beside(const TProbability& p, const QString& shown) const;
+    QString Log10Beside(const TProbability& p, const QString& shown,
+                        const std::optional<TProbability>& rest) const;
     int Digits() const;
     void ShowResults();
     QString TitleOf(const TDistributionResults& results) const;

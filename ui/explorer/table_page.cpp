@@ -572,7 +572,7 @@ QString TTablePage::ResultsText() const {
         if (!row->value->isHidden()) add(row->name->text(), row->value->text());
     add(alpha_->accessibleName(), alpha_->text().trimmed());
     if (!critical_.value->isHidden()) add(critical_.name->text(), critical_.value->text());
-    add(tr("Conclusion"), conclusion_->text());
+    add(tr("Conclusion"), QString(conclusion_->text()).replace(QChar(0xa0), QLatin1Char(' ')));
     return text;
 }
 
@@ -893,13 +893,15 @@ void TTablePage::ShowConclusion() {
         p = Text(FormatProbability(result_->p, separator_).value);
     const QString a = Number(alpha);
     const bool fit = result_->kind == TTestKind::GoodnessOfFit;
-    conclusion_->setText(
+    QString text =
         c.reject ? (fit ? tr("Reject the hypothesis of goodness of fit at α = %1 (p = %2).")
                         : tr("Reject the hypothesis of independence at α = %1 (p = %2)."))
                        .arg(a, p)
                  : (fit ? tr("Do not reject the hypothesis of goodness of fit at α = %1 (p = %2).")
                         : tr("Do not reject the hypothesis of independence at α = %1 (p = %2)."))
-                       .arg(a, p));
+                       .arg(a, p);
+    // "p = 0.0864" never broken over two lines.
+    conclusion_->setText(text.replace(QStringLiteral(" = "), QStringLiteral("\u00a0=\u00a0")));
 }
 
 }  // namespace chi2
