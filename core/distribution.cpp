@@ -64,9 +64,13 @@ TProbability Sum(const TProbability& p, const TProbability& q) {
             error + p.value_lo + q.value_lo};
 }
 
-// Twice a tail of at most 1/2: exact in binary.
+// Twice a tail of at most 1/2: exact in binary; ln 2 added to ln P with the sum's rounding
+// kept in log_lo, for far below the range the digits come from the logarithm (some −10^9).
 TProbability Twice(const TProbability& p) {
-    return {2 * p.value, p.log + kLn2, p.log_lo, 2 * p.value_lo};
+    const long double log = p.log + kLn2;
+    const long double b = log - p.log;
+    const long double error = (p.log - (log - b)) + (kLn2 - b);  // Knuth's two-sum
+    return {2 * p.value, log, p.log_lo + error, 2 * p.value_lo};
 }
 
 // The x whose lower (or upper) tail is α (half: α/2); where it lies beyond the extended range,

@@ -174,11 +174,13 @@ TEST(DistributionQuestions, TwoSidedPAndOutside) {
     EXPECT_EQ(below->rest->log, LineOf(upper, N::UpperTail)->value.log);
     ASSERT_TRUE(upper.shaded_rest.has_value());
     EXPECT_EQ(upper.shaded_rest->value, below->value.value);
-    // Far beyond the range the p-value is its logarithm: 2·P(X2 ≥ 1e6) for df 1.
-    const TDistributionResults far = Compute(Q::TwoSidedP, {"1", "1e6"});
-    EXPECT_NEAR(
-        static_cast<double>(far.shaded.log - (ChiSquareUpperTail(1e6L, 1).log + std::log(2.0L))), 0,
-        1e-9);
+    // Far beyond the range the p-value comes from its logarithm, to 15 digits: 2·P(X2 ≥ x) for
+    // df 1 is 2·erfc(√(x/2)), mpmath 9.1625845861819936426E-217151 at 10^6 and
+    // 4.8608354427522933827E-2171472415 at 10^10.
+    EXPECT_EQ(FormatProbability(Compute(Q::TwoSidedP, {"1", "1e6"}).shaded, '.').value,
+              "9.16258458618199E-217151");
+    EXPECT_EQ(FormatProbability(Compute(Q::TwoSidedP, {"1", "1e10"}).shaded, '.').value,
+              "4.86083544275229E-2171472415");
 }
 
 // Each question's own answer first; the critical values for α with the right tail first.

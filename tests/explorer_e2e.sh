@@ -318,7 +318,9 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   # The densities at the critical values are those at the exact quantiles: the command line's
   # density of the 15-digit x may differ in the last digit. Below the extended range the
   # command line writes 0; the digits there are mpmath's (erfc and the density of 1 df at 60
-  # digits). Below 10^-(10^15) the window, too, keeps only the log10.
+  # digits). Below 10^-(10^15) the window, too, keeps only the log10. A lower tail so near 1
+  # that its logarithm is lost has log10 −Q/ln 10 from its upper tail Q (mpmath:
+  # erfc(√(5·10^9))/ln 10 = 1.0555170051135354819E-2171472415), beyond that its power of ten.
   local r5 r5l p1 p2
   r5=$(cli --quantile --upper 0.05 5); r5l=$(cli --quantile 0.05 5)
   p1=$(cli --quantile 0.025 5); p2=$(cli --quantile --upper 0.025 5)
@@ -332,8 +334,8 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
     "2|df x|df=4 x=9.49|Two-sided p=$(twice "$(cli --upper 9.49 4)"); $(row "P(χ² < x)" --lower 9.49 4)$(row "P(χ² ≥ x)" --upper 9.49 4)$(row "f(x)" --density 9.49 4)$(moments 4)|$(twice "$(cli --upper 9.49 4)")"
     "4|df a b|a=1 b=3|P(χ² < a or χ² > b)=$(complement "$(cli --between 1 3 4)"); P(χ² < a)=$(cli --lower 1 4); P(χ² ≥ b)=$(cli --upper 3 4); P(a < χ² < b)=$(cli --between 1 3 4); f(a)=$(cli --density 1 4); f(b)=$(cli --density 3 4); $(moments 4)|$(complement "$(cli --between 1 3 4)")"
     "0|df x|df=1 x=1500|$(rows_tail UPPER 1500 1)|$(cli --upper 1500 1)"
-    "0|df x|x=1e10|P(χ² ≥ x)=2.43041772137615E-2171472415; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e10 1); P(χ² < x)=1; f(x)=1.21520886080959E-2171472415; log10 f(x)=$(cli --log10 --density 1e10 1); $(moments 1)|2.43041772137615E-2171472415"
-    "0|df x|x=1e20|P(χ² ≥ x)=0; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e20 1); P(χ² < x)=1; f(x)=0; log10 f(x)=$(cli --log10 --density 1e20 1); $(moments 1)|10^$(cli --log10 --upper 1e20 1)"
+    "0|df x|x=1e10|P(χ² ≥ x)=2.43041772137615E-2171472415; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e10 1); P(χ² < x)=1; log10 P(χ² < x)=-1.05551700511354E-2171472415; f(x)=1.21520886080959E-2171472415; log10 f(x)=$(cli --log10 --density 1e10 1); $(moments 1)|2.43041772137615E-2171472415"
+    "0|df x|x=1e20|P(χ² ≥ x)=0; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e20 1); P(χ² < x)=1; log10 P(χ² < x)=-10^-2.17147240951626E19; f(x)=0; log10 f(x)=$(cli --log10 --density 1e20 1); $(moments 1)|10^$(cli --log10 --upper 1e20 1)"
     "0|df x|df=2.5 x=1000|$(rows_tail UPPER 1000 2.5)|$(cli --upper 1000 2.5)"
   )
   local case idx fields sets want_rows shaded set inputs f
@@ -703,7 +705,7 @@ print(root.tag, root.findtext(ns + "title"), "|", root.findtext(ns + "desc"), "|
   # The texts of an SVG file, joined by "|".
   svg_texts() { /usr/bin/python3 -c '
 import sys, xml.etree.ElementTree as ET
-print("|".join("".join(e.itertext()).strip() for e in ET.parse(sys.argv[1]).getroot().iter("{http://www.w3.org/2000/svg}text")))' "$1"; }
+print("|".join("".join(e.itertext()) for e in ET.parse(sys.argv[1]).getroot().iter("{http://www.w3.org/2000/svg}text")))' "$1"; }
   local kept=$work/kept
   start_app "Chi-square distribution" XDG_CONFIG_HOME="$kept" LANG=C.UTF-8 || return 1
   readable_at_once "P(χ² ≥ x)" 0.0500435212487051

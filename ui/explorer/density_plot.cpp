@@ -49,7 +49,15 @@ struct TFrame {
     }
 };
 
+// Whether a log view's ticks are labelled by their exponents: where those need E notation
+// themselves (beyond 10^±10^9), "1E-2E4928" would nest one in the other; the axis is then
+// titled as log10 f(x) instead.
+bool ExponentTicks(const TFrame& frame, bool log_view) {
+    return log_view && std::max(std::fabs(frame.bottom), std::fabs(frame.top)) >= 1e9L;
+}
+
 QString YTickLabel(const TFrame& frame, bool log_view, long double t, char separator) {
+    if (ExponentTicks(frame, log_view)) return Text(TickLabel(t, frame.y_ticks.step, separator));
     return Text(log_view ? PowerTickLabel(t, frame.y_ticks.step, separator)
                          : TickLabel(t, frame.y_ticks.step, separator));
 }
@@ -385,7 +393,8 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
                      Qt::AlignHCenter | Qt::AlignTop, picture.x_title);
     painter.drawText(
         QRectF(rect.left() + 2, area.top() - line * 1.3 - line * 1.1, rect.width() / 2, line),
-        Qt::AlignLeft | Qt::AlignBottom, picture.y_title);
+        Qt::AlignLeft | Qt::AlignBottom,
+        ExponentTicks(frame, picture.log_view) ? picture.y_exponent_title : picture.y_title);
 
     // The shaded probability, then the curve over it.
     painter.save();

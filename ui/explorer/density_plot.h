@@ -37,6 +37,7 @@ struct TPlotPicture {
     QStringList marker_labels;  // one per marker, e.g. "x = 3.84"
     QStringList guide_labels;   // one per guide, e.g. "x′ = 0.710723"
     QString x_title = QStringLiteral("x"), y_title = QStringLiteral("f(x)");
+    QString y_exponent_title = QStringLiteral("log10 f(x)");  // a log view beyond 10^±10^9
     bool log_view = false;  // log10 of the density, on a scale of powers of ten
     QString title;          // the line above an exported picture: question, df and result
 };

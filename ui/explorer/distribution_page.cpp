@@ -436,8 +436,16 @@ QString TDistributionPage::Log10Beside(const TProbability& p, const QString& sho
     // the rest's square far below the last digit.
     if (shown == QLatin1String("1") && p.log == 0 && rest && rest->value < 1e-4000L &&
         (rest->value > 0 || std::isfinite(rest->log))) {
-        const TProbability share{rest->value / kLn10, rest->log - std::log(kLn10), 0};
-        return QStringLiteral("-") + Probability(share, Digits());
+        // ln(rest/ln 10) as a pair, its rounding kept: ln rest may be some −10^9.
+        const long double shift = -std::log(kLn10);
+        const long double log = rest->log + shift, b = log - rest->log;
+        const TProbability share{rest->value / kLn10, log,
+                                 rest->log_lo + (rest->log - (log - b)) + (shift - b)};
+        const QString digits = Probability(share, Digits());
+        if (digits != QLatin1String("0")) return QStringLiteral("-") + digits;
+        // Beyond 10^-(10^15) only its power of ten: −10^-2.17147240951626E19.
+        return QStringLiteral("-10^") +
+               Text(FormatGeneral(ScientificOf(share).log10, Digits(), separator_));
     }
     const bool zero = shown == QLatin1String("0") && !std::isinf(p.log);
     const bool one = shown == QLatin1String("1") && p.log < 0;
