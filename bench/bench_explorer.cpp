@@ -56,11 +56,13 @@ int main(int argc, char** argv) {
     chi2::TExplorerWindow window({});
     window.resize(1100, 600);
     window.show();
-    auto* df = window.findChild<QLineEdit*>(QStringLiteral("df"));
-    auto* x = window.findChild<QLineEdit*>(QStringLiteral("x"));
-    auto* alpha = window.findChild<QLineEdit*>(QStringLiteral("alpha"));
-    auto* question = window.findChild<QComboBox*>(QStringLiteral("question"));
-    auto* log_view = window.findChild<QCheckBox*>(QStringLiteral("log_view"));
+    // The distribution page's own fields (the Test page has an α of its own).
+    chi2::TDistributionPage* page = window.Distribution();
+    auto* df = page->findChild<QLineEdit*>(QStringLiteral("df"));
+    auto* x = page->findChild<QLineEdit*>(QStringLiteral("x"));
+    auto* alpha = page->findChild<QLineEdit*>(QStringLiteral("alpha"));
+    auto* question = page->findChild<QComboBox*>(QStringLiteral("question"));
+    auto* log_view = page->findChild<QCheckBox*>(QStringLiteral("log_view"));
     using Q = chi2::TDistributionQuestion;
     struct TLoad {
         const char* name;

@@ -36,7 +36,7 @@ class TExplorerLayoutTest : public QObject {
     chi2::TDistributionPage* Page() const { return window_->Distribution(); }
     template <class T>
     T* Find(const char* name) const {
-        T* widget = window_->findChild<T*>(QString::fromLatin1(name));
+        T* widget = Page()->findChild<T*>(QString::fromLatin1(name));
         if (!widget) qFatal("no widget %s", name);
         return widget;
     }

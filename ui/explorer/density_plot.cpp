@@ -133,28 +133,53 @@ QPainterPath ShadePath(const TFrame& frame, const TDensityCurve& curve, TShade s
 }
 
 // Whether a box meets the curve's line (checked segment by segment) or a vertical line.
-bool Meets(const QRectF& box, const std::vector<QPolygonF>& curve,
-           const std::vector<qreal>& lines) {
+// The curve's height range in each pixel column of the area, for asking quickly whether a box
+// meets it: a label's place is sought among a few thousand boxes.
+class TCurveColumns {
+public:
+    TCurveColumns(const QRectF& area, const std::vector<QPolygonF>& curve)
+        : left_(std::floor(area.left())),
+          low_(static_cast<std::size_t>(area.width()) + 3, qInf()),
+          high_(low_.size(), -qInf()) {
+        for (const QPolygonF& piece : curve)
+            for (int i = 1; i < piece.size(); ++i) {
+                const QPointF a = piece[i - 1], b = piece[i];
+                const qreal x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
+                for (long c = Column(x0); c <= Column(x1); ++c) {
+                    // The segment's height over the column [c, c + 1).
+                    auto y_at = [&](qreal x) {
+                        x = std::clamp(x, x0, x1);
+                        return x1 == x0 ? a.y()
+                                        : a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+                    };
+                    const qreal from = left_ + c, ya = y_at(from), yb = y_at(from + 1);
+                    const qreal lo = x1 == x0 ? std::min(a.y(), b.y()) : std::min(ya, yb);
+                    const qreal hi = x1 == x0 ? std::max(a.y(), b.y()) : std::max(ya, yb);
+                    low_[c] = std::min(low_[c], lo);
+                    high_[c] = std::max(high_[c], hi);
+                }
+            }
+    }
+    bool Meets(const QRectF& box) const {
+        for (long c = Column(box.left()); c <= Column(box.right()); ++c)
+            if (high_[c] >= box.top() && low_[c] <= box.bottom()) return true;
+        return false;
+    }
+
+private:
+    long Column(qreal x) const {
+        return std::clamp(static_cast<long>(std::floor(x - left_)), 0L,
+                          static_cast<long>(low_.size()) - 1);
+    }
+    qreal left_;
+    std::vector<qreal> low_, high_;
+};
+
+// Whether a box, with a margin of 3 pixels, meets the curve or a vertical line.
+bool Meets(const QRectF& box, const TCurveColumns& curve, const std::vector<qreal>& lines) {
     for (qreal x : lines)
         if (x >= box.left() - 3 && x <= box.right() + 3) return true;
-    const QRectF near = box.adjusted(-3, -3, 3, 3);
-    for (const QPolygonF& piece : curve)
-        for (int i = 1; i < piece.size(); ++i) {
-            const QPointF a = piece[i - 1], b = piece[i];
-            if (std::max(a.x(), b.x()) < near.left() || std::min(a.x(), b.x()) > near.right())
-                continue;
-            // The segment within the box's columns: its height there.
-            const qreal x0 = std::max(near.left(), std::min(a.x(), b.x()));
-            const qreal x1 = std::min(near.right(), std::max(a.x(), b.x()));
-            auto y_at = [&](qreal x) {
-                return b.x() == a.x() ? a.y()
-                                      : a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
-            };
-            const qreal y0 = b.x() == a.x() ? std::min(a.y(), b.y()) : std::min(y_at(x0), y_at(x1));
-            const qreal y1 = b.x() == a.x() ? std::max(a.y(), b.y()) : std::max(y_at(x0), y_at(x1));
-            if (y1 >= near.top() && y0 <= near.bottom()) return true;
-        }
-    return false;
+    return curve.Meets(box.adjusted(-3, -3, 3, 3));
 }
 
 }  // namespace
@@ -282,6 +307,7 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
     // Each stretch's probability, near the stretch and above the curve where the eye already
     // is, in the first place that neither touches the curve nor a marker's line nor another
     // label; at the edge a stretch lies beyond, where none of it is drawn.
+    const TCurveColumns columns(area, layout.curve);
     std::vector<qreal> lines;
     for (qreal x : marker_x)
         if (!std::isnan(x)) lines.push_back(x);
@@ -318,7 +344,7 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
             for (qreal y = min_y; y <= max_y; y += line * 0.5)
                 for (qreal x = min_x; x <= max_x; x += std::max<qreal>(4, area.width() / 64)) {
                     const QRectF box(x, y, w, h);
-                    bool taken = Meets(box, layout.curve, lines);
+                    bool taken = Meets(box, columns, lines);
                     for (const QRectF& other : layout.shade_labels)
                         taken = taken || box.intersects(other.adjusted(-4, -4, 4, 4));
                     if (taken) continue;

@@ -136,7 +136,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
         shown_[k]->setChecked(chosen.contains(QString::number(k)));
     }
     alpha_ = new QLineEdit(this);
-    alpha_->setObjectName(QStringLiteral("alpha"));
+    alpha_->setObjectName(QStringLiteral("test_alpha"));
     alpha_->setAccessibleName(tr("Significance level α"));
     alpha_->setText(
         settings.value(kAlphaKey, Text(std::string("0") + separator_ + "05")).toString());
