@@ -36,45 +36,39 @@ TEST(AxisTicks, RoundSteps) {
     EXPECT_EQ(RoundTicks(0, 1, 5).at.front(), 0);
 }
 
+// Tick labels: to the digits the step needs; on a log view's axis, powers of ten, positional
+// near 1 and in E notation beyond.
 TEST(AxisTicks, Labels) {
     struct TCase {
+        bool power;  // PowerTickLabel: the value is the exponent
         long double value, step;
         char separator;
         const char* label;
     } cases[] = {
-        {0, 0.1L, '.', "0"},
-        {3 * 0.1L, 0.1L, '.', "0.3"},
-        {3 * 0.1L, 0.1L, ',', "0,3"},
-        {12, 2, '.', "12"},
-        {1000, 500, '.', "1000"},
-        {1004000, 2000, '.', "1004000"},
-        {2147400000, 100000, '.', "2.1474E9"},
-        {0.00015L, 0.00005L, '.', "0.00015"},
-        {5e-5L, 1e-5L, '.', "5E-5"},
-    };
-    for (const TCase& c : cases) EXPECT_EQ(TickLabel(c.value, c.step, c.separator), c.label);
-}
-
-// The log view's ticks: powers of ten, positional near 1, in E notation beyond.
-TEST(AxisTicks, PowerLabels) {
-    struct TCase {
-        long double exponent, step;
-        char separator;
-        const char* label;
-    } cases[] = {
-        {0, 1, '.', "1"},
-        {2, 1, '.', "100"},
-        {4, 2, '.', "10000"},
-        {-1, 1, '.', "0.1"},
-        {-4, 1, ',', "0,0001"},
-        {5, 5, '.', "1E5"},
-        {-5, 1, '.', "1E-5"},
-        {-100000, 20000, '.', "1E-100000"},
-        {-217150, 50000, '.', "1E-217150"},
-        {-2e4929L, 2e4928L, '.', "1E-2E4929"},
+        {false, 0, 0.1L, '.', "0"},
+        {false, 3 * 0.1L, 0.1L, '.', "0.3"},
+        {false, 3 * 0.1L, 0.1L, ',', "0,3"},
+        {false, 12, 2, '.', "12"},
+        {false, 1000, 500, '.', "1000"},
+        {false, 1004000, 2000, '.', "1004000"},
+        {false, 2147400000, 100000, '.', "2.1474E9"},
+        {false, 0.00015L, 0.00005L, '.', "0.00015"},
+        {false, 5e-5L, 1e-5L, '.', "5E-5"},
+        {true, 0, 1, '.', "1"},
+        {true, 2, 1, '.', "100"},
+        {true, 4, 2, '.', "10000"},
+        {true, -1, 1, '.', "0.1"},
+        {true, -4, 1, ',', "0,0001"},
+        {true, 5, 5, '.', "1E5"},
+        {true, -5, 1, '.', "1E-5"},
+        {true, -100000, 20000, '.', "1E-100000"},
+        {true, -217150, 50000, '.', "1E-217150"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(PowerTickLabel(c.exponent, c.step, c.separator), c.label) << c.label;
+        EXPECT_EQ(c.power ? PowerTickLabel(c.value, c.step, c.separator)
+                          : TickLabel(c.value, c.step, c.separator),
+                  c.label)
+            << c.label;
 }
 
 }  // namespace

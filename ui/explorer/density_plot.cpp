@@ -175,6 +175,15 @@ private:
     std::vector<qreal> low_, high_;
 };
 
+void FillTriangle(QPainter& painter, QPointF a, QPointF b, QPointF c, const QColor& color) {
+    QPainterPath path;
+    path.moveTo(a);
+    path.lineTo(b);
+    path.lineTo(c);
+    path.closeSubpath();
+    painter.fillPath(path, color);
+}
+
 // Whether a box, with a margin of 3 pixels, meets the curve or a vertical line.
 bool Meets(const QRectF& box, const TCurveColumns& curve, const std::vector<qreal>& lines) {
     for (qreal x : lines)
@@ -433,14 +442,9 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     painter.drawLine(area.bottomLeft(), area.topLeft());
     // The curve goes on above the top: an arrow up where it leaves.
-    for (qreal x : layout.leaves_top) {
-        QPainterPath arrow;
-        arrow.moveTo(x, area.top() - 9);
-        arrow.lineTo(x - 5, area.top() - 2);
-        arrow.lineTo(x + 5, area.top() - 2);
-        arrow.closeSubpath();
-        painter.fillPath(arrow, kCurve);
-    }
+    for (qreal x : layout.leaves_top)
+        FillTriangle(painter, {x, area.top() - 9}, {x - 5, area.top() - 2}, {x + 5, area.top() - 2},
+                     kCurve);
 
     // Markers: solid where the user put them, dashed at critical values; one beyond the range
     // an arrow at its edge.
@@ -452,24 +456,15 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
         const int edge = layout.edge_markers[i];
         const qreal x = edge < 0 ? area.left() : edge > 0 ? area.right() : frame.X(m);
         if (edge != 0) {
-            QPainterPath arrow;
             const qreal y = area.bottom() - line * 0.8;
-            arrow.moveTo(x + edge * 2, y);
-            arrow.lineTo(x - edge * 9, y - 6);
-            arrow.lineTo(x - edge * 9, y + 6);
-            arrow.closeSubpath();
-            painter.fillPath(arrow, color);
+            FillTriangle(painter, {x + edge * 2, y}, {x - edge * 9, y - 6}, {x - edge * 9, y + 6},
+                         color);
         } else {
             painter.setPen(QPen(color, 2, critical ? Qt::DashLine : Qt::SolidLine));
             painter.drawLine(QPointF(x, area.top() - line * 0.2), QPointF(x, area.bottom()));
-            if (!critical) {  // a handle to take hold of, above the axis and its labels
-                QPainterPath handle;
-                handle.moveTo(x, area.bottom() - 10);
-                handle.lineTo(x - 6, area.bottom() - 1);
-                handle.lineTo(x + 6, area.bottom() - 1);
-                handle.closeSubpath();
-                painter.fillPath(handle, color);
-            }
+            if (!critical)  // a handle to take hold of, above the axis and its labels
+                FillTriangle(painter, {x, area.bottom() - 10}, {x - 6, area.bottom() - 1},
+                             {x + 6, area.bottom() - 1}, color);
         }
         if (i < layout.marker_labels.size() && !layout.marker_labels[i].isNull()) {
             painter.setPen(color);
