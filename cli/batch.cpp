@@ -69,7 +69,7 @@ bool Answered(const TChunk& chunk) {
 class TLineParser {
 public:
     TLineParser(char separator, const TRequest& request)
-        : separator_(separator), request_(request), reader_(request, separator) {}
+        : request_(request), reader_(request, separator) {}
 
     // Takes one character; true when it ended a line, which Finish() then gives.
     bool Take(char c) {
@@ -116,7 +116,6 @@ private:
         }
         reader_.Take(c);
     }
-    char separator_;
     TRequest request_;
     TOperandReader reader_;
     bool in_field_ = false, pending_cr_ = false, started_ = false;

@@ -150,10 +150,10 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     r.input = in;
     const long double df = in.df;
     auto add = [&r](TResultName name, const TProbability& value) {
-        r.lines.push_back({name, true, value});
+        r.lines.push_back({name, true, value, 0, std::nullopt});
     };
     auto add_number = [&r](TResultName name, long double value) {
-        r.lines.push_back({name, false, Plain(value)});
+        r.lines.push_back({name, false, Plain(value), 0, std::nullopt});
     };
     using Q = TDistributionQuestion;
     switch (in.question) {
@@ -226,7 +226,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         const TCritical pair_lower = Critical(in, false, true),
                         pair_upper = Critical(in, true, true);
         auto critical = [](TResultName name, TCritical c) {
-            return TResultLine{name, false, Plain(c.x), c.beyond};
+            return TResultLine{name, false, Plain(c.x), c.beyond, std::nullopt};
         };
         const TResultLine lines[] = {
             critical(TResultName::RightCritical, right),
