@@ -25,63 +25,75 @@ long double Quantile(long double p, long double df, bool upper) {
     }
 }
 
-long double Log10Pdf(long double x, long double df) {
-    const TProbability f = ChiSquarePdf(x, df);
-    return f.value == 0 && std::isinf(f.log) ? -kInf : f.log / kLn10;
-}
+// The distribution's bulk: from its 10^-4 to its 1 − 10^-4 quantile, and its 0.1 quantile.
+struct TBulk {
+    long double low, high, tenth;
+    long double Width() const { return high - low; }
+};
 
-}  // namespace
+long double Log10(const TProbability& f) { return f.log / kLn10; }
 
-TDensityCurve ComputeDensityCurve(long double df, const std::vector<long double>& points,
-                                  int samples, const std::atomic<bool>* cancel, bool log) {
-    TDensityCurve curve;
-    curve.log = log;
-    const long double low = Quantile(kEdge, df, false), high = Quantile(kEdge, df, true);
-    const long double width = high - low;
-    long double from = low, to = high;
+// The stretch of x a view draws.
+void Stretch(TDensityCurve& curve, const TBulk& bulk, const std::vector<long double>& points) {
+    const long double reach = kReach * bulk.Width();
+    long double from = bulk.low, to = bulk.high;
     // Points below 0 widen nothing: the density is 0 there.
     for (long double p : points) {
         if (!std::isfinite(p)) continue;
         p = std::max(p, 0.0L);
-        if (!log && (p < low - kReach * width || p > high + kReach * width)) continue;
+        if (!curve.log && (p < bulk.low - reach || p > bulk.high + reach)) continue;
         from = std::min(from, p);
         to = std::max(to, p);
     }
     if (from > 0 && from < (to - from) / 4) from = 0;
     // A far point in the log view has some of the tail beyond it drawn, for its shade.
-    if (log && to > high + kReach * width) to = std::min(to + (to - from) / 8, kLargestExtended);
+    if (curve.log && to > bulk.high + reach) to = std::min(to + (to - from) / 8, kLargestExtended);
     if (!(to > from)) to = from + 1;  // a single point: some room around it
     curve.from = from;
     curve.to = to;
+}
+
+// The samples of a view, and of the log view too (also) where it has the same stretch.
+void Sample(TDensityCurve& curve, TDensityCurve* also, long double df, int samples,
+            const std::atomic<bool>* cancel) {
     samples = std::max(samples, 2);
+    const long double step = (curve.to - curve.from) / (samples - 1);
     curve.x.resize(samples);
     curve.f.resize(samples);
-    const long double step = (to - from) / (samples - 1);
+    if (also) also->f.resize(samples);
     for (int i = 0; i < samples; ++i) {
         if (cancel && cancel->load(std::memory_order_relaxed)) throw ECancelled();
-        const long double x = i == samples - 1 ? to : from + step * i;
+        const long double x = i == samples - 1 ? curve.to : curve.from + step * i;
+        const TProbability f = ChiSquarePdf(x, df);
         curve.x[i] = x;
-        curve.f[i] = log ? Log10Pdf(x, df) : ChiSquarePdf(x, df).value;
+        curve.f[i] = curve.log ? Log10(f) : f.value;
+        if (also) also->f[i] = Log10(f);
     }
-    // Where the density is highest: at the mode, or, below 2 df, without bound at 0, where the
-    // height is taken from a point within the bulk instead.
+    if (also) also->x = curve.x;
+}
+
+// How high a view goes: from the density's maximum, at the mode, or, below 2 df, without bound
+// at 0, where the height is taken from a point within the bulk instead.
+void Height(TDensityCurve& curve, const TBulk& bulk, long double df,
+            const std::vector<long double>& points) {
     const bool unbounded = df < 2;
-    const long double bulk = Quantile(0.1L, df, false);
-    const long double peak_at = !unbounded ? df - 2
-                                : log      ? bulk
-                                           : std::max(from + (to - from) / 100, bulk);
-    long double high_f = log ? Log10Pdf(peak_at, df) : ChiSquarePdf(peak_at, df).value;
+    const long double peak_at =
+        !unbounded  ? df - 2
+        : curve.log ? bulk.tenth
+                    : std::max(curve.from + (curve.to - curve.from) / 100, bulk.tenth);
+    const TProbability peak = ChiSquarePdf(peak_at, df);
+    long double high_f = curve.log ? Log10(peak) : peak.value;
     if (!unbounded)
         for (long double f : curve.f)
             if (std::isfinite(f)) high_f = std::max(high_f, f);
-    if (log) {
+    if (curve.log) {
         long double low_f = high_f;
         for (long double f : curve.f)
             if (std::isfinite(f)) low_f = std::min(low_f, f);
         // A point's own density may lie below every sample's (x near 0 for a large df).
         for (long double p : points)
-            if (std::isfinite(p) && p >= from && p <= to) {
-                const long double f = Log10Pdf(p, df);
+            if (std::isfinite(p) && p >= curve.from && p <= curve.to) {
+                const long double f = Log10(ChiSquarePdf(p, df));
                 if (std::isfinite(f)) low_f = std::min(low_f, f);
             }
         curve.top = std::isfinite(high_f) ? std::ceil(high_f) : 0;
@@ -92,7 +104,24 @@ TDensityCurve ComputeDensityCurve(long double df, const std::vector<long double>
         if (!(curve.top > 0) || !std::isfinite(curve.top)) curve.top = 1;
         curve.bottom = 0;
     }
-    return curve;
+}
+
+}  // namespace
+
+TDensityCurves ComputeDensityCurves(long double df, const std::vector<long double>& points,
+                                    int samples, const std::atomic<bool>* cancel) {
+    const TBulk bulk{Quantile(kEdge, df, false), Quantile(kEdge, df, true),
+                     Quantile(0.1L, df, false)};
+    TDensityCurves curves;
+    curves.log.log = true;
+    Stretch(curves.density, bulk, points);
+    Stretch(curves.log, bulk, points);
+    const bool same = curves.density.from == curves.log.from && curves.density.to == curves.log.to;
+    Sample(curves.density, same ? &curves.log : nullptr, df, samples, cancel);
+    if (!same) Sample(curves.log, nullptr, df, samples, cancel);
+    Height(curves.density, bulk, df, points);
+    Height(curves.log, bulk, df, points);
+    return curves;
 }
 
 }  // namespace chi2

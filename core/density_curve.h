@@ -27,10 +27,14 @@ struct TDensityCurve {
     long double bottom = 0, top = 1;  // the plot's vertical range, in f's units
 };
 
-// points: the x, a, b or critical values the picture should show (NaN: none). Throws
-// ECancelled when cancel becomes true.
-TDensityCurve ComputeDensityCurve(long double df, const std::vector<long double>& points,
-                                  int samples, const std::atomic<bool>* cancel = nullptr,
-                                  bool log = false);
+struct TDensityCurves {
+    TDensityCurve density, log;
+};
+
+// Both views, from one set of quantiles, and from one set of densities where their stretches
+// agree (no point beyond the density view's). points: the x, a, b or critical values the
+// picture should show (NaN: none). Throws ECancelled when cancel becomes true.
+TDensityCurves ComputeDensityCurves(long double df, const std::vector<long double>& points,
+                                    int samples, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace chi2

@@ -8,6 +8,7 @@
 #include "chi2/errors.h"
 #include "number_reading.h"
 #include "chi2/closed_form_quantiles.h"
+#include "chi2/probability_arithmetic.h"
 #include "number_field.h"
 #include "chi2/closed_form_tails.h"
 
@@ -57,20 +58,18 @@ TProbability Sum(const TProbability& p, const TProbability& q) {
     const TProbability& big = p.log >= q.log ? p : q;
     const TProbability& small = p.log >= q.log ? q : p;
     if (std::isinf(small.log) || small.value == 0) return big;
-    const long double sum = p.value + q.value;
-    const long double b = sum - p.value;
-    const long double error = (p.value - (sum - b)) + (q.value - b);  // Knuth's two-sum
-    return {sum, big.log + std::log1p(std::exp(small.log - big.log)), 0,
-            error + p.value_lo + q.value_lo};
+    TProbability sum{p.value, big.log + std::log1p(std::exp(small.log - big.log)), 0,
+                     p.value_lo + q.value_lo};
+    AddToValue(sum, q.value);
+    return sum;
 }
 
-// Twice a tail of at most 1/2: exact in binary; ln 2 added to ln P with the sum's rounding
-// kept in log_lo, for far below the range the digits come from the logarithm (some −10^9).
+// Twice a tail of at most 1/2: exact in binary; ln 2 added to ln P with its rounding kept, for
+// far below the range the digits come from the logarithm (some −10^9).
 TProbability Twice(const TProbability& p) {
-    const long double log = p.log + kLn2;
-    const long double b = log - p.log;
-    const long double error = (p.log - (log - b)) + (kLn2 - b);  // Knuth's two-sum
-    return {2 * p.value, log, p.log_lo + error, 2 * p.value_lo};
+    TProbability twice{2 * p.value, p.log, p.log_lo, 2 * p.value_lo};
+    AddToLog(twice, kLn2);
+    return twice;
 }
 
 // The x whose lower (or upper) tail is α (half: α/2); where it lies beyond the extended range,
@@ -155,6 +154,13 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     auto add_number = [&r](TResultName name, long double value) {
         r.lines.push_back({name, false, Plain(value), 0, std::nullopt});
     };
+    // Both tails, the one asked for first, each knowing the other.
+    auto add_tails = [&r](bool upper_first, const TProbability& lower, const TProbability& upper) {
+        const TResultLine below{TResultName::LowerTail, true, lower, 0, upper};
+        const TResultLine above{TResultName::UpperTail, true, upper, 0, lower};
+        r.lines.push_back(upper_first ? above : below);
+        r.lines.push_back(upper_first ? below : above);
+    };
     using Q = TDistributionQuestion;
     switch (in.question) {
     case Q::TwoSidedP: {
@@ -167,8 +173,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         const TProbability& own = in_lower ? lower : upper;
         r.shaded = Twice(own);
         add(TResultName::TwoSidedP, r.shaded);
-        add(TResultName::LowerTail, lower);
-        add(TResultName::UpperTail, upper);
+        add_tails(false, lower, upper);
         add(TResultName::Density, ChiSquarePdf(in.x, df));
         long double mirror = in_lower ? kInf : 0;
         try {
@@ -186,10 +191,10 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         const TProbability lower = ChiSquareLowerTail(in.x, df),
                            upper = ChiSquareUpperTail(in.x, df);
         const bool is_lower = in.question == Q::Lower;
-        add(is_lower ? TResultName::LowerTail : TResultName::UpperTail, is_lower ? lower : upper);
-        add(is_lower ? TResultName::UpperTail : TResultName::LowerTail, is_lower ? upper : lower);
+        add_tails(!is_lower, lower, upper);
         add(TResultName::Density, ChiSquarePdf(in.x, df));
         r.shaded = is_lower ? lower : upper;
+        r.shaded_rest = is_lower ? upper : lower;
         r.shades.push_back(is_lower ? TShade{-kInf, in.x} : TShade{in.x, kInf});
         r.markers = {in.x};
         break;
@@ -268,37 +273,23 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
             const bool upper = in.question == Q::UpperQuantile;
             const TCritical c = upper ? right : left;
             const TProbability lower = lower_at(c, false, upper), up = upper_at(c, false, upper);
-            add(upper ? TResultName::UpperTail : TResultName::LowerTail, upper ? up : lower);
-            add(upper ? TResultName::LowerTail : TResultName::UpperTail, upper ? lower : up);
+            add_tails(upper, lower, up);
             add(TResultName::Density, ChiSquarePdf(c.x, df));
             r.shaded = upper ? up : lower;
+            r.shaded_rest = upper ? lower : up;
             r.shades.push_back(upper ? TShade{c.x, kInf} : TShade{-kInf, c.x});
             r.markers = {marker(c)};
         }
         break;
     }
     }
-    // Each tail knows the other.
-    TResultLine* lower = nullptr;
-    TResultLine* upper = nullptr;
-    for (TResultLine& line : r.lines) {
-        if (line.name == TResultName::LowerTail) lower = &line;
-        if (line.name == TResultName::UpperTail) upper = &line;
-    }
-    if (lower && upper) {
-        lower->rest = upper->value;
-        upper->rest = lower->value;
-        if (r.shades.size() == 1 &&
-            (in.question == Q::Lower || in.question == Q::Upper ||
-             in.question == Q::LowerQuantile || in.question == Q::UpperQuantile))
-            r.shaded_rest = std::isinf(r.shades[0].from) ? upper->value : lower->value;
-    }
     if (cancel && cancel->load(std::memory_order_relaxed)) throw ECancelled();
     add_number(TResultName::Mean, df);
     add_number(TResultName::Variance, 2 * df);
     add_number(TResultName::Mode, df > 2 ? df - 2 : 0);
-    r.curve = ComputeDensityCurve(df, r.markers, samples, cancel);
-    r.log_curve = ComputeDensityCurve(df, r.markers, samples, cancel, true);
+    TDensityCurves curves = ComputeDensityCurves(df, r.markers, samples, cancel);
+    r.curve = std::move(curves.density);
+    r.log_curve = std::move(curves.log);
     return r;
 }
 

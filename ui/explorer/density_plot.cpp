@@ -36,6 +36,7 @@ struct TFrame {
     QRectF area;
     long double from = 0, to = 1, bottom = 0, top = 1;
     TTicks x_ticks, y_ticks;
+    QStringList x_labels, y_labels;  // one per tick
     qreal X(long double x) const {
         return area.left() + static_cast<qreal>((x - from) / (to - from)) * area.width();
     }
@@ -43,7 +44,7 @@ struct TFrame {
     // the bottom (log10 of 0, −∞) to the bottom.
     qreal Y(long double f) const {
         long double h = (f - bottom) / (top - bottom);
-        if (std::isnan(h)) h = f > 0 ? 2 : 0;
+        if (std::isnan(h)) h = 0;  // no value: at the bottom
         h = std::clamp(h, 0.0L, 1.02L);
         return area.bottom() - static_cast<qreal>(h) * area.height();
     }
@@ -57,9 +58,9 @@ bool ExponentTicks(const TFrame& frame, bool log_view) {
 }
 
 QString YTickLabel(const TFrame& frame, bool log_view, long double t, char separator) {
-    if (ExponentTicks(frame, log_view)) return Text(TickLabel(t, frame.y_ticks.step, separator));
-    return Text(log_view ? PowerTickLabel(t, frame.y_ticks.step, separator)
-                         : TickLabel(t, frame.y_ticks.step, separator));
+    const bool powers = log_view && !ExponentTicks(frame, log_view);
+    return Text(powers ? PowerTickLabel(t, frame.y_ticks.step, separator)
+                       : TickLabel(t, frame.y_ticks.step, separator));
 }
 
 TFrame FrameFor(const QRectF& rect, const QFontMetricsF& metrics, const TDensityCurve& curve,
@@ -80,19 +81,22 @@ TFrame FrameFor(const QRectF& rect, const QFontMetricsF& metrics, const TDensity
             frame.y_ticks.at.push_back(e);
     }
     qreal label_width = metrics.horizontalAdvance(QStringLiteral("0"));
-    for (long double t : frame.y_ticks.at)
-        label_width = std::max(
-            label_width, metrics.horizontalAdvance(YTickLabel(frame, log_view, t, separator)));
+    for (long double t : frame.y_ticks.at) {
+        frame.y_labels << YTickLabel(frame, log_view, t, separator);
+        label_width = std::max(label_width, metrics.horizontalAdvance(frame.y_labels.back()));
+    }
     const qreal left = rect.left() + label_width + line * 1.6;
     qreal right = rect.right() - line;
     // As many x ticks as their labels leave room for; the last label's half stays inside.
     int count = std::max(2, static_cast<int>((right - left) / (line * 4)));
     for (int round = 0; round < 8; ++round) {
         frame.x_ticks = RoundTicks(frame.from, frame.to, count);
+        frame.x_labels.clear();
         qreal widest = 0;
-        for (long double t : frame.x_ticks.at)
-            widest = std::max(widest, metrics.horizontalAdvance(
-                                          Text(TickLabel(t, frame.x_ticks.step, separator))));
+        for (long double t : frame.x_ticks.at) {
+            frame.x_labels << Text(TickLabel(t, frame.x_ticks.step, separator));
+            widest = std::max(widest, metrics.horizontalAdvance(frame.x_labels.back()));
+        }
         if (count <= 2 || (widest + line * 1.5) * frame.x_ticks.at.size() <= right - left) break;
         count = std::max(2, count * 2 / 3);
     }
@@ -132,7 +136,6 @@ QPainterPath ShadePath(const TFrame& frame, const TDensityCurve& curve, TShade s
     return path;
 }
 
-// Whether a box meets the curve's line (checked segment by segment) or a vertical line.
 // The curve's height range in each pixel column of the area, for asking quickly whether a box
 // meets it: a label's place is sought among a few thousand boxes.
 class TCurveColumns {
@@ -193,13 +196,14 @@ bool Meets(const QRectF& box, const TCurveColumns& curve, const std::vector<qrea
 
 }  // namespace
 
-TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlotPicture& picture) {
+namespace {
+
+// Where everything goes within the frame's rectangle.
+TPlotLayout LayOut(const QRectF& rect, const QFontMetricsF& metrics, const TPlotPicture& picture,
+                   const TFrame& frame) {
     TPlotLayout layout;
-    if (!picture.results) return layout;
     const TDistributionResults& r = *picture.results;
     const TDensityCurve& curve = CurveOf(picture);
-    const QFontMetricsF metrics(font);
-    const TFrame frame = FrameFor(rect, metrics, curve, picture.log_view, picture.separator);
     const QRectF& area = frame.area;
     const qreal line = metrics.height();
     layout.area = area;
@@ -210,19 +214,21 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
 
     // Tick labels: the y ones right-aligned left of the axis, the x ones centred under their
     // ticks but kept within the rectangle at its ends.
-    for (long double t : frame.y_ticks.at) {
-        const qreal w =
-            metrics.horizontalAdvance(YTickLabel(frame, picture.log_view, t, picture.separator));
+    for (std::size_t i = 0; i < frame.y_ticks.at.size(); ++i) {
+        const QString& text = frame.y_labels[static_cast<int>(i)];
+        const qreal w = metrics.horizontalAdvance(text);
         layout.tick_labels.push_back(
-            QRectF(area.left() - line * 0.5 - w, frame.Y(t) - line / 2, w, line));
+            QRectF(area.left() - line * 0.5 - w, frame.Y(frame.y_ticks.at[i]) - line / 2, w, line));
+        layout.tick_texts << text;
     }
-    for (long double t : frame.x_ticks.at) {
-        const qreal w =
-            metrics.horizontalAdvance(Text(TickLabel(t, frame.x_ticks.step, picture.separator)));
+    for (std::size_t i = 0; i < frame.x_ticks.at.size(); ++i) {
+        const QString& text = frame.x_labels[static_cast<int>(i)];
+        const qreal w = metrics.horizontalAdvance(text);
         // Within the rectangle, and clear of the y labels' column at the corner.
-        const qreal x =
-            std::clamp(frame.X(t) - w / 2, area.left() - line * 0.5 + 1, rect.right() - 1 - w);
+        const qreal x = std::clamp(frame.X(frame.x_ticks.at[i]) - w / 2,
+                                   area.left() - line * 0.5 + 1, rect.right() - 1 - w);
         layout.tick_labels.push_back(QRectF(x, area.bottom() + 5, w, line));
+        layout.tick_texts << text;
     }
 
     // The curve, in pieces where it is finite; where it passes the top, the arrow's place.
@@ -234,13 +240,9 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
         if (i > 0 && now_above != above) {
             // Where the line from the previous sample crosses the top.
             const long double f0 = curve.f[i - 1];
-            long double t = 0.5L;
-            if (std::isfinite(f0) && std::isfinite(f))
-                t = (frame.top - f0) / (f - f0);
-            else if (!std::isfinite(f0))
-                t = 0;
-            else
-                t = 1;
+            const long double t = !std::isfinite(f0)  ? 0
+                                  : !std::isfinite(f) ? 1
+                                                      : (frame.top - f0) / (f - f0);
             layout.leaves_top.push_back(
                 frame.X(curve.x[i - 1] + t * (curve.x[i] - curve.x[i - 1])));
         } else if (i == 0 && now_above) {
@@ -262,7 +264,6 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
                             layout.leaves_top.end());
 
     // Markers: within the range on their x, beyond it at the edge they lie beyond.
-    std::vector<qreal> marker_x;
     for (std::size_t i = 0; i < r.markers.size(); ++i) {
         const long double m = r.markers[i];
         int edge = 0;
@@ -270,14 +271,16 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
         if (std::isfinite(m) && m > frame.to) edge = 1;
         layout.edge_markers.push_back(edge);
         const qreal x = edge < 0 ? area.left() : edge > 0 ? area.right() : frame.X(m);
-        marker_x.push_back(std::isfinite(m) ? x : qQNaN());
+        layout.markers.push_back(std::isfinite(m) ? x : qQNaN());
         if (!std::isfinite(m) || i >= static_cast<std::size_t>(picture.marker_labels.size())) {
             layout.marker_labels.push_back(QRectF());
+            layout.marker_texts << QString();
             continue;
         }
-        QString label = picture.marker_labels[i];
+        QString label = picture.marker_labels[static_cast<int>(i)];
         if (edge < 0) label = QStringLiteral("← ") + label;
         if (edge > 0) label += QStringLiteral(" →");
+        layout.marker_texts << label;
         const qreal w = metrics.horizontalAdvance(label) + 4;
         // Right of the line, or left where it would run out of the picture (an edge marker
         // on the right: always left of it); of two, the first left of its line and the second
@@ -310,7 +313,6 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
         const qreal lx = std::clamp(x + 4 + w <= rect.right() ? x + 4 : x - 4 - w, rect.left() + 1,
                                     rect.right() - 1 - w);
         layout.guide_labels.push_back(QRectF(lx, area.top() - line * 2.3, w, line));
-        marker_x.push_back(x);
     }
 
     // Each stretch's probability, near the stretch and above the curve where the eye already
@@ -318,8 +320,9 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
     // label; at the edge a stretch lies beyond, where none of it is drawn.
     const TCurveColumns columns(area, layout.curve);
     std::vector<qreal> lines;
-    for (qreal x : marker_x)
-        if (!std::isnan(x)) lines.push_back(x);
+    for (const std::vector<qreal>* xs : {&layout.markers, &layout.guides})
+        for (qreal x : *xs)
+            if (!std::isnan(x)) lines.push_back(x);
     for (std::size_t i = 0;
          i < r.shades.size() && i < static_cast<std::size_t>(picture.shade_labels.size()); ++i) {
         const long double from = std::clamp(r.shades[i].from, frame.from, frame.to);
@@ -377,6 +380,15 @@ TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlot
     return layout;
 }
 
+}  // namespace
+
+TPlotLayout LayOutDensityPlot(const QRectF& rect, const QFont& font, const TPlotPicture& picture) {
+    if (!picture.results) return {};
+    const QFontMetricsF metrics(font);
+    return LayOut(rect, metrics, picture,
+                  FrameFor(rect, metrics, CurveOf(picture), picture.log_view, picture.separator));
+}
+
 void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture& picture,
                       bool with_title) {
     painter.save();
@@ -400,8 +412,8 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
     if (picture.stale) painter.setOpacity(0.4);
     const TDistributionResults& r = *picture.results;
     const TDensityCurve& curve = CurveOf(picture);
-    const TPlotLayout layout = LayOutDensityPlot(rect, painter.font(), picture);
     const TFrame frame = FrameFor(rect, metrics, curve, picture.log_view, picture.separator);
+    const TPlotLayout layout = LayOut(rect, metrics, picture, frame);
     const QRectF& area = layout.area;
 
     // Grid and ticks.
@@ -411,19 +423,17 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
     for (long double t : frame.x_ticks.at)
         painter.drawLine(QPointF(frame.X(t), area.top()), QPointF(frame.X(t), area.bottom()));
     painter.setPen(kAxis);
-    std::size_t label = 0;
-    for (long double t : frame.y_ticks.at) {
-        const qreal y = frame.Y(t);
-        painter.drawLine(QPointF(area.left() - 4, y), QPointF(area.left(), y));
-        painter.drawText(layout.tick_labels[label++], Qt::AlignRight | Qt::AlignVCenter,
-                         YTickLabel(frame, picture.log_view, t, picture.separator));
-    }
-    for (long double t : frame.x_ticks.at) {
-        const qreal x = frame.X(t);
-        painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + 4));
-        painter.drawText(layout.tick_labels[label++], Qt::AlignHCenter | Qt::AlignTop,
-                         Text(TickLabel(t, frame.x_ticks.step, picture.separator)));
-    }
+    for (long double t : frame.y_ticks.at)
+        painter.drawLine(QPointF(area.left() - 4, frame.Y(t)), QPointF(area.left(), frame.Y(t)));
+    for (long double t : frame.x_ticks.at)
+        painter.drawLine(QPointF(frame.X(t), area.bottom()),
+                         QPointF(frame.X(t), area.bottom() + 4));
+    // The y labels first, right-aligned; then the x labels, centred.
+    for (std::size_t i = 0; i < layout.tick_labels.size(); ++i)
+        painter.drawText(layout.tick_labels[i],
+                         i < frame.y_ticks.at.size() ? Qt::AlignRight | Qt::AlignVCenter
+                                                     : Qt::AlignHCenter | Qt::AlignTop,
+                         layout.tick_texts[static_cast<int>(i)]);
     painter.drawText(QRectF(area.left(), area.bottom() + line + 6, area.width(), line),
                      Qt::AlignHCenter | Qt::AlignTop, picture.x_title);
     painter.drawText(
@@ -450,11 +460,10 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
     // an arrow at its edge.
     const bool critical = ReadsAlpha(r.input.question);
     const QColor color = critical ? kCritical : kMarker;
-    for (std::size_t i = 0; i < r.markers.size(); ++i) {
-        const long double m = r.markers[i];
-        if (!std::isfinite(m)) continue;
+    for (std::size_t i = 0; i < layout.markers.size(); ++i) {
+        const qreal x = layout.markers[i];
+        if (std::isnan(x)) continue;
         const int edge = layout.edge_markers[i];
-        const qreal x = edge < 0 ? area.left() : edge > 0 ? area.right() : frame.X(m);
         if (edge != 0) {
             const qreal y = area.bottom() - line * 0.8;
             FillTriangle(painter, {x + edge * 2, y}, {x - edge * 9, y - 6}, {x - edge * 9, y + 6},
@@ -466,12 +475,10 @@ void PaintDensityPlot(QPainter& painter, const QRectF& whole, const TPlotPicture
                 FillTriangle(painter, {x, area.bottom() - 10}, {x - 6, area.bottom() - 1},
                              {x + 6, area.bottom() - 1}, color);
         }
-        if (i < layout.marker_labels.size() && !layout.marker_labels[i].isNull()) {
+        if (!layout.marker_labels[i].isNull()) {
             painter.setPen(color);
-            QString text = picture.marker_labels[i];
-            if (edge < 0) text = QStringLiteral("← ") + text;
-            if (edge > 0) text += QStringLiteral(" →");
-            painter.drawText(layout.marker_labels[i], Qt::AlignLeft | Qt::AlignVCenter, text);
+            painter.drawText(layout.marker_labels[i], Qt::AlignLeft | Qt::AlignVCenter,
+                             layout.marker_texts[static_cast<int>(i)]);
         }
     }
 

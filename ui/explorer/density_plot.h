@@ -47,8 +47,11 @@ struct TPlotLayout {
     QRectF area;                         // the plot's area, inside the axes
     long double from = 0, to = 1;        // x at the area's left and right
     long double bottom = 0, top = 1;     // f (log view: log10 f) at its bottom and top
-    std::vector<QRectF> tick_labels;     // every tick label's box
-    std::vector<QRectF> marker_labels;   // one per marker drawn
+    std::vector<QRectF> tick_labels;     // every tick label's box, the y axis's first
+    QStringList tick_texts;              // and its text
+    std::vector<qreal> markers;          // per marker its x in pixels (NaN: not drawn)
+    std::vector<QRectF> marker_labels;   // its label's box (null: none)
+    QStringList marker_texts;            // and its text, with an arrow beyond an edge
     std::vector<QRectF> shade_labels;    // one per shaded stretch's probability
     QStringList shade_texts;             // each as written there, on one line or two
     std::vector<int> edge_markers;       // per marker: −1 or +1 beyond that edge, else 0

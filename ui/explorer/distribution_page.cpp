@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "chi2/constants.h"
+#include "chi2/probability_arithmetic.h"
 #include "chi2/scientific.h"
 #include "number_reading.h"
 #include "number_writing.h"
@@ -246,9 +247,11 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
         connect(field->edit, &QLineEdit::textChanged, this, &TDistributionPage::Recompute);
     connect(plot_, &TDensityPlot::MarkerMoved, this, &TDistributionPage::OnMarkerMoved);
     // Neither needs a computation: the results and both views are there.
-    connect(digits_, &QSpinBox::valueChanged, this, &TDistributionPage::ShowResults);
-    connect(log_view_, &QCheckBox::toggled, this,
-            [this] { plot_->SetPicture(PictureOf(results_)); });
+    connect(digits_, &QSpinBox::valueChanged, this, [this] {
+        ShowRows();
+        ShowPicture();
+    });
+    connect(log_view_, &QCheckBox::toggled, this, &TDistributionPage::ShowPicture);
 
     worker_ = std::make_unique<TExplorerWorker>(
         this, [this](std::uint64_t id, std::shared_ptr<const TDistributionResults> results,
@@ -390,7 +393,7 @@ void TDistributionPage::SetStale(bool stale, const QString& why) {
             edit->setPalette(palette);
         }
     }
-    plot_->SetPicture(PictureOf(results_));
+    ShowPicture();
 }
 
 void TDistributionPage::Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results,
@@ -405,14 +408,22 @@ void TDistributionPage::Show(std::uint64_t id, std::shared_ptr<const TDistributi
     }
     results_ = std::move(results);
     shown_texts_ = requested_texts_;
+    ShowRows();
     // Results of the last valid input that arrive after an invalid edit stay marked.
-    stale_ = !input_valid_;
-    ShowResults();
     SetStale(!input_valid_, input_valid_ ? QString() : InvalidText());
     emit ResultsShown();
 }
 
 int TDistributionPage::Digits() const { return digits_->value(); }
+
+namespace {
+
+// Whether the other tail of one that prints as 1 is known to be more than 0.
+bool NotZero(const std::optional<TProbability>& p) {
+    return p && (p->value > 0 || std::isfinite(p->log));
+}
+
+}  // namespace
 
 // A probability written on the picture: one that prints as 0 as the power of ten it is,
 // "10^-2.17147E4929", one that prints as 1 as 1 less its other tail, "1 − 3.2E-8504",
@@ -420,7 +431,7 @@ int TDistributionPage::Digits() const { return digits_->value(); }
 QString TDistributionPage::OnPicture(const TProbability& p, int digits,
                                      const std::optional<TProbability>& rest) const {
     const QString shown = Probability(p, digits);
-    if (shown == QLatin1String("1") && rest && (rest->value > 0 || std::isfinite(rest->log)))
+    if (shown == QLatin1String("1") && NotZero(rest))
         return QStringLiteral("1 − ") + OnPicture(*rest, std::min(digits, 6));
     if (shown != QLatin1String("0") || !std::isfinite(p.log)) return shown;
     return QStringLiteral("10^") + Text(FormatGeneral(ScientificOf(p).log10, digits, separator_));
@@ -434,22 +445,19 @@ QString TDistributionPage::Log10Beside(const TProbability& p, const QString& sho
                                        const std::optional<TProbability>& rest) const {
     // So near 1 that ln P is lost (its other tail below some 10^-4951): log10 P = −rest/ln 10,
     // the rest's square far below the last digit.
-    if (shown == QLatin1String("1") && p.log == 0 && rest && rest->value < 1e-4000L &&
-        (rest->value > 0 || std::isfinite(rest->log))) {
-        // ln(rest/ln 10) as a pair, its rounding kept: ln rest may be some −10^9.
-        const long double shift = -std::log(kLn10);
-        const long double log = rest->log + shift, b = log - rest->log;
-        const TProbability share{rest->value / kLn10, log,
-                                 rest->log_lo + (rest->log - (log - b)) + (shift - b)};
+    if (shown == QLatin1String("1") && p.log == 0 && NotZero(rest) && rest->value < 1e-4000L) {
+        // ln(rest/ln 10) with its rounding kept: ln rest may be some −10^9.
+        TProbability share{rest->value / kLn10, rest->log, rest->log_lo, 0};
+        AddToLog(share, -std::log(kLn10));
         const QString digits = Probability(share, Digits());
         if (digits != QLatin1String("0")) return QStringLiteral("-") + digits;
         // Beyond 10^-(10^15) only its power of ten: −10^-2.17147240951626E19.
         return QStringLiteral("-10^") +
                Text(FormatGeneral(ScientificOf(share).log10, Digits(), separator_));
     }
-    const bool zero = shown == QLatin1String("0") && !std::isinf(p.log);
-    const bool one = shown == QLatin1String("1") && p.log < 0;
-    if (!(p.value < 1e-300L || zero || one) || std::isinf(p.log)) return {};
+    if (std::isinf(p.log)) return {};
+    const bool not_so = shown == QLatin1String("0") || (shown == QLatin1String("1") && p.log < 0);
+    if (!(p.value < 1e-300L || not_so)) return {};
     const long double log10 = ScientificOf(p).log10;
     if (!std::isfinite(log10)) return {};
     // Never fewer digits than its whole part has: −217150.3, not −2.172E5 at 4 digits.
@@ -461,7 +469,7 @@ QString TDistributionPage::Log10Beside(const TProbability& p, const QString& sho
 }
 
 // The rows of the results shown, to the digits chosen.
-void TDistributionPage::ShowResults() {
+void TDistributionPage::ShowRows() {
     if (!results_) return;
     const auto& lines = results_->lines;
     Q_ASSERT(lines.size() <= rows_.size());
@@ -489,6 +497,10 @@ void TDistributionPage::ShowResults() {
         }
         row.log10.Show(used && !log10.isEmpty());
     }
+}
+
+// The picture of the results shown, in the view chosen, and its caption.
+void TDistributionPage::ShowPicture() {
     plot_->SetPicture(PictureOf(results_));
     caption_->setText(plot_->Picture().description);
     caption_->setToolTip(caption_->text());

@@ -98,7 +98,8 @@ private:
     QString Log10Beside(const TProbability& p, const QString& shown,
                         const std::optional<TProbability>& rest) const;
     int Digits() const;
-    void ShowResults();
+    void ShowRows();
+    void ShowPicture();
     QString TitleOf(const TDistributionResults& results) const;
     void Recompute();
     void Show(std::uint64_t id, std::shared_ptr<const TDistributionResults> results,

@@ -45,10 +45,8 @@ constexpr qint64 kMaxFileBytes = 4 << 20;
 
 const QColor kProblemColour(0xf6, 0xd0, 0xd0);
 
-// The user's choices of what the crosstab shows and of α, kept from one run to the next.
-QSettings Settings() {
-    return QSettings(QStringLiteral("chi2calc"), QStringLiteral("chi2calc-explorer"));
-}
+// The user's choices of what the crosstab shows and of α, kept from one run to the next (in
+// the application's settings, as the distribution page's).
 const QString kShownKey = QStringLiteral("test/cell_statistics");
 const QString kAlphaKey = QStringLiteral("test/alpha");
 
@@ -125,7 +123,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
         {tr("Pear&son residual"), "show_pearson"},
         {tr("Standardi&zed residual"), "show_standardized"},
     }};
-    QSettings settings = Settings();
+    QSettings settings;
     // Expected counts unless the user chose otherwise.
     const QStringList chosen =
         settings.value(kShownKey, QStringList{QString::number(int(TCellStatistic::Expected))})
@@ -368,7 +366,7 @@ void TTablePage::RememberChoices() const {
     QStringList chosen;
     for (int k = 1; k < kCellStatistics; ++k)
         if (shown_[k]->isChecked()) chosen << QString::number(k);
-    QSettings settings = Settings();
+    QSettings settings;
     settings.setValue(kShownKey, chosen);
     settings.setValue(kAlphaKey, alpha_->text());
 }
@@ -807,11 +805,8 @@ QString TTablePage::CellText(TCellStatistic statistic, long double value) const 
     case TCellStatistic::TotalPercent: decimals = 1; break;
     default: break;
     }
-    QString text = QString::number(static_cast<double>(value), 'f', decimals);
-    // A residual that rounds to 0 has no sign worth showing.
-    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2)
-        text.remove(0, 1);
-    return text.replace(QLatin1Char('.'), QLatin1Char(separator_));
+    // (a residual that rounds to 0 without its sign)
+    return Text(FormatFixed(value, 15, decimals, separator_));
 }
 
 QList<QStringList> TTablePage::CrosstabLines() const {

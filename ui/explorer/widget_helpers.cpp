@@ -45,13 +45,14 @@ QString TResultField::Shown() const {
 }
 
 void TResultField::Update() {
-    const bool shortened = Shown() != text();
+    const bool was_shortened = !toolTip().isEmpty();  // the tooltip holds a shortened value
+    shown_ = Shown();
+    const bool shortened = shown_ != text();
     setToolTip(shortened ? text() : QString());
-    if (shortened != shortened_)
+    if (shortened != was_shortened)
         setAccessibleDescription(shortened ? tr("Shortened on screen; the tooltip and Copy give "
                                                 "the whole value")
                                            : QString());
-    shortened_ = shortened;
     update();
 }
 
@@ -61,13 +62,13 @@ void TResultField::resizeEvent(QResizeEvent* event) {
 }
 
 void TResultField::paintEvent(QPaintEvent* event) {
-    if (!shortened_ || hasFocus()) return QLineEdit::paintEvent(event);
+    if (shown_ == text() || hasFocus()) return QLineEdit::paintEvent(event);
     QPainter painter(this);
     QStyleOptionFrame option;
     initStyleOption(&option);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(TextRoom(*this), Qt::AlignLeft | Qt::AlignVCenter, Shown());
+    painter.drawText(TextRoom(*this), Qt::AlignLeft | Qt::AlignVCenter, shown_);
 }
 
 void TResultRow::Show(bool shown) const {

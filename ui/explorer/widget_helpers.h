@@ -35,7 +35,7 @@ protected:
 
 private:
     void Update();
-    bool shortened_ = false;
+    QString shown_;  // Shown() at the last change of text or size
 };
 
 // A result: its name, and its value in a read-only field, which Tab reaches so that the value
