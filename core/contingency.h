@@ -29,21 +29,46 @@
 // p. 282 (V); J. R. Shewchuk (1997), Discrete Comput. Geom. 18 (the exact sums).
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "count_table.h"
+#include "chi2/hypothesis.h"
 #include "chi2/probability.h"
 
 namespace chi2 {
 
 enum class TTestMethod { Pearson, LikelihoodRatio, Fisher };
-enum class TTestKind { Independence, GoodnessOfFit };
+// What the test asks of the table: Independence and GoodnessOfFit follow from its shape (one
+// row or column: goodness of fit); Symmetry is McNemar's test of a paired 2×2 table or Bowker's
+// of a k×k one; Trend the Cochran–Armitage test of a 2×k table; Strata the Cochran–Mantel–
+// Haenszel test of K tables of one shape.
+enum class TTestKind { Independence, GoodnessOfFit, Symmetry, Trend, Strata };
+// The test asked for: Table is independence or goodness of fit, by the table's shape.
+enum class TTestDesign { Table, Paired, Trend, Strata };
+
+// A Monte Carlo p-value: B random tables (or samples) under the null hypothesis, drawn from
+// streams derived from the seed, so that the same seed gives the same p whatever the threads.
+struct TSimulation {
+    bool on = false;
+    std::uint64_t replicates = 100000;
+    std::uint64_t seed = 0;
+};
 
 struct TTestOptions {
     TTestMethod method = TTestMethod::Pearson;
-    bool correction = true;             // Yates' for a 2×2 table with Pearson's statistic
+    bool correction = true;             // Yates' for a 2×2 table with Pearson's statistic, and
+                                        // McNemar's and Mantel–Haenszel's of 2×2 tables
     std::vector<long double> expected;  // goodness of fit: proportions or counts; empty: equal
     bool keep_cells = true;             // the expected counts and residuals in the result
+    TTestDesign design = TTestDesign::Table;
+    TAlternative alternative = TAlternative::TwoSided;  // Fisher's test of a 2×2 table,
+                                                        // Mantel–Haenszel's of 2×2×K
+    long double conf_level = 0.95;     // the odds ratios' and the relative risk's intervals
+    bool exact = false;                // McNemar: the binomial test on the discordant pairs
+    std::vector<long double> scores;   // trend: one per column; empty: 1, 2, …, k
+    TSimulation simulation;
 };
 
 // Where the chi-square approximation is doubtful: expected counts below 5 in more than 20 % of
@@ -66,6 +91,21 @@ struct TTestResult {
     bool fisher_possible = false;  // a 2×2 table of whole counts: Fisher's test could be had
     int rows = 0, columns = 0;     // the table's shape, which the two below share
     std::vector<long double> expected, residuals;  // row by row; none unless kept
+
+    TAlternative alternative = TAlternative::TwoSided;
+    long double conf_level = 0.95;
+    bool exact = false;            // McNemar's test as a binomial test
+    TEstimate odds_ratio;          // Fisher's test of a 2×2 table: the conditional MLE, exact CI
+    TEstimate sample_odds_ratio;   // every 2×2 table: ad/bc, Wald interval on the log scale
+    TEstimate relative_risk;       // every 2×2 table: (a/(a + b))/(c/(c + d)), likewise
+    bool zero_cell_adjusted = false;  // 0.5 added to every cell for the two above
+    TEstimate common_odds_ratio;   // Mantel–Haenszel's of 2×2×K tables
+    int strata = 0;                // the tables of a stratified test
+    std::vector<long double> scores;  // the trend test's scores
+    bool simulated = false;        // p by Monte Carlo, and then:
+    std::uint64_t replicates = 0, seed = 0;
+    long double monte_carlo_se = 0;  // the standard error of the simulated p
+    std::vector<std::string> notes;  // sentences without a full stop, on how it was computed
 };
 
 // The test for the table. ETableError for a table it cannot be done on: a single cell, a row
@@ -73,6 +113,10 @@ struct TTestResult {
 // length or with an expected count of 0, Fisher's test on anything but a 2×2 table of whole
 // counts or on margins whose tables spread too far (FisherWithinReach, fisher.h), sums beyond the
 // extended range.
-TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options);
+// Options.design other than Table goes to the test of that design (paired_test.h,
+// trend_test.h); Strata is RunStratifiedTest's (stratified_test.h). A simulation or a large
+// Fisher test reports to control and stops with ECancelled when it is cancelled.
+TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options,
+                         TWorkControl* control = nullptr);
 
 }  // namespace chi2

@@ -50,6 +50,17 @@ enum class TTableProblem {
     FisherShape,          // Fisher's test on anything but 2×2
     NotWhole,             // Fisher's test on a count that is not whole
     FisherTooLarge,
+    NotSquare,       // McNemar's or Bowker's test on a table that is not square
+    ExactShape,      // the exact McNemar test on anything but 2×2
+    NoDiscordant,    // McNemar's test with every pair of off-diagonal cells 0
+    TrendShape,      // the trend test on a table that is not 2×k
+    ScoreCount,      // scores of the wrong number
+    EqualScores,     // scores all equal: no trend to test
+    FewStrata,       // fewer than 2 tables for a stratified test
+    StrataShape,     // strata of different shapes
+    SmallStratum,    // a stratum of fewer than 2 observations
+    Singular,        // the stratified test's covariance matrix is singular
+    SimulateTooLarge,  // a simulation beyond its bound of work
 };
 
 // Whether the problem lies in the expected proportions, not in the table: its column is then
@@ -118,6 +129,10 @@ inline TCountTable ReadCountTable(std::string_view text, char separator) {
 
 // The table from a grid's cells (every row as long), without labels; its lines are the rows.
 TCountTable CountTableFromCells(const std::vector<std::vector<std::string>>& cells, char separator);
+
+// K tables separated by blank lines (a run of blank lines or comment-only lines ends a table),
+// each read by ReadCountTable's rules (its own header and labels); their lines are the text's.
+std::vector<TCountTable> ReadStrata(std::string_view text, const TTableFormat& format);
 
 // A list of expected proportions or counts, "1,2,3" or "1;2;3" or "1 2 3" (commas not where
 // they are the decimal separator): each a number ≥ 0.

@@ -24,6 +24,7 @@
 // series); R's fisher.test (the tolerance 1 + 10^-7).
 #pragma once
 
+#include "hypothesis.h"
 #include "probability.h"
 
 namespace chi2 {
@@ -43,5 +44,11 @@ bool FisherWithinReach(long double a, long double b, long double c, long double 
 // Whole counts ≥ 0 with a positive total and no margin 0 that would leave a single table
 // possible (which gives 1), within reach.
 TProbability FisherExactTwoSided(long double a, long double b, long double c, long double d);
+
+// One tail at odds ratio 1, the same tables taken: Less P(X ≤ a), Greater P(X ≥ a), each summed
+// directly (never as 1 − the other), with its logarithm far below the extended range;
+// TwoSided is FisherExactTwoSided.
+TProbability FisherExact(long double a, long double b, long double c, long double d,
+                         TAlternative alternative);
 
 }  // namespace chi2
