@@ -109,7 +109,8 @@ void CheckFinite(long double value, const char* what) {
 
 }  // namespace
 
-TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options) {
+TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options,
+                         TWorkControl* /*control*/) {
     TTestResult result;
     result.method = options.method;
     result.rows = table.rows;
