@@ -69,20 +69,28 @@ long double LogGamma(long double x) {
     return lgammal_r(x, &sign);  // lgammal would write the global signgam from every thread
 }
 
-// ln k!, from a table up to min(n, kTableReach).
+// ln k! and ln k, from tables up to min(n, kTableReach).
 class TLogFactorial {
 public:
-    explicit TLogFactorial(Count n) : table_(static_cast<std::size_t>(std::min(n, kTableReach)) + 1) {
-        for (std::size_t k = 0; k < table_.size(); ++k)
+    explicit TLogFactorial(Count n)
+        : table_(static_cast<std::size_t>(std::min(n, kTableReach)) + 1), logs_(table_.size()) {
+        for (std::size_t k = 0; k < table_.size(); ++k) {
             table_[k] = LogGamma(static_cast<long double>(k) + 1);
+            logs_[k] = std::log(static_cast<long double>(k));
+        }
     }
     long double operator()(Count k) const {
-        return static_cast<std::size_t>(k) < table_.size() ? table_[static_cast<std::size_t>(k)]
-                                                           : LogGamma(static_cast<long double>(k) + 1);
+        return static_cast<std::size_t>(k) < table_.size()
+                   ? table_[static_cast<std::size_t>(k)]
+                   : LogGamma(static_cast<long double>(k) + 1);
+    }
+    long double Log(Count k) const {
+        return static_cast<std::size_t>(k) < logs_.size() ? logs_[static_cast<std::size_t>(k)]
+                                                          : std::log(static_cast<long double>(k));
     }
 
 private:
-    std::vector<long double> table_;
+    std::vector<long double> table_, logs_;
 };
 
 // Stirling's remainder ln n! − (n + ½)·ln n + n − ½·ln 2π for n ≥ 1: below 16 from ln n!
@@ -91,8 +99,8 @@ long double StirlingError(Count n) {
     static const std::array<long double, 16> small = [] {
         std::array<long double, 16> values{};
         for (int k = 1; k < 16; ++k)
-            values[k] = LogGamma(k + 1.0L) - (k + 0.5L) * std::log(static_cast<long double>(k)) + k -
-                        kLn2Pi / 2;
+            values[k] = LogGamma(k + 1.0L) - (k + 0.5L) * std::log(static_cast<long double>(k)) +
+                        k - kLn2Pi / 2;
         return values;
     }();
     if (n < 16) return small[static_cast<std::size_t>(n)];
@@ -109,7 +117,7 @@ long double StirlingError(Count n) {
 }
 
 // The deviance x·ln(x/m) + m − x (x ≥ 0, m > 0), near x = m by its series in
-// v = (x − m)/(x + m), |v| < 1/19, without the cancellation of its terms.
+// v = (x − m)/(x + m), |v| < 1/10, without the cancellation of its terms.
 long double Deviance(long double x, long double m) {
     if (x == 0) return m;
     if (std::fabs(x - m) >= 0.1L * (x + m)) return x * std::log(x / m) + m - x;
@@ -144,6 +152,10 @@ long double LogHypergeometric(Count x, Count N, Count K, Count m, const TLogFact
     const long double q = static_cast<long double>(N - m) / static_cast<long double>(N);
     return LogBinomial(x, K, p, q) + LogBinomial(m - x, N - K, p, q) - LogBinomial(m, N, p, q);
 }
+
+// e^x for the mode's log probability, a few tens at most: the double exponential's relative
+// error, some 10^-16, is far below anything a simulation can see, and it is much quicker.
+long double Exp(long double x) { return std::exp(static_cast<double>(x)); }
 
 // A draw of a unimodal distribution on [low, high] by inversion from `start` (its mode, or
 // next to it): up(k) = P(k + 1)/P(k), down(k) = P(k − 1)/P(k). The probabilities are added
@@ -182,8 +194,11 @@ Count FromMode(TGenerator& random, Count low, Count high, Count start, long doub
 Count DrawHypergeometric(TGenerator& random, Count N, Count K, Count m, const TLogFactorial& lf) {
     const Count low = std::max<Count>(0, m + K - N), high = std::min(m, K);
     if (low == high) return low;
+    // ⌊(m + 1)·(K + 1)/(N + 2)⌋, in 64 bits where the product fits.
     const Count mode = std::clamp(
-        static_cast<Count>(static_cast<__int128>(m + 1) * (K + 1) / (N + 2)), low, high);
+        N < (Count{1} << 31) ? (m + 1) * (K + 1) / (N + 2)
+                             : static_cast<Count>(static_cast<__int128>(m + 1) * (K + 1) / (N + 2)),
+        low, high);
     const long double rest = static_cast<long double>(N - K - m);
     const long double successes = static_cast<long double>(K), draws = static_cast<long double>(m);
     auto up = [&](Count x) {
@@ -194,8 +209,7 @@ Count DrawHypergeometric(TGenerator& random, Count N, Count K, Count m, const TL
         const long double k = static_cast<long double>(x);
         return k * (rest + k) / ((successes - k + 1) * (draws - k + 1));
     };
-    return FromMode(random, low, high, mode, std::exp(LogHypergeometric(mode, N, K, m, lf)), up,
-                    down);
+    return FromMode(random, low, high, mode, Exp(LogHypergeometric(mode, N, K, m, lf)), up, down);
 }
 
 // Bin(n, p), q = 1 − p and odds = p/q given apart; q > 0.
@@ -211,13 +225,14 @@ Count DrawBinomial(TGenerator& random, Count n, long double p, long double q, lo
         const long double k = static_cast<long double>(x);
         return k / (size - k + 1) / odds;
     };
-    return FromMode(random, 0, n, mode, std::exp(LogBinomial(mode, n, p, q)), up, down);
+    return FromMode(random, 0, n, mode, Exp(LogBinomial(mode, n, p, q)), up, down);
 }
 
 // One table with these margins into `table` (row by row), Patefield's way; `left` holds the
 // columns' totals still to fill.
-void DrawTable(TGenerator& random, const std::vector<Count>& rows, const std::vector<Count>& columns,
-               Count n, const TLogFactorial& lf, std::vector<Count>& left, Count* table) {
+void DrawTable(TGenerator& random, const std::vector<Count>& rows,
+               const std::vector<Count>& columns, Count n, const TLogFactorial& lf,
+               std::vector<Count>& left, Count* table) {
     const std::size_t r = rows.size(), c = columns.size();
     left = columns;
     Count below = n;  // the rows from l on
@@ -238,34 +253,48 @@ void DrawTable(TGenerator& random, const std::vector<Count>& rows, const std::ve
     for (std::size_t m = 0; m < c; ++m) table[(r - 1) * c + m] = left[m];
 }
 
-// (1 + u)·ln(1 + u) − u for u ≥ −1, near u = 0 by Σ_{k≥2} (−u)^k/(k(k − 1)).
-long double XLogXMinus(long double u) {
-    if (u == 0) return 0;
-    if (u == -1) return 1;
-    if (std::fabs(u) >= 0.1L) return (1 + u) * std::log1p(u) - u;
-    long double power = u * u, sum = 0;
-    for (int k = 2; k < 100; ++k) {
-        const long double term = power / (static_cast<long double>(k) * (k - 1));
-        sum += (k % 2 == 0) ? term : -term;
-        if (std::fabs(term) < std::ldexp(std::fabs(sum), -70)) return sum;
-        power *= u;
+// A term of G/2, O·ln(O/E) − (O − E) ≥ 0, d = O − E given to its rounding: where |d| is
+// below a tenth of O + E by the deviance's series in v = d/(O + E), whose terms are all ≥ 0
+// and shrink by v² < 1/100 each; else from ln O (the table's) and ln E.
+long double LikelihoodTerm(long double o, long double e, long double d, long double log_o,
+                           long double log_e) {
+    if (o == 0) return e;
+    const long double both = o + e;
+    if (std::fabs(d) >= 0.1L * both) return o * (log_o - log_e) - d;
+    // 1/(2j + 1): v² < 1/100 makes the 13th term below 10^-26 of the first.
+    static constexpr long double kOdd[] = {1.0L / 3,  1.0L / 5,  1.0L / 7,  1.0L / 9,  1.0L / 11,
+                                           1.0L / 13, 1.0L / 15, 1.0L / 17, 1.0L / 19, 1.0L / 21,
+                                           1.0L / 23, 1.0L / 25, 1.0L / 27};
+    const long double v = d / both, v2 = v * v;
+    long double sum = d * v, term = 2 * o * v;
+    for (long double odd : kOdd) {
+        term *= v2;
+        const long double next = sum + term * odd;
+        if (next == sum) return sum;
+        sum = next;
     }
-    throw ENoConvergence("the series of (1 + u)·ln(1 + u) − u met no stopping rule");
+    throw ENoConvergence("the deviance's series met no stopping rule");
 }
 
 // The statistic of a table with the observed margins.
 class TIndependenceStatistic {
 public:
-    TIndependenceStatistic(const std::vector<Count>& rows, const std::vector<Count>& columns, Count n,
-                           TTestMethod method, const TLogFactorial& lf)
-        : method_(method), lf_(lf), n_(n), narrow_(n < (Count{1} << 32)) {
+    TIndependenceStatistic(const std::vector<Count>& rows, const std::vector<Count>& columns,
+                           Count n, TTestMethod method, const TLogFactorial& lf)
+        : method_(method),
+          lf_(lf),
+          n_(n),
+          n_long_(static_cast<long double>(n)),
+          narrow_(n < (Count{1} << 32)) {
         for (Count r : rows)
             for (Count c : columns) {
                 const __int128 rc = static_cast<__int128>(r) * c;
                 product_.push_back(rc);
                 rc_.push_back(static_cast<long double>(rc));
-                inverse_.push_back(1 / (static_cast<long double>(rc) * static_cast<long double>(n)));
+                inverse_.push_back(1 /
+                                   (static_cast<long double>(rc) * static_cast<long double>(n)));
                 expected_.push_back(static_cast<long double>(rc) / static_cast<long double>(n));
+                log_expected_.push_back(std::log(expected_.back()));
             }
     }
 
@@ -281,7 +310,9 @@ public:
             return sum;
         case TTestMethod::LikelihoodRatio:
             for (std::size_t i = 0; i < cells; ++i)
-                sum += expected_[i] * XLogXMinus(Deviation(i, table[i]) / rc_[i]);
+                sum += LikelihoodTerm(static_cast<long double>(table[i]), expected_[i],
+                                      Deviation(i, table[i]) / n_long_, lf_.Log(table[i]),
+                                      log_expected_[i]);
             return 2 * sum;
         case TTestMethod::Fisher:
             for (std::size_t i = 0; i < cells; ++i) sum += lf_(table[i]);
@@ -301,34 +332,38 @@ private:
     TTestMethod method_;
     const TLogFactorial& lf_;
     Count n_;
+    long double n_long_;
     bool narrow_;
-    std::vector<__int128> product_;                       // R·C
-    std::vector<long double> rc_, inverse_, expected_;  // R·C, 1/(R·C·n), R·C/n
+    std::vector<__int128> product_;                                    // R·C
+    std::vector<long double> rc_, inverse_, expected_, log_expected_;  // R·C, 1/(R·C·n), E, ln E
 };
 
 class TGoodnessStatistic {
 public:
     TGoodnessStatistic(const std::vector<long double>& weights, long double total, Count n,
-                       TTestMethod method)
-        : method_(method) {
+                       TTestMethod method, const TLogFactorial& lf)
+        : method_(method), lf_(lf) {
         for (long double w : weights) {
             expected_.push_back(static_cast<long double>(n) * (w / total));
             inverse_.push_back(1 / expected_.back());
+            log_expected_.push_back(std::log(expected_.back()));
         }
     }
     long double operator()(const Count* sample) const {
         long double sum = 0;
         for (std::size_t i = 0; i < expected_.size(); ++i) {
-            const long double d = static_cast<long double>(sample[i]) - expected_[i];
-            sum += method_ == TTestMethod::Pearson ? d * d * inverse_[i]
-                                                   : expected_[i] * XLogXMinus(d * inverse_[i]);
+            const long double o = static_cast<long double>(sample[i]), d = o - expected_[i];
+            sum += method_ == TTestMethod::Pearson
+                       ? d * d * inverse_[i]
+                       : LikelihoodTerm(o, expected_[i], d, lf_.Log(sample[i]), log_expected_[i]);
         }
         return method_ == TTestMethod::Pearson ? sum : 2 * sum;
     }
 
 private:
     TTestMethod method_;
-    std::vector<long double> expected_, inverse_;
+    const TLogFactorial& lf_;
+    std::vector<long double> expected_, inverse_, log_expected_;
 };
 
 // The replicates' blocks on the threads; make() gives each thread its replicate, a callable
@@ -421,11 +456,10 @@ std::vector<Count> WholeCounts(const TCountTable& table, Count& n) {
     for (std::size_t i = 0; i < table.counts.size(); ++i) {
         const long double count = table.counts[i];
         if (count != std::floor(count))
-            throw ETableError(TTableProblem::NotWhole,
-                              table.lines[i / static_cast<std::size_t>(table.columns)],
-                              table.first_column + static_cast<int>(i % table.columns),
-                              "a simulated p-value needs whole counts, not " +
-                                  FormatNumber(count, '.'));
+            throw ETableError(
+                TTableProblem::NotWhole, table.lines[i / static_cast<std::size_t>(table.columns)],
+                table.first_column + static_cast<int>(i % table.columns),
+                "a simulated p-value needs whole counts, not " + FormatNumber(count, '.'));
     }
     for (long double count : table.counts) {
         if (!(count <= static_cast<long double>(kLargestCount - n)))
@@ -437,6 +471,12 @@ std::vector<Count> WholeCounts(const TCountTable& table, Count& n) {
     if (n == 0)
         throw ETableError(TTableProblem::NoObservations, 0, 0, "no observations: every count is 0");
     return counts;
+}
+
+// A cell's part of the statistic, in units of a step of a draw (some 10 ns; measured in
+// bench/bench_table_tests.cpp).
+long double CellWork(TTestMethod statistic) {
+    return statistic == TTestMethod::LikelihoodRatio ? 16 : 4;
 }
 
 // The steps of inversion from the mode, about a standard deviation, and the cost of the mode's
@@ -489,12 +529,14 @@ TSimulated SimulateIndependence(const TCountTable& table, TTestMethod statistic,
     CheckReplicates(simulation.replicates);
     // A cell's work is its part of the statistic; a drawn one's, its draw, whose spread is
     // about that of the cell alone, R·C·(n − R)·(n − C)/(n²·(n − 1)).
-    long double work = 4.0L * static_cast<long double>(counts.size());
+    long double work = CellWork(statistic) * static_cast<long double>(counts.size());
     const long double size = static_cast<long double>(n);
     for (int r = 0; r + 1 < table.rows; ++r)
         for (int c = 0; c + 1 < table.columns; ++c) {
-            const long double R = static_cast<long double>(rows[r]), C = static_cast<long double>(columns[c]);
-            work += DrawWork(n > 1 ? R * C * (size - R) * (size - C) / (size * size * (size - 1)) : 0, n);
+            const long double R = static_cast<long double>(rows[r]),
+                              C = static_cast<long double>(columns[c]);
+            work += DrawWork(
+                n > 1 ? R * C * (size - R) * (size - C) / (size * size * (size - 1)) : 0, n);
         }
     CheckWork(work, simulation.replicates);
 
@@ -502,13 +544,14 @@ TSimulated SimulateIndependence(const TCountTable& table, TTestMethod statistic,
     const TIndependenceStatistic measure(rows, columns, n, statistic, lf);
     const long double observed = measure(counts.data());
     const long double threshold = observed - observed * kTolerance;
-    const std::uint64_t at_least = CountAtLeast(simulation.replicates, simulation.seed, control, [&] {
-        return [&, left = std::vector<Count>(), drawn = std::vector<Count>(counts.size())](
-                   TGenerator& random) mutable {
-            DrawTable(random, rows, columns, n, lf, left, drawn.data());
-            return measure(drawn.data()) >= threshold;
-        };
-    });
+    const std::uint64_t at_least =
+        CountAtLeast(simulation.replicates, simulation.seed, control, [&] {
+            return [&, left = std::vector<Count>(),
+                    drawn = std::vector<Count>(counts.size())](TGenerator& random) mutable {
+                DrawTable(random, rows, columns, n, lf, left, drawn.data());
+                return measure(drawn.data()) >= threshold;
+            };
+        });
     return Result(at_least, simulation);
 }
 
@@ -549,7 +592,7 @@ TSimulated SimulateGoodnessOfFit(const TCountTable& table, const std::vector<lon
         long double p, q, odds;
     };
     std::vector<TCategory> category(k);
-    long double work = 4.0L * static_cast<long double>(k);
+    long double work = CellWork(statistic) * static_cast<long double>(k);
     for (std::size_t i = 0; i + 1 < k; ++i) {
         category[i] = {w[i] / after[i], after[i + 1] / after[i], w[i] / after[i + 1]};
         const long double share = w[i] / after[0];
@@ -557,20 +600,23 @@ TSimulated SimulateGoodnessOfFit(const TCountTable& table, const std::vector<lon
     }
     CheckWork(work, simulation.replicates);
 
-    const TGoodnessStatistic measure(w, after[0], n, statistic);
+    const TLogFactorial lf(statistic == TTestMethod::LikelihoodRatio ? n : 0);
+    const TGoodnessStatistic measure(w, after[0], n, statistic, lf);
     const long double observed = measure(counts.data());
     const long double threshold = observed - observed * kTolerance;
-    const std::uint64_t at_least = CountAtLeast(simulation.replicates, simulation.seed, control, [&] {
-        return [&, drawn = std::vector<Count>(k)](TGenerator& random) mutable {
-            Count left = n;
-            for (std::size_t i = 0; i + 1 < k; ++i) {
-                drawn[i] = DrawBinomial(random, left, category[i].p, category[i].q, category[i].odds);
-                left -= drawn[i];
-            }
-            drawn[k - 1] = left;
-            return measure(drawn.data()) >= threshold;
-        };
-    });
+    const std::uint64_t at_least =
+        CountAtLeast(simulation.replicates, simulation.seed, control, [&] {
+            return [&, drawn = std::vector<Count>(k)](TGenerator& random) mutable {
+                Count left = n;
+                for (std::size_t i = 0; i + 1 < k; ++i) {
+                    drawn[i] =
+                        DrawBinomial(random, left, category[i].p, category[i].q, category[i].odds);
+                    left -= drawn[i];
+                }
+                drawn[k - 1] = left;
+                return measure(drawn.data()) >= threshold;
+            };
+        });
     return Result(at_least, simulation);
 }
 

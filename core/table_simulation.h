@@ -29,13 +29,14 @@
 // near 10^-18 for any n. Should the rounded probabilities fall short of the uniform, a new one
 // scaled by their sum is drawn (as AS 159 does).
 //   The statistics, computed alike for the observed and every drawn table: Pearson's from the
-// exact deviations D = O·n − R·C, X² = Σ D²/(R·C·n); G = 2·Σ E·((1 + u)·ln(1 + u) − u) with
-// u = D/(R·C), every term ≥ 0; Fisher's from Σ ln O! (a larger sum, a smaller probability).
+// exact deviations D = O·n − R·C, X² = Σ D²/(R·C·n); G = 2·Σ (O·ln(O/E) − (O − E)), every
+// term ≥ 0, with O − E = D/n and, where it is below a tenth of O + E, by the deviance's series
+// (as R's bd0); Fisher's from Σ ln O! (a larger sum, a smaller probability).
 // So ties are ties to far within the tolerance of 2^-46.
 //   Generator: xoshiro256** (Blackman and Vigna, 2018), block i's seeded by SplitMix64 from
 // (seed, i); blocks of 1024 replicates. Counts whole, n ≤ 2^53; the replicates 1 to
 // kLargestReplicates; the work, about B·(cells + the draws' standard deviations), at most
-// kLargestSimulationWork (a minute or so on one core): ETableError SimulateTooLarge beyond.
+// kLargestSimulationWork: ETableError SimulateTooLarge beyond.
 //
 // References: W. M. Patefield (1981), "Algorithm AS 159: An efficient method of generating
 // random r×c tables with given row and column totals", Appl. Stat. 30, 91–97; A. C. A. Hope
@@ -55,7 +56,8 @@ namespace chi2 {
 // The largest number of replicates taken.
 inline constexpr std::uint64_t kLargestReplicates = 1000000000;
 // The largest work a simulation takes, in units of a cell of a table or a step of a draw.
-inline constexpr long double kLargestSimulationWork = 0x1p33L;
+// Some 10 ns each: a minute or so on one core.
+inline constexpr long double kLargestSimulationWork = 6e9L;
 
 struct TSimulated {
     long double p = 0;

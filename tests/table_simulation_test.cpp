@@ -114,7 +114,8 @@ long double ExactGoodnessP(const std::vector<int>& observed, const std::vector<l
         for (std::size_t i = 0; i < x.size(); ++i) {
             const long double e = n * w[i] / sum;
             if (method == TTestMethod::Pearson) s += (x[i] - e) * (x[i] - e) / e;
-            if (method == TTestMethod::LikelihoodRatio && x[i] > 0) s += 2 * x[i] * std::log(x[i] / e);
+            if (method == TTestMethod::LikelihoodRatio && x[i] > 0)
+                s += 2 * x[i] * std::log(x[i] / e);
         }
         return s;
     };
@@ -142,7 +143,9 @@ long double ExactGoodnessP(const std::vector<int>& observed, const std::vector<l
 }
 
 const char* Name(TTestMethod method) {
-    return method == TTestMethod::Pearson ? "Pearson" : method == TTestMethod::Fisher ? "Fisher" : "G";
+    return method == TTestMethod::Pearson  ? "Pearson"
+           : method == TTestMethod::Fisher ? "Fisher"
+                                           : "G";
 }
 
 TEST(TableSimulation, SameSeedSameDrawsWithAnyThreads) {
@@ -150,7 +153,8 @@ TEST(TableSimulation, SameSeedSameDrawsWithAnyThreads) {
     const std::uint64_t replicates = 3 * 1024 + 17;
     const chi2::TCountTable table = chi2::ReadCountTable("3 1 4 0\n2 5 1 3\n1 2 2 6\n", '.');
     const chi2::TCountTable row = chi2::ReadCountTable("9 3 5 7 1\n", '.');
-    for (TTestMethod method : {TTestMethod::Pearson, TTestMethod::LikelihoodRatio, TTestMethod::Fisher}) {
+    for (TTestMethod method :
+         {TTestMethod::Pearson, TTestMethod::LikelihoodRatio, TTestMethod::Fisher}) {
         std::vector<std::uint64_t> counts;
         for (unsigned threads : {1u, 2u, 8u}) {
             chi2::TWorkControl control;
@@ -185,7 +189,8 @@ TEST(TableSimulation, AnotherSeedAnotherDraw) {
         differ += chi2::SimulateIndependence(table, TTestMethod::Pearson, Simulation(5000, seed))
                       .at_least != first;
     EXPECT_GE(differ, 2);
-    EXPECT_NE(chi2::RandomTable({30, 40, 50}, {60, 60}, 0), chi2::RandomTable({30, 40, 50}, {60, 60}, 1));
+    EXPECT_NE(chi2::RandomTable({30, 40, 50}, {60, 60}, 0),
+              chi2::RandomTable({30, 40, 50}, {60, 60}, 1));
     EXPECT_NE(chi2::RandomTable({30, 40, 50}, {60, 60}, 0, 0),
               chi2::RandomTable({30, 40, 50}, {60, 60}, 0, 1));
 }
@@ -195,12 +200,12 @@ TEST(TableSimulation, DrawnTablesKeepTheMargins) {
         std::vector<std::uint64_t> rows, columns;
     };
     const TMargins cases[] = {
-        {{5, 0, 7}, {3, 9}},                           // a row of zeros
-        {{12}, {2, 4, 6}},                             // one row: the observed table alone
-        {{4, 4, 4}, {12}},                             // one column
-        {{1, 1, 1, 1}, {1, 1, 1, 1}},                  // permutations
-        {{100, 250, 30, 620}, {400, 1, 599}},          // from the table of ln k!
-        {{3000000, 1000000, 1}, {2000000, 2000001}},   // Loader's form
+        {{5, 0, 7}, {3, 9}},                                // a row of zeros
+        {{12}, {2, 4, 6}},                                  // one row: the observed table alone
+        {{4, 4, 4}, {12}},                                  // one column
+        {{1, 1, 1, 1}, {1, 1, 1, 1}},                       // permutations
+        {{100, 250, 30, 620}, {400, 1, 599}},               // from the table of ln k!
+        {{3000000, 1000000, 1}, {2000000, 2000001}},        // Loader's form
         {{1ULL << 52, 1ULL << 52}, {(1ULL << 53) - 5, 5}},  // 2^53 observations
     };
     for (const TMargins& m : cases)
@@ -209,7 +214,8 @@ TEST(TableSimulation, DrawnTablesKeepTheMargins) {
             ASSERT_EQ(t.size(), m.rows.size() * m.columns.size());
             for (std::size_t i = 0; i < m.rows.size(); ++i) {
                 std::uint64_t sum = 0;
-                for (std::size_t j = 0; j < m.columns.size(); ++j) sum += t[i * m.columns.size() + j];
+                for (std::size_t j = 0; j < m.columns.size(); ++j)
+                    sum += t[i * m.columns.size() + j];
                 EXPECT_EQ(sum, m.rows[i]) << "row " << i << " seed " << seed;
             }
             for (std::size_t j = 0; j < m.columns.size(); ++j) {
@@ -254,7 +260,8 @@ TEST(TableSimulation, MeanPMatchesTheExactConditionalP) {
                 [&](std::uint64_t seed) {
                     return chi2::SimulateIndependence(table, method, Simulation(replicates, seed));
                 },
-                replicates, std::string(Name(method)) + " " + std::to_string(grid.size()) + " rows");
+                replicates,
+                std::string(Name(method)) + " " + std::to_string(grid.size()) + " rows");
         }
     }
 }
@@ -360,8 +367,9 @@ TEST(TableSimulation, Refusals) {
     const chi2::TCountTable whole = chi2::ReadCountTable("4 2 1\n", '.');
     for (const std::vector<long double>& weights :
          {std::vector<long double>{1, 2}, std::vector<long double>{1, 0, 1}}) {
-        EXPECT_THROW(chi2::SimulateGoodnessOfFit(whole, weights, TTestMethod::Pearson, Simulation(100, 1)),
-                     chi2::ETableError);
+        EXPECT_THROW(
+            chi2::SimulateGoodnessOfFit(whole, weights, TTestMethod::Pearson, Simulation(100, 1)),
+            chi2::ETableError);
     }
 }
 
@@ -372,9 +380,11 @@ TEST(TableSimulation, CancelledBeforehandThrows) {
         chi2::TWorkControl control;
         control.threads = threads;
         control.Cancel();
-        EXPECT_THROW(chi2::SimulateIndependence(table, TTestMethod::Fisher, Simulation(100000, 1), &control),
-                     chi2::ECancelled);
-        EXPECT_THROW(chi2::SimulateGoodnessOfFit(row, {}, TTestMethod::Pearson, Simulation(100000, 1), &control),
+        EXPECT_THROW(
+            chi2::SimulateIndependence(table, TTestMethod::Fisher, Simulation(100000, 1), &control),
+            chi2::ECancelled);
+        EXPECT_THROW(chi2::SimulateGoodnessOfFit(row, {}, TTestMethod::Pearson,
+                                                 Simulation(100000, 1), &control),
                      chi2::ECancelled);
         EXPECT_EQ(control.done.load(), 0u);
     }
