@@ -25,9 +25,9 @@
 // bits; the steps are about the draw's standard deviation. The mode's probability is
 // exp(ln a! + … − ln b! − …) from a table of ln k! in extended precision (lgammal) where
 // n ≤ 2^16, and beyond in Loader's saddle-point form (Stirling's remainder and the deviance
-// bd0, as R's dbinom and dhyper), whose terms are small near the mode: its relative error stays
-// near 10^-18 for any n. Should the rounded probabilities fall short of the uniform, a new one
-// scaled by their sum is drawn (as AS 159 does).
+// bd0, as R's dbinom and dhyper), whose terms are small near the mode; its exponential in
+// double precision: a relative error near 10^-16 for any n. Should the rounded probabilities
+// fall short of the uniform, a new one scaled by their sum is drawn (as AS 159 does).
 //   The statistics, computed alike for the observed and every drawn table: Pearson's from the
 // exact deviations D = O·n − R·C, X² = Σ D²/(R·C·n); G = 2·Σ (O·ln(O/E) − (O − E)), every
 // term ≥ 0, with O − E = D/n and, where it is below a tenth of O + E, by the deviance's series
