@@ -108,7 +108,8 @@ void CheckAnswer(const chi2::TCountTable& table, const chi2::TTestOptions& optio
             const long double a = table.At(0, 0), b = table.At(0, 1), c = table.At(1, 0),
                               d = table.At(1, 1);
             const long double less = chi2::FisherExact(a, b, c, d, chi2::TAlternative::Less).value;
-            const long double more = chi2::FisherExact(a, b, c, d, chi2::TAlternative::Greater).value;
+            const long double more =
+                chi2::FisherExact(a, b, c, d, chi2::TAlternative::Greater).value;
             if (Total(table) < 1e5L && std::fabs(less + more - 1 - observed) > 1e-9L)
                 Fail("Fisher's one-sided tails do not add up to 1 and the observed table's");
         }
