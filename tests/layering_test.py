@@ -45,7 +45,7 @@ ENGINE_LAYERS = [
     ["closed_form_quantiles"],
     ["bounded_tails"],
     ["bounded_quantiles"],
-    ["scientific", "fisher", "expansion", "probability_arithmetic"],
+    ["scientific", "fisher", "binomial", "expansion", "probability_arithmetic"],
 ]
 LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}
 # The public headers detail/ may use: types and settings, no operation.
