@@ -255,13 +255,16 @@ TCountTable ReadUtf8Table(std::string_view text, const TTableFormat& format, int
     auto converts = [separator](const std::string& text) { return IsNumber(text, separator); };
     std::vector<TRowShape> rows;
     std::vector<TCell> first;
-    ForEachLine(text, [&](std::string_view line, int number) {
-        std::vector<TCell> cells = SplitLine(line, number, format);
-        if (cells.empty()) return;
-        rows.push_back({number, static_cast<int>(cells.size()), cells.front().text,
-                        converts(cells.front().text)});
-        if (rows.size() == 1) first = std::move(cells);
-    }, first_line);
+    ForEachLine(
+        text,
+        [&](std::string_view line, int number) {
+            std::vector<TCell> cells = SplitLine(line, number, format);
+            if (cells.empty()) return;
+            rows.push_back({number, static_cast<int>(cells.size()), cells.front().text,
+                            converts(cells.front().text)});
+            if (rows.size() == 1) first = std::move(cells);
+        },
+        first_line);
     if (rows.empty())
         throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
 
@@ -328,29 +331,32 @@ TCountTable ReadUtf8Table(std::string_view text, const TTableFormat& format, int
     bool noted_comma = false;
     rows.clear();
     rows.shrink_to_fit();
-    ForEachLine(text, [&](std::string_view line, int number) {
-        if (number < first_data_line) return;
-        bool hard_line = false;
-        const std::vector<TCell> cells = SplitLine(line, number, format, &hard_line);
-        if (cells.empty()) return;
-        const int count = static_cast<int>(cells.size());
-        if (count != wanted)
-            throw ETableError(
-                TTableProblem::Ragged, number, count < wanted ? count + 1 : wanted + 1,
-                "ragged rows: " + std::to_string(count) + (count == 1 ? " cell" : " cells") +
-                    " where line " + std::to_string(first_data_line) + " has " +
-                    std::to_string(wanted));
-        for (int c = labels ? 1 : 0; c < count; ++c) {
-            table.counts.push_back(Count(cells[c], number, separator));
-            // A comma that no other separator stands beside may have been meant as one.
-            if (!noted_comma && separator == ',' && !hard_line &&
-                format.delimiter == TDelimiter::Guess &&
-                cells[c].text.find(',') != std::string::npos) {
-                table.notes.push_back({TReadingNote::DecimalComma, number, cells[c].text});
-                noted_comma = true;
+    ForEachLine(
+        text,
+        [&](std::string_view line, int number) {
+            if (number < first_data_line) return;
+            bool hard_line = false;
+            const std::vector<TCell> cells = SplitLine(line, number, format, &hard_line);
+            if (cells.empty()) return;
+            const int count = static_cast<int>(cells.size());
+            if (count != wanted)
+                throw ETableError(
+                    TTableProblem::Ragged, number, count < wanted ? count + 1 : wanted + 1,
+                    "ragged rows: " + std::to_string(count) + (count == 1 ? " cell" : " cells") +
+                        " where line " + std::to_string(first_data_line) + " has " +
+                        std::to_string(wanted));
+            for (int c = labels ? 1 : 0; c < count; ++c) {
+                table.counts.push_back(Count(cells[c], number, separator));
+                // A comma that no other separator stands beside may have been meant as one.
+                if (!noted_comma && separator == ',' && !hard_line &&
+                    format.delimiter == TDelimiter::Guess &&
+                    cells[c].text.find(',') != std::string::npos) {
+                    table.notes.push_back({TReadingNote::DecimalComma, number, cells[c].text});
+                    noted_comma = true;
+                }
             }
-        }
-    }, first_line);
+        },
+        first_line);
     return table;
 }
 
@@ -371,8 +377,8 @@ std::vector<TCountTable> ReadStrata(std::string_view input, const TTableFormat& 
     std::size_t start = 0, end = 0;
     int first_line = 0;
     auto finish = [&] {
-        if (first_line > 0) strata.push_back(ReadUtf8Table(text.substr(start, end - start), format,
-                                                           first_line));
+        if (first_line > 0)
+            strata.push_back(ReadUtf8Table(text.substr(start, end - start), format, first_line));
         first_line = 0;
     };
     ForEachLine(text, [&](std::string_view line, int number) {

@@ -67,9 +67,9 @@ TTestResult RunMcNemarTest(const TCountTable& table, const TTestOptions& options
         const long double b = table.At(0, 1), c = table.At(1, 0);
         for (long double v : {b, c})
             if (v != std::floor(v))
-                throw ETableError(TTableProblem::NotWhole, 0, 0,
-                                  "the exact McNemar test needs whole counts, not " +
-                                      FormatNumber(v, '.'));
+                throw ETableError(
+                    TTableProblem::NotWhole, 0, 0,
+                    "the exact McNemar test needs whole counts, not " + FormatNumber(v, '.'));
         if (!BinomialWithinReach(std::fmin(b, c), b + c))
             throw ETableError(TTableProblem::ExactTooLarge, 0, 0,
                               "the exact McNemar test would take too long: too many discordant "

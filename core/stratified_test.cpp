@@ -73,10 +73,10 @@ void TwoByTwo(const std::vector<TCountTable>& strata, const TTestOptions& option
     result.statistic = shrunk * shrunk / variance;
     result.df = 1;
     result.alternative = options.alternative;
-    result.p = options.alternative == TAlternative::TwoSided
-                   ? ChiSquareUpperTail(result.statistic, 1)
-                   : NormalTail(result.statistic, delta < 0,
-                                options.alternative == TAlternative::Less);
+    result.p =
+        options.alternative == TAlternative::TwoSided
+            ? ChiSquareUpperTail(result.statistic, 1)
+            : NormalTail(result.statistic, delta < 0, options.alternative == TAlternative::Less);
 
     // The common odds ratio Σ a·d/t / Σ b·c/t; the variance of its log by Robins, Breslow and
     // Greenland.
@@ -107,8 +107,7 @@ void TwoByTwo(const std::vector<TCountTable>& strata, const TTestOptions& option
         ratio.lower = 0;
         ratio.upper = kInf;
         result.notes.push_back(std::string("the common odds ratio is ") +
-                               (off > 0 ? "0" : "infinite") +
-                               ": its interval has no bounds");
+                               (off > 0 ? "0" : "infinite") + ": its interval has no bounds");
     }
 }
 
@@ -178,12 +177,11 @@ void Generalized(const std::vector<TCountTable>& strata, TTestResult& result) {
 
 }  // namespace
 
-TTestResult RunStratifiedTest(const std::vector<TCountTable>& strata,
-                              const TTestOptions& options) {
+TTestResult RunStratifiedTest(const std::vector<TCountTable>& strata, const TTestOptions& options) {
     if (strata.size() < 2)
-        throw ETableError(TTableProblem::FewStrata, 0, 0,
-                          "a stratified test needs at least 2 tables, not " +
-                              std::to_string(strata.size()));
+        throw ETableError(
+            TTableProblem::FewStrata, 0, 0,
+            "a stratified test needs at least 2 tables, not " + std::to_string(strata.size()));
     const TCountTable& first = strata.front();
     if (first.rows < 2 || first.columns < 2)
         throw ETableError(TTableProblem::StrataShape, FirstLine(first), 0,
@@ -199,9 +197,9 @@ TTestResult RunStratifiedTest(const std::vector<TCountTable>& strata,
         for (long double count : s.counts) t += count;
         CheckFinite(t, "the counts add up");
         if (t < 2)
-            throw ETableError(TTableProblem::SmallStratum, FirstLine(s), 0,
-                              "stratum " + std::to_string(k + 1) +
-                                  " has fewer than 2 observations");
+            throw ETableError(
+                TTableProblem::SmallStratum, FirstLine(s), 0,
+                "stratum " + std::to_string(k + 1) + " has fewer than 2 observations");
         n += t;
     }
     CheckFinite(n, "the counts add up");

@@ -19,9 +19,9 @@ TTestResult RunTrendTest(const TCountTable& table, const TTestOptions& options) 
     if (scores.empty())
         for (int j = 0; j < k; ++j) scores.push_back(j + 1);
     if (static_cast<int>(scores.size()) != k)
-        throw ETableError(TTableProblem::ScoreCount, 0, 0,
-                          std::to_string(scores.size()) + " scores for " + std::to_string(k) +
-                              " columns");
+        throw ETableError(
+            TTableProblem::ScoreCount, 0, 0,
+            std::to_string(scores.size()) + " scores for " + std::to_string(k) + " columns");
     for (long double s : scores)
         if (!std::isfinite(s))
             throw ETableError(TTableProblem::ScoreCount, 0, 0, "a score that is not a number");
