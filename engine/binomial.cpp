@@ -37,7 +37,9 @@ long double Steps(long double k, long double n) {
 TPair LogLowerTail(long double k, long double n) {
     const TPair log_start = LogTerm(n, k);
     const long double start = log_start.hi + log_start.lo;
-    long double term = 1, sum = 1;
+    // The terms fall, so each is below the sum: its rounding error is carried in `carry`
+    // (Fast2Sum), which keeps a sum of millions of terms to its last bits.
+    long double term = 1, sum = 1, carry = 0;
     int steps = 0;
     for (long double j = k; j > 0; --j) {
         term *= j / (n - j + 1);
@@ -46,10 +48,12 @@ TPair LogLowerTail(long double k, long double n) {
             const TPair log_j = LogTerm(n, j - 1);
             term = std::exp((log_j.hi - start) + (log_j.lo - log_start.lo));
         }
-        sum += term;
-        if (term < std::ldexp(sum, -70)) break;
+        const long double t = sum + term;
+        carry += term - (t - sum);
+        sum = t;
+        if (term < sum * 0x1p-70L) break;
     }
-    return log_start + detail::LogPair(sum);
+    return log_start + detail::LogPair(detail::QuickTwoSum(sum, carry));
 }
 
 TProbability FromLog(const TPair& log_p) {

@@ -56,6 +56,14 @@ for (t in list(list("performance", Performance), list("small-discordant", small)
   line("mcnemar", paste0(t[[1]], "-exact"), "exact=1", tab(m), b, 0,
        binom.test(b, b + c)$p.value)
 }
+# Millions of terms: binom.test would list every outcome; at 1/2 its p-value is twice pbinom's
+# smaller tail.
+for (t in list(list("large-near-even", matrix(c(0, 500010000, 499990000, 0), 2)),
+               list("large-uneven", matrix(c(0, 1001000000, 1000000000, 0), 2)))) {
+  m <- t[[2]]; b <- m[1, 2]; c <- m[2, 1]
+  line("mcnemar", paste0(t[[1]], "-exact"), "exact=1", tab(m), b, 0,
+       min(1, 2 * pbinom(min(b, c), b + c, 0.5)))
+}
 
 # prop.trend.test's own example: smokers among lung cancer patients by age group.
 smokers <- c(83, 90, 129, 70); patients <- c(86, 93, 136, 82)
@@ -147,6 +155,21 @@ def exact_mcnemar(b, c):
     n, low = b + c, min(b, c)
     tail = Fraction(sum(math.comb(n, j) for j in range(low + 1)), 2 ** n)
     return min(Fraction(1), 2 * tail)
+
+
+def large_two_sided(b, c):
+    """2 P(X <= min(b, c)), X ~ Binomial(b + c, 1/2), for b + c too large for exact sums."""
+    n, k = b + c, min(b, c)
+    log_last = (mpmath.loggamma(n + 1) - mpmath.loggamma(k + 1) - mpmath.loggamma(n - k + 1)
+                - n * mpmath.log(2))
+    term, total, j = mpmath.mpf(1), mpmath.mpf(1), k
+    while j > 0:
+        term *= mpmath.mpf(j) / (n - j + 1)
+        total += term
+        j -= 1
+        if term < total * mpmath.mpf(10) ** -40:
+            break
+    return 2 * mpmath.exp(log_last) * total
 
 
 def trend_statistic(rows, scores):
@@ -245,6 +268,12 @@ def main():
         pm = mpmath.mpf(p.numerator) / p.denominator
         out.write(tail_line("mcnemar", name, "exact=1", table_text([[7, b], [c, 9]]), str(b), "0",
                             pm) + "\n")
+    # Millions of discordant pairs, beyond exact integers' reach: the sum by the ratios of
+    # neighbours in 60-digit arithmetic from the last term's exact log-gamma.
+    for name, b, c in [("large-near-even-mpmath", 499990000, 500010000),
+                       ("large-uneven-mpmath", 1000000000, 1001000000)]:
+        out.write(tail_line("mcnemar", name, "exact=1", table_text([[0, b], [c, 0]]), str(b),
+                            "0", large_two_sided(b, c)) + "\n")
     trend_rows = [[10, 400, 800, 1200], [1190, 800, 400, 0]]
     out.write(chi_square_line("trend", "trend-tiny", "", table_text(trend_rows),
                               trend_statistic(trend_rows, [1, 2, 3, 4]), 1) + "\n")

@@ -8,7 +8,9 @@
 // logarithm, ln C(n, k) − n·ln 2, with ln C from ln Γ in pairs of extended numbers (as Fisher's
 // test, fisher.h), and formed afresh from it every 256 terms so that the rounding of the ratios
 // does not pile up. For k ≥ n/2 the tail is 1 − P(X ≤ n − k − 1) (the distribution is
-// symmetric), in pairs. The result keeps its logarithm, also far below the extended range.
+// symmetric), in pairs. The terms are summed with their rounding errors carried, so that a
+// tail of millions of them keeps its digits. The result keeps its logarithm, also far below
+// the extended range.
 //
 // Work: the terms fall by the factor k/(n − k) and faster, so a tail needs some
 // min(25·n/(n − 2k), 5·√n) of them; BinomialWithinReach bounds that at kBinomialLargestSteps.
@@ -21,7 +23,7 @@
 
 namespace chi2 {
 
-// The most terms a tail may take: some 10 ms.
+// The most terms a tail may take: some 70 ms.
 inline constexpr long double kBinomialLargestSteps = 0x1p22L;
 
 // Whether BinomialHalfTail takes k and n: whole, 0 ≤ k, n ≤ 2^62 (every j on the way a whole
