@@ -61,6 +61,7 @@ enum class TTableProblem {
     SmallStratum,      // a stratum of fewer than 2 observations
     Singular,          // the stratified test's covariance matrix is singular
     SimulateTooLarge,  // a simulation beyond its bound of work
+    ExactTooLarge,     // the exact McNemar test beyond its bound of work (binomial.h)
 };
 
 // Whether the problem lies in the expected proportions, not in the table: its column is then

@@ -38,14 +38,15 @@ ENGINE_LAYERS = [
     ["detail/tail_integrals"],
     ["integration_check_tails", "detail/quantile_start"],
     ["integration_check_quantiles"],
-    ["detail/extended_pair", "probability"],
+    ["detail/extended_pair", "probability", "hypothesis"],
     ["detail/gamma_ratio"],
     ["detail/tail_logs", "detail/bounded"],
     ["closed_form_tails"],
     ["closed_form_quantiles"],
     ["bounded_tails"],
     ["bounded_quantiles"],
-    ["scientific", "fisher", "expansion", "probability_arithmetic"],
+    ["scientific", "fisher", "fisher_table", "fisher_odds_ratio", "binomial", "expansion",
+     "probability_arithmetic"],
 ]
 LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}
 # The public headers detail/ may use: types and settings, no operation.
