@@ -14,7 +14,7 @@ namespace chi2 {
 
 // Measured: some 1 s of work on a 2 GHz Xeon core (bench/bench_table_tests.cpp,
 // TableTest/fisher_rxc_refusal).
-const std::uint64_t kFisherTableWorkLimit = 60000000;
+const std::uint64_t kFisherTableWorkLimit = 3000000;
 
 namespace {
 
