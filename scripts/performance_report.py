@@ -135,7 +135,7 @@ def table_peers_section(runs, peers_path, say):
     say("Fisher's test of an r×c table (`FisherExactTable`), the median of Google Benchmark's "
         "runs, beside R's `fisher.test` on the same tables in the same run (`bench/peers/"
         "table_tests.R`, median of 5; R's default workspace = 200000, and 2·10^8; \"refused\": "
-        "R stops with its workspace error). The refusal: a strongly associated 5×5 table of n = 95 "
+        "R stops with its workspace error). The refusal: a strongly associated 5×5 table of n = 97 "
         "whose work passes the bound, the time to say so.")
     say("")
     rows = []
