@@ -35,6 +35,8 @@ TABLES = [
     ("small_3x4", 3, 4, [1, 0, 2, 5, 3, 1, 0, 2, 0, 4, 3, 1]),
     ("ties_3x3", 3, 3, [2, 1, 1, 1, 2, 1, 1, 1, 2]),
     ("sparse_4x3", 4, 3, [5, 0, 0, 0, 4, 1, 0, 1, 3, 2, 0, 6]),
+    # p = 2.9e-328, below the double range
+    ("deep_2x3", 2, 3, [500, 0, 0, 0, 300, 300]),
 ]
 
 # 2×2 tables (a, b, c, d row by row) for the tails and the odds ratio.

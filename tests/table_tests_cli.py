@@ -198,6 +198,14 @@ class Cells(unittest.TestCase):
         self.assertIn("sample odds ratio: 9\n", text)
         text = run(["--test", "--fisher", "--alternative", "greater"], "3 1\n1 3\n").stdout.decode()
         self.assertIn(" to inf\n", text)
+        # Where the tables spread far, the conditional estimate, which would take minutes, is
+        # left out with a note; the p-value is still exact.
+        out = run(["--test", "--json", "--fisher"], "240000000000 240000000000\n"
+                  "240000000000 240000000000\n", timeout=10)
+        got = json.loads(out.stdout)
+        self.assertNotIn("odds_ratio", got)
+        self.assertEqual(got["p_value"], 1)
+        self.assertIn("conditional maximum-likelihood odds ratio is left out", got["notes"][0])
         text = run(["--test"], "4 0\n1 3\n").stdout.decode()
         self.assertIn("note: the sample odds ratio and relative risk have 0.5 added to every cell", text)
 
