@@ -231,6 +231,14 @@ class BadRequests(unittest.TestCase):
                 self.assertTrue(message.startswith("chi2calc-cli: ") and message.endswith("\n"))
                 self.assertIn(words, message)
 
+    def test_strata_beyond_their_bound(self):
+        # Two 60×60 tables: the covariance of 3481 cells would take half a minute to factor.
+        stratum = "\n".join(" ".join(str(1 + (i * j) % 9) for j in range(60)) for i in range(60))
+        out = run(["--test", "--strata"], stratum + "\n\n" + stratum + "\n", timeout=10)
+        self.assertEqual(out.returncode, 1)
+        self.assertEqual(out.stderr.decode(), "chi2calc-cli: the generalized test of tables this "
+                         "large would take too long: 3481 cells of (rows - 1)(columns - 1)\n")
+
     def test_fisher_beyond_its_bound(self):
         rows = ["%d %d %d %d %d %d %d" % tuple(40 + 3 * ((i * 7 + j * 5) % 11) for j in range(7))
                 for i in range(7)]
