@@ -102,7 +102,7 @@ long double Relative(long double got, long double want) {
 
 TEST(FisherTable, AgreesWithExactSumsAndWithR) {
     const auto lines = ReferenceLines("table");
-    ASSERT_GE(lines.size(), 5u);
+    ASSERT_GE(lines.size(), 8u);
     for (const auto& f : lines) {
         const chi2::TProbability p =
             chi2::FisherExactTable(Counts(f[4]), std::stoi(f[2]), std::stoi(f[3]));
