@@ -28,6 +28,8 @@ import tempfile
 import time
 import unittest
 
+from reference_rows import reference_rows
+
 decimal.getcontext().prec = 60
 sys.set_int_max_str_digits(0)  # counts of up to 4933 digits
 D = decimal.Decimal
@@ -41,14 +43,9 @@ def run(args, text="", env=None, stdin=None):
                           capture_output=True, env=env, timeout=60)
 
 
-def reference_rows():
-    with open(REFERENCE, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            cells = line.rstrip("\n").split("\t")
-            yield dict(zip(["name", "method", "table", "expected", "df", "r_stat", "r_p",
-                            "hp_stat", "hp_p", "source"], cells))
+def file_rows():
+    return reference_rows(REFERENCE, ["name", "method", "table", "expected",
+                                      "df", "r_stat", "r_p", "hp_stat", "hp_p", "source"])
 
 
 def relative(got, want):
@@ -58,7 +55,7 @@ def relative(got, want):
 
 class Reference(unittest.TestCase):
     def test_reference_tables(self):
-        rows = list(reference_rows())
+        rows = list(file_rows())
         self.assertGreater(len(rows), 20)
         for row in rows:
             with self.subTest(row["name"]):

@@ -28,6 +28,8 @@ import sys
 import time
 import unittest
 
+from reference_rows import reference_rows
+
 decimal.getcontext().prec = 40
 D = decimal.Decimal
 CLI = REFERENCE = None
@@ -61,14 +63,9 @@ def uniroot_distance(got, want):
     return abs(got - want)
 
 
-def reference_rows():
-    with open(REFERENCE, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            cells = line.rstrip("\n").split("\t")
-            yield dict(zip(["name", "options", "table", "command", "statistic", "df", "p",
-                            "estimate", "low", "high"], cells))
+def file_rows():
+    return reference_rows(REFERENCE, ["name", "options", "table", "command", "statistic",
+                                      "df", "p", "estimate", "low", "high"])
 
 
 def report(args, table):
@@ -80,7 +77,7 @@ def report(args, table):
 
 class AgainstR(unittest.TestCase):
     def test_reference_rows(self):
-        rows = list(reference_rows())
+        rows = list(file_rows())
         self.assertGreater(len(rows), 20)
         for row in rows:
             with self.subTest(row["name"], command=row["command"]):
