@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,6 +31,7 @@
 #include "outcome.h"
 #include "output.h"
 #include "table_mode.h"
+#include "table_simulation.h"
 
 namespace {
 
@@ -80,9 +82,37 @@ constexpr const char* kUsageTemplate =
     "  --likelihood-ratio\n"
     "               the G statistic 2*sum O*ln(O/E) instead of Pearson's (never corrected)\n"
     "  --no-correction\n"
-    "               no Yates' continuity correction for a 2x2 table (which it gets by default)\n"
-    "  --fisher     Fisher's exact test for a 2x2 table of whole counts (two-sided)\n"
-    "  --verbose    also the expected counts and the standardized residuals, as tables\n"
+    "               no continuity correction for a 2x2 table (Yates', McNemar's, Mantel-Haenszel's;\n"
+    "               given by default)\n"
+    "  --fisher     Fisher's exact test of a table of whole counts (two-sided; for a 2x2 table\n"
+    "               also --alternative, and the conditional MLE of the odds ratio with its\n"
+    "               exact confidence interval)\n"
+    "  --alternative two-sided|less|greater\n"
+    "               the alternative of Fisher's test of a 2x2 table (less: P(X <= a), greater:\n"
+    "               P(X >= a), a the first cell) and of --strata with 2x2 tables\n"
+    "  --conf-level L\n"
+    "               the level of the confidence intervals (default 0.95): the odds ratios and\n"
+    "               the relative risk of a 2x2 table, the common odds ratio of --strata\n"
+    "  --simulate[=B]\n"
+    "               a Monte Carlo p-value from B random tables with the observed margins, or\n"
+    "               B samples for goodness of fit (default 100000), of the statistic asked\n"
+    "               for (X2, G with --likelihood-ratio, the table's probability with --fisher);\n"
+    "               p = (1 + #{T >= T observed})/(B + 1), with its standard error\n"
+    "  --seed S     the simulation's seed, 0 to 2^64 - 1 (default: a new one, reported); the\n"
+    "               same seed gives the same p with any --threads\n"
+    "  --mcnemar    McNemar's test of a paired 2x2 table (continuity correction unless\n"
+    "               --no-correction), Bowker's test of symmetry of a k x k table\n"
+    "  --exact      with --mcnemar: the exact test, binomial on the discordant pairs\n"
+    "  --trend      the Cochran-Armitage test for trend of a 2 x k table: row 1 the successes,\n"
+    "               the column totals the trials\n"
+    "  --scores S1,S2,...\n"
+    "               the trend test's scores, one per column (default 1, 2, ..., k)\n"
+    "  --strata     K tables of one shape separated by blank lines: the Cochran-Mantel-Haenszel\n"
+    "               test (2x2 tables with continuity correction unless --no-correction, and the\n"
+    "               common odds ratio; larger ones by the generalized statistic)\n"
+    "  --verbose    also the expected counts, the standardized residuals, the contributions\n"
+    "               (O - E)^2/E, the Pearson residuals and the row and column percentages, as\n"
+    "               tables\n"
     "  --delimiter D\n"
     "               cells are separated by D alone: , ; tab or space (runs of blanks) instead\n"
     "               of the guess; with , the decimal separator is the point\n"
@@ -96,7 +126,8 @@ constexpr const char* kUsageTemplate =
     "               form's method and terms, or the integration's counts (exact beyond 64 bits,\n"
     "               \"unbounded\" where the plain order would never end); with --batch one line\n"
     "               for each input line, \"refused\" for a refused one\n"
-    "  --threads N  use N threads, 1 to 256 (default: every core; 1: one thread alone)\n"
+    "  --threads N  use N threads, 1 to 256 (default: every core; 1: one thread alone); with\n"
+    "               --test, the threads of --simulate\n"
     "  --plain-order\n"
     "               integrate calling the density at every point, also where it is exactly 0\n"
     "               (to verify a result, or to make a long calculation on purpose); so does the\n"
@@ -126,6 +157,7 @@ struct TOptions {
     bool test = false;
     chi2::cli::TTestModeOptions table;  // --test's own options
     bool test_options = false;          // any of them given
+    bool seed_given = false;
     std::vector<std::string> operands;
 
     chi2::TRequest Request() const {
@@ -147,17 +179,40 @@ struct TOptions {
         return request;
     }
 
+    // What is wrong with the combination of the test options, if anything.
+    std::string TestConflict() const {
+        using chi2::TTestDesign;
+        using chi2::TTestMethod;
+        const chi2::TTestOptions& t = table.test;
+        const char* design = t.design == TTestDesign::Paired  ? "--mcnemar"
+                             : t.design == TTestDesign::Trend ? "--trend"
+                             : t.design == TTestDesign::Strata ? "--strata"
+                                                                : nullptr;
+        if (design && t.method != TTestMethod::Pearson)
+            return std::string(design) + " takes no --fisher or --likelihood-ratio";
+        if (design && table.has_expected) return std::string(design) + " takes no --expected";
+        if (design && t.simulation.on) return std::string(design) + " takes no --simulate";
+        if (t.method == TTestMethod::Fisher && table.has_expected) return "--fisher takes no --expected";
+        if (t.exact && t.design != TTestDesign::Paired) return "--exact goes with --mcnemar";
+        if (table.has_scores && t.design != TTestDesign::Trend) return "--scores goes with --trend";
+        if (seed_given && !t.simulation.on) return "--seed goes with --simulate";
+        if (threads && !t.simulation.on) return "--threads goes with --simulate in --test";
+        if (t.alternative != chi2::TAlternative::TwoSided && t.method != TTestMethod::Fisher &&
+            t.design != TTestDesign::Strata)
+            return "--alternative goes with --fisher (a 2x2 table) or --strata (2x2 tables)";
+        if (t.alternative != chi2::TAlternative::TwoSided && t.simulation.on)
+            return "--alternative takes no --simulate";
+        return {};
+    }
+
     // What is wrong with the combination of options, if anything.
     std::string Conflict() const {
         const int tails = lower + upper;
-        if (test && (batch || stats || threads || plain_order || tails || between || density ||
-                     quantile || log10 || ln || integrate || bare))
+        if (test && (batch || stats || plain_order || tails || between || density || quantile ||
+                     log10 || ln || integrate || bare))
             return "--test takes only the test options (see --help)";
-        if (test_options && !test)
-            return "--expected, --likelihood-ratio, --no-correction, --fisher, "
-                   "--verbose, --json, --delimiter and --header go with --test";
-        if (table.test.method == chi2::TTestMethod::Fisher && table.has_expected)
-            return "--fisher takes no --expected";
+        if (test_options && !test) return "the test options go with --test (see --help)";
+        if (const std::string conflict = TestConflict(); !conflict.empty()) return conflict;
         if (quantile && (between || density)) return "--quantile takes no --between or --density";
         if (!quantile && tails + between + density > 1)
             return "choose one of --lower, --upper, --between and --density";
@@ -299,6 +354,19 @@ int Say(const std::string& text) {
     return kExitIoError;
 }
 
+// A whole number from 0 to 2^64 − 1, in decimal digits alone.
+bool ParseWhole(std::string_view text, std::uint64_t* value) {
+    if (text.empty() || text.size() > 20) return false;
+    unsigned __int128 v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (v > ~std::uint64_t{0}) return false;
+    *value = static_cast<std::uint64_t>(v);
+    return true;
+}
+
 bool ParseThreads(std::string_view text, unsigned* threads) {
     if (text.empty() || text.size() > 4) return false;
     unsigned value = 0;
@@ -377,6 +445,62 @@ static int Main(int argc, char** argv) {
                 return Usage("choose one of --likelihood-ratio and --fisher");
             options.table.test.method = method;
             options.test_options = true;
+        } else if (arg == "--mcnemar" || arg == "--trend" || arg == "--strata") {
+            const auto design = arg == "--mcnemar" ? chi2::TTestDesign::Paired
+                                : arg == "--trend" ? chi2::TTestDesign::Trend
+                                                   : chi2::TTestDesign::Strata;
+            if (options.table.test.design != chi2::TTestDesign::Table &&
+                options.table.test.design != design)
+                return Usage("choose one of --mcnemar, --trend and --strata");
+            options.table.test.design = design;
+            options.test_options = true;
+        } else if (arg == "--exact") {
+            options.table.test.exact = true;
+            options.test_options = true;
+        } else if (IsOption(arg, "--scores")) {
+            if (arg == "--scores" && i + 1 >= argc) return Usage("--scores takes a list of scores");
+            options.table.scores_text = OptionValue(arg, "--scores", argc, argv, i);
+            options.table.has_scores = true;
+            options.test_options = true;
+        } else if (IsOption(arg, "--alternative")) {
+            const std::string_view value = OptionValue(arg, "--alternative", argc, argv, i);
+            if (value == "two-sided" || value == "two.sided")
+                options.table.test.alternative = chi2::TAlternative::TwoSided;
+            else if (value == "less")
+                options.table.test.alternative = chi2::TAlternative::Less;
+            else if (value == "greater")
+                options.table.test.alternative = chi2::TAlternative::Greater;
+            else
+                return Usage("--alternative takes two-sided, less or greater");
+            options.test_options = true;
+        } else if (IsOption(arg, "--conf-level")) {
+            const std::string value(OptionValue(arg, "--conf-level", argc, argv, i));
+            long double level = 0;
+            if (value.empty() ||
+                chi2::TNumberField(separator).TakeAll(value).Read(&level) !=
+                    chi2::TFieldProblem::None ||
+                !(level > 0 && level < 1))
+                return Usage("--conf-level takes a number between 0 and 1, such as 0.95");
+            options.table.test.conf_level = level;
+            options.test_options = true;
+        } else if (IsOption(arg, "--simulate")) {
+            // --simulate alone takes no next argument: the default B
+            if (arg.size() > std::string_view("--simulate").size()) {
+                std::uint64_t replicates = 0;
+                if (!ParseWhole(arg.substr(std::string_view("--simulate=").size()), &replicates) ||
+                    replicates == 0 || replicates > chi2::kLargestReplicates)
+                    return Usage("--simulate=B takes a whole number of replicates from 1 to " +
+                                 std::to_string(chi2::kLargestReplicates));
+                options.table.test.simulation.replicates = replicates;
+            }
+            options.table.test.simulation.on = true;
+            options.test_options = true;
+        } else if (IsOption(arg, "--seed")) {
+            if (!ParseWhole(OptionValue(arg, "--seed", argc, argv, i),
+                            &options.table.test.simulation.seed))
+                return Usage("--seed takes a whole number from 0 to 18446744073709551615");
+            options.seed_given = true;
+            options.test_options = true;
         } else if (arg == "--no-correction") {
             options.table.test.correction = false;
             options.test_options = true;
@@ -425,6 +549,13 @@ static int Main(int argc, char** argv) {
         if (options.operands.size() > 1) return Usage("--test takes one FILE at most");
         if (!options.operands.empty() && options.operands.front() != "-")
             options.table.file = options.operands.front();
+        options.table.threads = options.threads;
+        if (options.table.test.simulation.on && !options.seed_given) {
+            // A seed of its own, reported with the result, so that the run can be repeated.
+            std::random_device entropy;
+            options.table.test.simulation.seed =
+                (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+        }
         return chi2::cli::RunTestMode(options.table, separator, interrupts);
     }
     if (options.batch) {

@@ -2,18 +2,22 @@
 // scripts.
 //
 // Text, one "name: value" line each, numbers to 15 significant digits in the locale's format:
-//   test: independence | goodness of fit
-//   method: Pearson's chi-square [with Yates' continuity correction] | likelihood ratio (G) |
-//           Fisher's exact test (two-sided)
-//   statistic: …   df: …          (not for Fisher's test)
+//   test: independence | goodness of fit | symmetry | trend | strata
+//   method: …                     (its name, with the continuity correction where applied)
+//   alternative: …                (Fisher's test of a 2×2 table; strata of 2×2 tables)
+//   statistic: …   df: …          (not for Fisher's test nor the exact McNemar test)
 //   p-value: …     log10 p-value: … (below 1E-300)
-//   n: …           Cramér's V: …  (independence)
-//   warning: …                    (each)
-// With verbose, the expected counts and the standardized residuals follow as tables under
-// their row and column labels.
+//   Monte Carlo standard error, replicates, seed (a simulated p)
+//   n: …   strata: …   scores: …   Cramér's V: …  (where they apply)
+//   the odds ratios and relative risk, each with its interval "… 95% CI: lower to upper"
+//   note: …   warning: …          (each)
+// With verbose, the cells' statistics follow as tables under their row and column labels:
+// expected counts, standardized residuals, contributions, Pearson residuals, and for
+// independence the row and column percentages.
 //
 // JSON: one object, numbers with 17 significant digits and "." as separator, p_value written
-// as the number it is also below the double range; see README, "Tests from a table of counts".
+// as the number it is also below the double range, an infinite bound as "Infinity"; see the
+// manual page, "Tests from a table of counts".
 #pragma once
 
 #include <string>

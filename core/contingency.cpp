@@ -6,8 +6,15 @@
 
 #include "chi2/constants.h"
 #include "chi2/expansion.h"
+#include "chi2/errors.h"
 #include "chi2/fisher.h"
+#include "chi2/fisher_odds_ratio.h"
+#include "chi2/fisher_table.h"
 #include "number_writing.h"
+#include "odds_ratio.h"
+#include "paired_test.h"
+#include "table_simulation.h"
+#include "trend_test.h"
 #include "chi2/closed_form_tails.h"
 
 namespace chi2 {
@@ -107,12 +114,38 @@ void CheckFinite(long double value, const char* what) {
                           std::string(what) + " beyond the extended range");
 }
 
+// A probability from a simulated p, which is never below 1/(B + 1).
+TProbability SimulatedProbability(const TSimulated& simulated) {
+    TProbability p;
+    p.value = simulated.p;
+    p.log = std::log(simulated.p);
+    return p;
+}
+
+void TakeSimulated(const TSimulated& simulated, TTestResult& result) {
+    result.simulated = true;
+    result.p = SimulatedProbability(simulated);
+    result.replicates = simulated.replicates;
+    result.seed = simulated.seed;
+    result.monte_carlo_se = simulated.standard_error;
+}
+
 }  // namespace
 
 TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options,
-                         TWorkControl* /*control*/) {
+                         TWorkControl* control) {
+    switch (options.design) {
+    case TTestDesign::Paired: return RunMcNemarTest(table, options);
+    case TTestDesign::Trend: return RunTrendTest(table, options);
+    case TTestDesign::Strata:
+        throw ETableError(TTableProblem::FewStrata, 0, 0,
+                          "a stratified test needs at least 2 tables of the same shape");
+    case TTestDesign::Table: break;
+    }
     TTestResult result;
     result.method = options.method;
+    result.alternative = options.alternative;
+    result.conf_level = options.conf_level;
     result.rows = table.rows;
     result.columns = table.columns;
     const std::size_t cells = table.counts.size();
@@ -140,7 +173,9 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options,
     TCompensatedSum pearson, corrected, g;
     long double half = 0;  // Yates': min(1/2, |O − E|), the same in the four cells of a 2×2 table
     const bool two_by_two = table.rows == 2 && table.columns == 2;
-    result.corrected = two_by_two && options.correction && options.method == TTestMethod::Pearson;
+    // A simulated p compares the uncorrected statistic, as R's chisq.test does.
+    result.corrected = two_by_two && options.correction && options.method == TTestMethod::Pearson &&
+                       !options.simulation.on;
     TSmallExpected small;  // for the chi-square methods
     small.cells = static_cast<int>(cells);
     auto cell = [&](std::size_t i, long double o, TBig d, TBig a, TBig b, TBig v) {
@@ -242,37 +277,84 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options,
                 cell(i, table.At(r, c), d, a, big_n, a * rest_row[r] * rest_column[c] / big_n);
             }
         result.df = static_cast<long double>(table.rows - 1) * (table.columns - 1);
-        result.fisher_possible = two_by_two && FirstFraction(table) == cells && fisher_reach;
+        result.fisher_possible = FirstFraction(table) == cells && (!two_by_two || fisher_reach);
     }
     const long double x2 = pearson.Value();
     if (result.kind == TTestKind::Independence)
         result.cramers_v = std::sqrt(x2 / n / (std::fmin(table.rows, table.columns) - 1));
 
+    if (two_by_two && result.kind == TTestKind::Independence) {
+        const TTwoByTwoMeasures measures =
+            TwoByTwoMeasures(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1),
+                             options.conf_level);
+        result.sample_odds_ratio = measures.odds_ratio;
+        result.relative_risk = measures.relative_risk;
+        result.zero_cell_adjusted = measures.zero_cell_adjusted;
+        if (measures.zero_cell_adjusted)
+            result.notes.push_back(
+                "the sample odds ratio and relative risk have 0.5 added to every cell, as a "
+                "cell is 0");
+    }
+    if (options.alternative != TAlternative::TwoSided &&
+        !(two_by_two && options.method == TTestMethod::Fisher))
+        throw ETableError(TTableProblem::FisherShape, 0, 0,
+                          "a one-sided alternative is for Fisher's test of a 2x2 table");
+
     if (options.method == TTestMethod::Fisher) {
-        if (!two_by_two)
+        if (one_way)
             throw ETableError(TTableProblem::FisherShape, 0, 0,
-                              "Fisher's exact test is for a table of 2 rows and 2 columns");
+                              "Fisher's exact test is for a table of at least 2 rows and 2 "
+                              "columns");
         if (const std::size_t i = FirstFraction(table); i < cells)
-            throw ETableError(TTableProblem::NotWhole, table.lines[i / 2],
-                              table.first_column + static_cast<int>(i % 2),
+            throw ETableError(TTableProblem::NotWhole,
+                              table.lines[i / static_cast<std::size_t>(table.columns)],
+                              table.first_column + static_cast<int>(i % table.columns),
                               "Fisher's exact test needs whole counts, not " +
                                   FormatNumber(table.counts[i], '.'));
-        if (!fisher_reach)
-            throw ETableError(
-                TTableProblem::FisherTooLarge, 0, 0,
-                "Fisher's exact test would take too long: the tables with these margins "
-                "spread too far (a standard deviation above " +
-                    FormatNumber(kFisherLargestSpread, '.') + ", or more than 2^62 observations)");
-        result.p =
-            FisherExactTwoSided(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1));
+        if (options.simulation.on) {
+            TakeSimulated(SimulateIndependence(table, TTestMethod::Fisher, options.simulation,
+                                               control),
+                          result);
+            return result;
+        }
+        if (two_by_two) {
+            if (!fisher_reach)
+                throw ETableError(
+                    TTableProblem::FisherTooLarge, 0, 0,
+                    "Fisher's exact test would take too long: the tables with these margins "
+                    "spread too far (a standard deviation above " +
+                        FormatNumber(kFisherLargestSpread, '.') +
+                        ", or more than 2^62 observations); --simulate gives a Monte Carlo "
+                        "p-value");
+            const long double a = table.At(0, 0), b = table.At(0, 1), c = table.At(1, 0),
+                              d = table.At(1, 1);
+            result.p = FisherExact(a, b, c, d, options.alternative);
+            result.odds_ratio =
+                FisherConditionalOddsRatio(a, b, c, d, options.conf_level, options.alternative);
+            return result;
+        }
+        try {
+            result.p = FisherExactTable(table.counts, table.rows, table.columns, control);
+        } catch (const EFisherWorkLimit& limit) {
+            throw ETableError(TTableProblem::FisherTooLarge, 0, 0, limit.Message());
+        }
         return result;
     }
     result.statistic = options.method == TTestMethod::LikelihoodRatio ? 2 * g.Value()
                        : result.corrected                             ? corrected.Value()
                                                                       : x2;
     CheckFinite(result.statistic, "the statistic lies");
-    result.p = ChiSquareUpperTail(result.statistic, result.df);
     result.small = small;
+    if (options.simulation.on) {
+        TakeSimulated(
+            result.kind == TTestKind::GoodnessOfFit
+                ? SimulateGoodnessOfFit(table, options.expected, options.method,
+                                        options.simulation, control)
+                : SimulateIndependence(table, options.method, options.simulation, control),
+            result);
+        return result;
+    }
+    result.p = ChiSquareUpperTail(result.statistic, result.df);
     return result;
 }
 

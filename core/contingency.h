@@ -1,21 +1,24 @@
-// Chi-square tests from a table of counts: independence (homogeneity) of an r×c table, goodness
-// of fit of one row or column, and Fisher's exact test of a 2×2 table.
+// Tests from a table of counts: independence (homogeneity) of an r×c table, goodness of fit of
+// one row or column, Fisher's exact test of any table, and, by design (TTestDesign), McNemar's
+// and Bowker's tests (paired_test.h), the trend test (trend_test.h) and strata
+// (stratified_test.h).
 //
-//   independence   E_ij = R_i·C_j/n, df = (r − 1)(c − 1)
+//   independence    E_ij = R_i·C_j/n, df = (r − 1)(c − 1)
 //   goodness of fit E_i = n·p_i (p given, divided by its sum; or all equal), df = k − 1
-//   Pearson        X² = Σ (O − E)²/E; a 2×2 table with Yates' correction
-//                  X² = Σ (|O − E| − h)²/E, h = min(1/2, |O − E|) (as R's chisq.test)
+//   Pearson         X² = Σ (O − E)²/E; a 2×2 table with Yates' correction
+//                   X² = Σ (|O − E| − h)²/E, h = min(1/2, |O − E|) (as R's chisq.test)
 //   likelihood ratio G = 2·Σ O·ln(O/E), summed as 2·Σ E·((1 + u)·ln(1 + u) − u), u = O/E − 1,
-//                  whose terms are all ≥ 0 (Σ(O − E) = 0), by a series where |u| < 1/10
-//   p-value        P(X2 ≥ statistic) for df, in closed form (closed_form_tails.h), also far below
-//   10^-4950 Fisher         two-sided: the sum of the hypergeometric probabilities of the tables
-//   with the
-//                  margins observed that are at most 1 + 10^-7 times as probable as it (as R's
-//                  fisher.test)
-//   Cramér's V     √(X²/(n·(min(r, c) − 1))) from Pearson's uncorrected statistic, whatever the
-//                  method (as SciPy's association())
-//   residuals      standardized: (O − E)/√(E·(1 − R_i/n)·(1 − C_j/n)), or (O − E)/√(n·p·(1 − p))
-//                  for goodness of fit (R's stdres)
+//                   whose terms are all ≥ 0 (Σ(O − E) = 0), by a series where |u| < 1/10
+//   p-value         P(X2 ≥ statistic) for df, in closed form (closed_form_tails.h), also far
+//                   below 10^-4950; or by Monte Carlo (table_simulation.h)
+//   Fisher          2×2: two-sided as R's fisher.test (fisher.h), or one tail, with the
+//                   conditional MLE of the odds ratio and its exact interval
+//                   (fisher_odds_ratio.h); r×c: two-sided (fisher_table.h)
+//   2×2 measures    the sample odds ratio and relative risk with Wald intervals (odds_ratio.h)
+//   Cramér's V      √(X²/(n·(min(r, c) − 1))) from Pearson's uncorrected statistic, whatever the
+//                   method (as SciPy's association())
+//   residuals       standardized: (O − E)/√(E·(1 − R_i/n)·(1 − C_j/n)), or (O − E)/√(n·p·(1 − p))
+//                   for goodness of fit (R's stdres)
 //
 // Every sum of counts is exact (an expansion, expansion.h), and each deviation O − E is formed
 // as O·n − R·C (O·S − n·w) from them without rounding, its size kept apart from its digits: so
@@ -88,7 +91,7 @@ struct TTestResult {
     long double n = 0;             // the observations
     long double cramers_v = 0;     // independence only
     TSmallExpected small;          // for the chi-square methods; none for Fisher's test
-    bool fisher_possible = false;  // a 2×2 table of whole counts: Fisher's test could be had
+    bool fisher_possible = false;  // whole counts (within reach for 2×2): Fisher's test applies
     int rows = 0, columns = 0;     // the table's shape, which the two below share
     std::vector<long double> expected, residuals;  // row by row; none unless kept
 
@@ -110,9 +113,10 @@ struct TTestResult {
 
 // The test for the table. ETableError for a table it cannot be done on: a single cell, a row
 // or column of zeros (an expected count of 0), no observations, proportions of the wrong
-// length or with an expected count of 0, Fisher's test on anything but a 2×2 table of whole
-// counts or on margins whose tables spread too far (FisherWithinReach, fisher.h), sums beyond the
-// extended range.
+// length or with an expected count of 0, Fisher's test on one row or column, on counts that
+// are not whole or beyond its bound of work (FisherWithinReach, fisher.h; kFisherTableWorkLimit,
+// fisher_table.h), a one-sided alternative but for Fisher's test of a 2×2 table, sums beyond
+// the extended range.
 // Options.design other than Table goes to the test of that design (paired_test.h,
 // trend_test.h); Strata is RunStratifiedTest's (stratified_test.h). A simulation or a large
 // Fisher test reports to control and stops with ECancelled when it is cancelled.

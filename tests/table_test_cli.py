@@ -153,11 +153,12 @@ class Report(unittest.TestCase):
     def test_warnings(self):
         for table, args, warning in [
                 ("1 10\n2 12\n", [], "the chi-square approximation may be inaccurate: 2 of 4 expected "
-                                     "counts below 5; --fisher gives Fisher's exact test"),
+                                     "counts below 5; --fisher gives Fisher's exact test, --simulate a Monte Carlo p-value"),
                 ("1 10 3\n2 12 30\n", [], "the chi-square approximation may be inaccurate: 2 of 6 "
-                                          "expected counts below 5, 1 below 1"),
+                                          "expected counts below 5, 1 below 1; --fisher gives Fisher's exact test, "
+                                          "--simulate a Monte Carlo p-value"),
                 ("3 1 1 1 1\n", [], "the chi-square approximation may be inaccurate: 5 of 5 "
-                                     "expected counts below 5"),
+                                     "expected counts below 5; --simulate gives a Monte Carlo p-value"),
                 ("10 10 10 10 4\n", [], None),  # 1 of 5 below 5 is 20 %: not more
                 ("1 10\n2 12\n", ["--fisher"], None)]:
             with self.subTest(table=table, args=args):
@@ -190,12 +191,15 @@ class BadTables(unittest.TestCase):
                 ("5 6 7\n", ["--expected", "1,0,3"], "expected proportion 2: 0 gives an expected count of 0"),
                 ("5 6 7\n", ["--expected", "1,x,3"], "--expected: expected proportion 2: not a number: 'x'"),
                 ("1 2\n3 4\n", ["--expected", "1,2"], "expected proportions are for a table of one row or one column"),
-                ("1 2 3\n3 4 5\n", ["--fisher"], "Fisher's exact test is for a table of 2 rows and 2 columns"),
+                ("1 2 3\n", ["--fisher"], "Fisher's exact test is for a table of at least 2 rows and 2 columns"),
+                ("1 2 3\n3 4 5\n", ["--fisher", "--alternative", "less"],
+                 "a one-sided alternative is for Fisher's test of a 2x2 table"),
+                ("1 2 3\n3 4 5.5\n", ["--fisher"], "line 2, column 3: Fisher's exact test needs whole counts, not 5.5"),
                 ("1 2.5\n3 4\n", ["--fisher"], "line 1, column 2: Fisher's exact test needs whole counts, not 2.5"),
                 ("5000000000000 5000000000000\n5000000000000 5000000000000\n", ["--fisher"],
-                 "Fisher's exact test would take too long: the tables with these margins spread too far (a standard deviation above 250000, or more than 2^62 observations)"),
+                 "Fisher's exact test would take too long: the tables with these margins spread too far (a standard deviation above 250000, or more than 2^62 observations); --simulate gives a Monte Carlo p-value"),
                 ("22500008000500000000000 2500008000000\n2500000000 2500000000\n", ["--fisher"],
-                 "Fisher's exact test would take too long: the tables with these margins spread too far (a standard deviation above 250000, or more than 2^62 observations)"),
+                 "Fisher's exact test would take too long: the tables with these margins spread too far (a standard deviation above 250000, or more than 2^62 observations); --simulate gives a Monte Carlo p-value"),
                 ("Title\n1 2\n3 4\n", [], "line 1: the header has 1 cell for 2 columns of counts"),
                 ("1e4932 1e4932\n1 1\n", [], "the counts add up beyond the extended range"),
                 ("1e5000 1\n1 1\n", [], "line 1, column 1: beyond the extended range: '1e5000'"),
@@ -347,8 +351,7 @@ class Streams(unittest.TestCase):
                 (["--test", "a", "b"], "--test takes one FILE at most"),
                 (["--test", "--upper"], "--test takes only the test options (see --help)"),
                 (["--test", "--batch"], "--test takes only the test options (see --help)"),
-                (["--fisher", "1", "2"], "--expected, --likelihood-ratio, --no-correction, --fisher, "
-                                         "--verbose, --json, --delimiter and --header go with --test"),
+                (["--fisher", "1", "2"], "the test options go with --test (see --help)"),
                 (["--test", "--fisher", "--likelihood-ratio"], "choose one of --likelihood-ratio and --fisher"),
                 (["--test", "--fisher", "--expected=1,2"], "--fisher takes no --expected"),
                 (["--test", "--expected"], "--expected takes a list of proportions")]:
