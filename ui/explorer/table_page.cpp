@@ -271,21 +271,27 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     };
     row(test_, tr("Test"), "result_test");
     row(method_row_, tr("Method"), "result_method");
+    row(alternative_row_, tr("Alternative"), "result_alternative");
     row(statistic_, tr("Statistic"), "statistic");
     row(df_, tr("df"), "result_df");
     row(p_, tr("p-value"), "p_value");
     row(log10_p_, tr("log10 p-value"), "log10_p_value");
     row(monte_carlo_se_, tr("Monte Carlo standard error"), "monte_carlo_se");
+    row(replicates_row_, tr("Replicates"), "result_replicates");
+    row(seed_row_, tr("Seed"), "result_seed");
     row(n_, tr("n"), "n");
+    row(strata_row_, tr("Strata"), "result_strata");
+    row(scores_row_, tr("Scores"), "result_scores");
     row(cramers_v_, tr("Cramér's V"), "cramers_v");
+    // The intervals' names carry their level, set with each result.
     row(odds_ratio_, tr("Odds ratio (conditional MLE)"), "odds_ratio");
-    row(odds_ratio_ci_, tr("Odds ratio interval"), "odds_ratio_interval");
+    row(odds_ratio_ci_, QString(), "odds_ratio_interval");
+    row(common_odds_ratio_, tr("Common odds ratio (Mantel–Haenszel)"), "common_odds_ratio");
+    row(common_odds_ratio_ci_, QString(), "common_odds_ratio_interval");
     row(sample_odds_ratio_, tr("Sample odds ratio"), "sample_odds_ratio");
-    row(sample_odds_ratio_ci_, tr("Sample odds ratio interval"), "sample_odds_ratio_interval");
+    row(sample_odds_ratio_ci_, QString(), "sample_odds_ratio_interval");
     row(relative_risk_, tr("Relative risk"), "relative_risk");
-    row(relative_risk_ci_, tr("Relative risk interval"), "relative_risk_interval");
-    row(common_odds_ratio_, tr("Common odds ratio"), "common_odds_ratio");
-    row(common_odds_ratio_ci_, tr("Common odds ratio interval"), "common_odds_ratio_interval");
+    row(relative_risk_ci_, QString(), "relative_risk_interval");
     p_.value->setMinimumWidth(
         p_.value->fontMetrics().horizontalAdvance(QStringLiteral("0,00000000000000E-0000")));
 
@@ -420,16 +426,20 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
                         p_.value,
                         log10_p_.value,
                         monte_carlo_se_.value,
+                        replicates_row_.value,
+                        seed_row_.value,
                         n_.value,
+                        strata_row_.value,
+                        scores_row_.value,
                         cramers_v_.value,
                         odds_ratio_.value,
                         odds_ratio_ci_.value,
+                        common_odds_ratio_.value,
+                        common_odds_ratio_ci_.value,
                         sample_odds_ratio_.value,
                         sample_odds_ratio_ci_.value,
                         relative_risk_.value,
                         relative_risk_ci_.value,
-                        common_odds_ratio_.value,
-                        common_odds_ratio_ci_.value,
                         cancel_,
                         to_distribution_,
                         copy,
@@ -1269,19 +1279,14 @@ void TTablePage::ShowProblem(const ETableError& error, const QString& prefix, bo
             }
 }
 
-// Estimates to 7 digits, as R prints them: they are for reading, not for further sums.
-QString TTablePage::Estimate(const TEstimate& estimate) const {
-    auto number = [this](long double value) {
-        return std::isinf(value) ? QStringLiteral("∞") : Number(value, 7);
-    };
-    return number(estimate.estimate);
+// Estimates and their bounds to 15 digits, as the command line writes them.
+QString TTablePage::Bound(long double value) const {
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return Number(value);
 }
 
 QString TTablePage::Interval(const TEstimate& estimate) const {
-    auto number = [this](long double value) {
-        return std::isinf(value) ? QStringLiteral("∞") : Number(value, 7);
-    };
-    return tr("%1 to %2").arg(number(estimate.lower), number(estimate.upper));
+    return tr("%1 to %2").arg(Bound(estimate.lower), Bound(estimate.upper));
 }
 
 void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result) {
@@ -1290,47 +1295,57 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     const bool fisher = result.method == TTestMethod::Fisher;
     const bool two_by_two = result.rows == 2 && result.columns == 2;
     // The exact tests have no chi-square statistic.
-    const bool chi_square = !fisher && !result.exact;
+    const bool chi_square = !(result.kind == TTestKind::Independence && fisher) &&
+                            !(result.kind == TTestKind::Symmetry && result.exact);
     QString test;
     switch (result.kind) {
     case TTestKind::Independence: test = tr("independence"); break;
     case TTestKind::GoodnessOfFit: test = tr("goodness of fit"); break;
-    case TTestKind::Symmetry: test = tr("symmetry (paired)"); break;
-    case TTestKind::Trend: test = tr("trend in proportions"); break;
-    case TTestKind::Strata: test = tr("conditional independence, %1 strata").arg(result.strata); break;
+    case TTestKind::Symmetry: test = tr("symmetry"); break;
+    case TTestKind::Trend: test = tr("trend"); break;
+    case TTestKind::Strata: test = tr("strata"); break;
     }
     test_.value->setText(test);
     QString method;
+    const bool mc = result.simulated;
     switch (result.kind) {
     case TTestKind::Symmetry:
-        method = result.exact     ? tr("McNemar's exact test (binomial)")
-                 : !two_by_two    ? tr("Bowker's test of symmetry")
+        method = result.exact       ? tr("McNemar's exact test (binomial on the discordant pairs)")
+                 : !two_by_two      ? tr("Bowker's test of symmetry")
                  : result.corrected ? tr("McNemar's chi-square with continuity correction")
                                     : tr("McNemar's chi-square");
         break;
-    case TTestKind::Trend: method = tr("Cochran–Armitage trend test"); break;
+    case TTestKind::Trend: method = tr("Cochran–Armitage test for trend in proportions"); break;
     case TTestKind::Strata:
-        method = !two_by_two        ? tr("generalized Cochran–Mantel–Haenszel")
-                 : result.corrected ? tr("Mantel–Haenszel chi-square with continuity correction")
-                                    : tr("Mantel–Haenszel chi-square");
+        method = !two_by_two ? tr("generalized Cochran–Mantel–Haenszel statistic")
+                 : result.corrected
+                     ? tr("Cochran–Mantel–Haenszel chi-square with continuity correction")
+                     : tr("Cochran–Mantel–Haenszel chi-square");
         break;
-    default:
-        method = fisher ? (result.alternative == TAlternative::Less      ? tr("Fisher's exact test (less)")
-                           : result.alternative == TAlternative::Greater ? tr("Fisher's exact test (greater)")
-                                                                         : tr("Fisher's exact test (two-sided)"))
-                 : result.method == TTestMethod::LikelihoodRatio ? tr("likelihood ratio (G)")
-                 : result.corrected ? tr("Pearson's chi-square with Yates' correction")
-                                    : tr("Pearson's chi-square");
+    case TTestKind::Independence:
+    case TTestKind::GoodnessOfFit:
+        if (fisher) {
+            method = mc ? tr("Fisher's exact test, Monte Carlo p-value")
+                     : result.alternative == TAlternative::Less    ? tr("Fisher's exact test (less)")
+                     : result.alternative == TAlternative::Greater ? tr("Fisher's exact test (greater)")
+                                                                   : tr("Fisher's exact test (two-sided)");
+        } else if (result.method == TTestMethod::LikelihoodRatio) {
+            method = mc ? tr("likelihood ratio (G), Monte Carlo p-value") : tr("likelihood ratio (G)");
+        } else {
+            method = result.corrected ? tr("Pearson's chi-square with Yates' correction")
+                     : mc             ? tr("Pearson's chi-square, Monte Carlo p-value")
+                                      : tr("Pearson's chi-square");
+        }
         break;
     }
-    if (result.kind == TTestKind::Strata && result.alternative != TAlternative::TwoSided)
-        method += result.alternative == TAlternative::Less ? tr(", one-sided (less)")
-                                                           : tr(", one-sided (greater)");
-    if (result.simulated)
-        method += tr(", Monte Carlo p-value (B = %1, seed %2)")
-                      .arg(result.replicates)
-                      .arg(result.seed);
     method_row_.value->setText(method);
+    const bool alternative = two_by_two && (fisher || result.kind == TTestKind::Strata);
+    alternative_row_.Show(alternative);
+    if (alternative)
+        alternative_row_.value->setText(result.alternative == TAlternative::Less ? tr("less")
+                                        : result.alternative == TAlternative::Greater
+                                            ? tr("greater")
+                                            : tr("two-sided"));
     statistic_.Show(chi_square);
     df_.Show(chi_square);
     if (chi_square) {
@@ -1341,42 +1356,63 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     p_.value->setText(Text(p.value));
     log10_p_.Show(!p.log10.empty());
     log10_p_.value->setText(Text(p.log10));
-    monte_carlo_se_.Show(result.simulated);
-    if (result.simulated) monte_carlo_se_.value->setText(Number(result.monte_carlo_se, 4));
+    for (TResultRow* row : {&monte_carlo_se_, &replicates_row_, &seed_row_}) row->Show(mc);
+    if (mc) {
+        monte_carlo_se_.value->setText(Number(result.monte_carlo_se, 6));
+        replicates_row_.value->setText(QString::number(result.replicates));
+        seed_row_.value->setText(QString::number(result.seed));
+    }
     n_.value->setText(Number(result.n));
+    strata_row_.Show(result.kind == TTestKind::Strata);
+    strata_row_.value->setText(QString::number(result.strata));
+    scores_row_.Show(result.kind == TTestKind::Trend);
+    QStringList scores;
+    for (long double score : result.scores) scores << Number(score);
+    scores_row_.value->setText(scores.join(QStringLiteral(", ")));
     const bool independence = result.kind == TTestKind::Independence;
     cramers_v_.Show(independence);
     if (independence) cramers_v_.value->setText(Number(result.cramers_v));
-    const std::array<std::tuple<const TEstimate*, TResultRow*, TResultRow*>, 4> estimates = {{
-        {&result.odds_ratio, &odds_ratio_, &odds_ratio_ci_},
-        {&result.sample_odds_ratio, &sample_odds_ratio_, &sample_odds_ratio_ci_},
-        {&result.relative_risk, &relative_risk_, &relative_risk_ci_},
-        {&result.common_odds_ratio, &common_odds_ratio_, &common_odds_ratio_ci_},
-    }};
-    for (const auto& [estimate, value, interval] : estimates) {
+    const QString level = Number(result.conf_level * 100, 10) + QLatin1Char('%');
+    const std::array<std::tuple<const TEstimate*, TResultRow*, TResultRow*, QString>, 4>
+        estimates = {{
+            {&result.odds_ratio, &odds_ratio_, &odds_ratio_ci_,
+             tr("Odds ratio (conditional MLE) %1 CI (exact)").arg(level)},
+            {&result.common_odds_ratio, &common_odds_ratio_, &common_odds_ratio_ci_,
+             tr("Common odds ratio (Mantel–Haenszel) %1 CI").arg(level)},
+            {&result.sample_odds_ratio, &sample_odds_ratio_, &sample_odds_ratio_ci_,
+             tr("Sample odds ratio %1 CI (Wald)").arg(level)},
+            {&result.relative_risk, &relative_risk_, &relative_risk_ci_,
+             tr("Relative risk %1 CI (Wald)").arg(level)},
+        }};
+    for (const auto& [estimate, value, interval, name] : estimates) {
         value->Show(estimate->Has());
         interval->Show(estimate->Has());
         if (!estimate->Has()) continue;
-        value->value->setText(Estimate(*estimate));
+        value->value->setText(Bound(estimate->estimate));
+        interval->name->setText(name);
+        interval->value->setAccessibleName(name);
         interval->value->setText(Interval(*estimate));
     }
     for (TResultRow* row : Rows()) row->value->setCursorPosition(0);
     QStringList warnings;
-    if (chi_square && !result.simulated && result.small.Doubtful()) {
+    for (const std::string& note : result.notes) warnings << Text(note) + QLatin1Char('.');
+    if (result.zero_cell_adjusted)
+        warnings << tr("A count is 0: the sample odds ratio and the relative risk are of the table "
+                       "with 0.5 added to every cell.");
+    if (chi_square && !mc && !fisher &&
+        (independence || result.kind == TTestKind::GoodnessOfFit) && result.small.Doubtful()) {
         QString text = tr("The chi-square approximation may be inaccurate: %1 of %2 expected "
                           "counts are below 5")
                            .arg(result.small.below5)
                            .arg(result.small.cells);
         if (result.small.below1 > 0) text += tr(", %1 below 1").arg(result.small.below1);
         text += QLatin1Char('.');
-        if (result.fisher_possible)
-            text += QLatin1Char(' ') + tr("Fisher's exact test (Method) does not rely on it.");
+        text += QLatin1Char(' ') + (result.fisher_possible && independence
+                                        ? tr("Fisher's exact test (Method) or a Monte Carlo "
+                                             "p-value does not rely on it.")
+                                        : tr("A Monte Carlo p-value does not rely on it."));
         warnings << text;
     }
-    if (result.zero_cell_adjusted)
-        warnings << tr("A count is 0: the sample odds ratio and the relative risk are of the table "
-                       "with 0.5 added to every cell.");
-    for (const std::string& note : result.notes) warnings << Text(note) + QLatin1Char('.');
     if (!warnings.isEmpty()) {
         warning_->setText(warnings.join(QLatin1Char(' ')));
         warning_->show();
@@ -1384,7 +1420,7 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     to_distribution_->setEnabled(chi_square && result.df > 0);
     // The crosstab's expected counts and residuals are those of independence: for the other
     // designs, only the counts and their percentages.
-    if (result.kind == TTestKind::Independence || result.kind == TTestKind::GoodnessOfFit) {
+    if (independence || result.kind == TTestKind::GoodnessOfFit) {
         cells_ = ComputeCellStatistics(table, result);
     } else {
         TTestResult counts = result;

@@ -127,8 +127,8 @@ private:
     std::optional<QByteArray> ReadTableFile(const QString& path, const QString& name);
     bool Fits(long long rows, long long columns);  // within the grid's limit; if not, says so
     void ShowResult(const TCountTable& table, const TTestResult& result);
-    QString Estimate(const TEstimate& estimate) const;  // "2.5"
-    QString Interval(const TEstimate& estimate) const;  // "0.21 – 33.4"
+    QString Bound(long double value) const;             // 15 digits, or "inf"
+    QString Interval(const TEstimate& estimate) const;  // "0.21 to 33.4"
     QString Hypothesis() const;  // what the conclusion rejects or does not
     // prefix: where the problem is ("Stratum 2: "); mark: the grid shows the table at fault.
     void ShowProblem(const ETableError& error, const QString& prefix = QString(),
@@ -186,21 +186,26 @@ private:
     QLabel* conclusion_ = nullptr;
     // What each cell of the crosstab shows besides its count; none for Observed.
     std::array<QCheckBox*, kCellStatistics> shown_{};
-    TResultRow test_, method_row_, statistic_, df_, p_, log10_p_, monte_carlo_se_, n_, cramers_v_,
-        odds_ratio_, odds_ratio_ci_, sample_odds_ratio_, sample_odds_ratio_ci_, relative_risk_,
-        relative_risk_ci_, common_odds_ratio_, common_odds_ratio_ci_;
-    static constexpr std::size_t kRows = 17;
+    // The results, in the command line's order (cli/table_report.h); the rows with no value
+    // for a test hidden.
+    TResultRow test_, method_row_, alternative_row_, statistic_, df_, p_, log10_p_,
+        monte_carlo_se_, replicates_row_, seed_row_, n_, strata_row_, scores_row_, cramers_v_,
+        odds_ratio_, odds_ratio_ci_, common_odds_ratio_, common_odds_ratio_ci_,
+        sample_odds_ratio_, sample_odds_ratio_ci_, relative_risk_, relative_risk_ci_;
+    static constexpr std::size_t kRows = 22;
     std::array<TResultRow*, kRows> Rows() {
-        return {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &monte_carlo_se_, &n_,
-                &cramers_v_, &odds_ratio_, &odds_ratio_ci_, &sample_odds_ratio_,
-                &sample_odds_ratio_ci_, &relative_risk_, &relative_risk_ci_, &common_odds_ratio_,
-                &common_odds_ratio_ci_};
+        return {&test_, &method_row_, &alternative_row_, &statistic_, &df_, &p_, &log10_p_,
+                &monte_carlo_se_, &replicates_row_, &seed_row_, &n_, &strata_row_, &scores_row_,
+                &cramers_v_, &odds_ratio_, &odds_ratio_ci_, &common_odds_ratio_,
+                &common_odds_ratio_ci_, &sample_odds_ratio_, &sample_odds_ratio_ci_,
+                &relative_risk_, &relative_risk_ci_};
     }
     std::array<const TResultRow*, kRows> Rows() const {
-        return {&test_, &method_row_, &statistic_, &df_, &p_, &log10_p_, &monte_carlo_se_, &n_,
-                &cramers_v_, &odds_ratio_, &odds_ratio_ci_, &sample_odds_ratio_,
-                &sample_odds_ratio_ci_, &relative_risk_, &relative_risk_ci_, &common_odds_ratio_,
-                &common_odds_ratio_ci_};
+        return {&test_, &method_row_, &alternative_row_, &statistic_, &df_, &p_, &log10_p_,
+                &monte_carlo_se_, &replicates_row_, &seed_row_, &n_, &strata_row_, &scores_row_,
+                &cramers_v_, &odds_ratio_, &odds_ratio_ci_, &common_odds_ratio_,
+                &common_odds_ratio_ci_, &sample_odds_ratio_, &sample_odds_ratio_ci_,
+                &relative_risk_, &relative_risk_ci_};
     }
     // The rows shown at first and while there is no result.
     bool ShownEmpty(const TResultRow* row) const {
