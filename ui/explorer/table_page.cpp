@@ -220,7 +220,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     expected_label_ = new QLabel(tr("&Expected proportions"), this);
     expected_label_->setBuddy(expected_);
     options->addRow(expected_label_, expected_);
-    scores_label_ = new QLabel(tr("Sco&res"), this);
+    scores_label_ = new QLabel(tr("Scores of the &k columns"), this);
     scores_label_->setBuddy(scores_);
     options->addRow(scores_label_, scores_);
     alternative_label_ = new QLabel(tr("Alternative hypot&hesis"), this);

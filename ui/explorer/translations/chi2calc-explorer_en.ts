@@ -780,8 +780,8 @@
         <translation>Seed</translation>
     </message>
     <message>
-        <source>Sco&amp;res</source>
-        <translation>Sco&amp;res</translation>
+        <source>Scores of the &amp;k columns</source>
+        <translation>Scores of the &amp;k columns</translation>
     </message>
     <message>
         <source>Alternative hypot&amp;hesis</source>

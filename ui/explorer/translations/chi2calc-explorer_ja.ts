@@ -780,8 +780,8 @@
         <translation>シード</translation>
     </message>
     <message>
-        <source>Sco&amp;res</source>
-        <translation>スコア(&amp;R)</translation>
+        <source>Scores of the &amp;k columns</source>
+        <translation>列のスコア(&amp;K)</translation>
     </message>
     <message>
         <source>Alternative hypot&amp;hesis</source>
