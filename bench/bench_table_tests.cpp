@@ -1,15 +1,17 @@
 // The tests from a table of counts (--test, the window's Test page): the whole test on a
 // table already read, the reading of a large table, and Fisher's test up to the largest spread
-// it takes.
+// it takes; Monte Carlo p-values of a 3×3 table.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 
 #include "count_table.h"
 #include "chi2/fisher.h"
 #include "contingency.h"
+#include "table_simulation.h"
 
 namespace {
 
@@ -50,8 +52,43 @@ void BM_Fisher(benchmark::State& state, long double count) {
     state.counters["spread"] = static_cast<double>(chi2::FisherSpread(a, b, b, a));
 }
 
+// `replicates` random tables with the margins of a table, on `threads` threads: 10^5 of a 3×3
+// table of n = 180 (R's chisq.test(m, simulate.p.value = TRUE, B = 1e5) takes some 80 ms on
+// it); 10^4 of a 10×10 table of n ≈ 26,000, some 2,400 units of kLargestSimulationWork each.
+void BM_Simulate(benchmark::State& state, const std::string& text, std::uint64_t replicates,
+                 chi2::TTestMethod method, unsigned threads) {
+    const chi2::TCountTable table = chi2::ReadCountTable(text, '.');
+    chi2::TSimulation simulation;
+    simulation.on = true;
+    simulation.replicates = replicates;
+    for (auto _ : state) {
+        chi2::TWorkControl control;
+        control.threads = threads;
+        benchmark::DoNotOptimize(chi2::SimulateIndependence(table, method, simulation, &control).p);
+    }
+}
+
+const std::string kThreeByThree = "12 25 18\n30 14 21\n9 27 24\n";
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_Simulate, pearson_10x10, RandomTable(10, 10, 1), 10000,
+                  chi2::TTestMethod::Pearson, 1u)
+    ->Name("TableTest/simulate_10x10_1e4_pearson_1thread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Simulate, pearson_1, kThreeByThree, 100000, chi2::TTestMethod::Pearson, 1u)
+    ->Name("TableTest/simulate_3x3_1e5_pearson_1thread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Simulate, pearson_2, kThreeByThree, 100000, chi2::TTestMethod::Pearson, 2u)
+    ->Name("TableTest/simulate_3x3_1e5_pearson_2threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Simulate, g_1, kThreeByThree, 100000, chi2::TTestMethod::LikelihoodRatio, 1u)
+    ->Name("TableTest/simulate_3x3_1e5_likelihood_ratio_1thread")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Simulate, fisher_1, kThreeByThree, 100000, chi2::TTestMethod::Fisher, 1u)
+    ->Name("TableTest/simulate_3x3_1e5_fisher_1thread")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Test, pearson_2x2, std::string("45 15\n30 30\n"), chi2::TTestMethod::Pearson)
     ->Name("TableTest/pearson_2x2")
     ->Unit(benchmark::kMicrosecond);

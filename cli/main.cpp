@@ -82,7 +82,8 @@ constexpr const char* kUsageTemplate =
     "  --likelihood-ratio\n"
     "               the G statistic 2*sum O*ln(O/E) instead of Pearson's (never corrected)\n"
     "  --no-correction\n"
-    "               no continuity correction for a 2x2 table (Yates', McNemar's, Mantel-Haenszel's;\n"
+    "               no continuity correction for a 2x2 table (Yates', McNemar's, "
+    "Mantel-Haenszel's;\n"
     "               given by default)\n"
     "  --fisher     Fisher's exact test of a table of whole counts (two-sided; for a 2x2 table\n"
     "               also --alternative, and the conditional MLE of the odds ratio with its\n"
@@ -184,15 +185,16 @@ struct TOptions {
         using chi2::TTestDesign;
         using chi2::TTestMethod;
         const chi2::TTestOptions& t = table.test;
-        const char* design = t.design == TTestDesign::Paired  ? "--mcnemar"
-                             : t.design == TTestDesign::Trend ? "--trend"
+        const char* design = t.design == TTestDesign::Paired   ? "--mcnemar"
+                             : t.design == TTestDesign::Trend  ? "--trend"
                              : t.design == TTestDesign::Strata ? "--strata"
-                                                                : nullptr;
+                                                               : nullptr;
         if (design && t.method != TTestMethod::Pearson)
             return std::string(design) + " takes no --fisher or --likelihood-ratio";
         if (design && table.has_expected) return std::string(design) + " takes no --expected";
         if (design && t.simulation.on) return std::string(design) + " takes no --simulate";
-        if (t.method == TTestMethod::Fisher && table.has_expected) return "--fisher takes no --expected";
+        if (t.method == TTestMethod::Fisher && table.has_expected)
+            return "--fisher takes no --expected";
         if (t.exact && t.design != TTestDesign::Paired) return "--exact goes with --mcnemar";
         if (table.has_scores && t.design != TTestDesign::Trend) return "--scores goes with --trend";
         if (seed_given && !t.simulation.on) return "--seed goes with --simulate";

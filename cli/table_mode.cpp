@@ -68,8 +68,8 @@ std::vector<long double> ReadScores(const std::string& text, char separator) {
     auto take = [&] {
         ++place;
         long double value = 0;
-        if (cell.empty() || TNumberField(separator).TakeAll(cell).Read(&value) !=
-                                TFieldProblem::None)
+        if (cell.empty() ||
+            TNumberField(separator).TakeAll(cell).Read(&value) != TFieldProblem::None)
             throw ETableError(TTableProblem::ScoreCount, 0, 0,
                               "score " + std::to_string(place) + ": not a number: '" + cell + "'");
         scores.push_back(value);

@@ -30,8 +30,7 @@ bool HasAlternative(const TTestResult& result) {
 }
 
 std::string MethodName(const TTestResult& result) {
-    const std::string correction =
-        result.corrected ? " with continuity correction" : "";
+    const std::string correction = result.corrected ? " with continuity correction" : "";
     switch (result.kind) {
     case TTestKind::Symmetry:
         if (result.exact) return "McNemar's exact test (binomial on the discordant pairs)";
@@ -268,9 +267,9 @@ std::vector<long double> CellValues(const TCellStatistics& cells, TCellStatistic
 
 std::vector<std::string> TestWarnings(const TTestResult& result) {
     std::vector<std::string> warnings;
-    const bool chi_square_p = !result.simulated && result.method != TTestMethod::Fisher &&
-                              (result.kind == TTestKind::Independence ||
-                               result.kind == TTestKind::GoodnessOfFit);
+    const bool chi_square_p =
+        !result.simulated && result.method != TTestMethod::Fisher &&
+        (result.kind == TTestKind::Independence || result.kind == TTestKind::GoodnessOfFit);
     if (!chi_square_p || !result.small.Doubtful()) return warnings;
     std::string text = "the chi-square approximation may be inaccurate: ";
     const TSmallExpected& small = result.small;
@@ -368,10 +367,11 @@ std::string TestReportJson(const TCountTable& table, const TTestResult& result) 
     text += ", \"n\": " + JsonNumber(result.n);
     if (result.kind == TTestKind::Strata) text += ", \"strata\": " + std::to_string(result.strata);
     if (result.kind == TTestKind::Trend)
-        text += ", \"scores\": " + JsonArray(result.scores.begin(), result.scores.end(), JsonNumber);
+        text +=
+            ", \"scores\": " + JsonArray(result.scores.begin(), result.scores.end(), JsonNumber);
     text +=
         ", \"cramers_v\": " + (result.kind == TTestKind::Independence ? JsonNumber(result.cramers_v)
-                                                                       : std::string("null"));
+                                                                      : std::string("null"));
     const TEstimate& estimate =
         result.odds_ratio.Has() ? result.odds_ratio : result.common_odds_ratio;
     const bool any_estimate = estimate.Has() || result.sample_odds_ratio.Has();

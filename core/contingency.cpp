@@ -284,9 +284,8 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options,
         result.cramers_v = std::sqrt(x2 / n / (std::fmin(table.rows, table.columns) - 1));
 
     if (two_by_two && result.kind == TTestKind::Independence) {
-        const TTwoByTwoMeasures measures =
-            TwoByTwoMeasures(table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1),
-                             options.conf_level);
+        const TTwoByTwoMeasures measures = TwoByTwoMeasures(
+            table.At(0, 0), table.At(0, 1), table.At(1, 0), table.At(1, 1), options.conf_level);
         result.sample_odds_ratio = measures.odds_ratio;
         result.relative_risk = measures.relative_risk;
         result.zero_cell_adjusted = measures.zero_cell_adjusted;
@@ -312,9 +311,9 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options,
                               "Fisher's exact test needs whole counts, not " +
                                   FormatNumber(table.counts[i], '.'));
         if (options.simulation.on) {
-            TakeSimulated(SimulateIndependence(table, TTestMethod::Fisher, options.simulation,
-                                               control),
-                          result);
+            TakeSimulated(
+                SimulateIndependence(table, TTestMethod::Fisher, options.simulation, control),
+                result);
             return result;
         }
         if (two_by_two) {
@@ -348,8 +347,8 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options,
     if (options.simulation.on) {
         TakeSimulated(
             result.kind == TTestKind::GoodnessOfFit
-                ? SimulateGoodnessOfFit(table, options.expected, options.method,
-                                        options.simulation, control)
+                ? SimulateGoodnessOfFit(table, options.expected, options.method, options.simulation,
+                                        control)
                 : SimulateIndependence(table, options.method, options.simulation, control),
             result);
         return result;

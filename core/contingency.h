@@ -68,9 +68,9 @@ struct TTestOptions {
     TTestDesign design = TTestDesign::Table;
     TAlternative alternative = TAlternative::TwoSided;  // Fisher's test of a 2×2 table,
                                                         // Mantel–Haenszel's of 2×2×K
-    long double conf_level = 0.95;     // the odds ratios' and the relative risk's intervals
-    bool exact = false;                // McNemar: the binomial test on the discordant pairs
-    std::vector<long double> scores;   // trend: one per column; empty: 1, 2, …, k
+    long double conf_level = 0.95;    // the odds ratios' and the relative risk's intervals
+    bool exact = false;               // McNemar: the binomial test on the discordant pairs
+    std::vector<long double> scores;  // trend: one per column; empty: 1, 2, …, k
     TSimulation simulation;
 };
 
@@ -97,15 +97,15 @@ struct TTestResult {
 
     TAlternative alternative = TAlternative::TwoSided;
     long double conf_level = 0.95;
-    bool exact = false;            // McNemar's test as a binomial test
-    TEstimate odds_ratio;          // Fisher's test of a 2×2 table: the conditional MLE, exact CI
-    TEstimate sample_odds_ratio;   // every 2×2 table: ad/bc, Wald interval on the log scale
-    TEstimate relative_risk;       // every 2×2 table: (a/(a + b))/(c/(c + d)), likewise
+    bool exact = false;           // McNemar's test as a binomial test
+    TEstimate odds_ratio;         // Fisher's test of a 2×2 table: the conditional MLE, exact CI
+    TEstimate sample_odds_ratio;  // every 2×2 table: ad/bc, Wald interval on the log scale
+    TEstimate relative_risk;      // every 2×2 table: (a/(a + b))/(c/(c + d)), likewise
     bool zero_cell_adjusted = false;  // 0.5 added to every cell for the two above
-    TEstimate common_odds_ratio;   // Mantel–Haenszel's of 2×2×K tables
-    int strata = 0;                // the tables of a stratified test
+    TEstimate common_odds_ratio;      // Mantel–Haenszel's of 2×2×K tables
+    int strata = 0;                   // the tables of a stratified test
     std::vector<long double> scores;  // the trend test's scores
-    bool simulated = false;        // p by Monte Carlo, and then:
+    bool simulated = false;           // p by Monte Carlo, and then:
     std::uint64_t replicates = 0, seed = 0;
     long double monte_carlo_se = 0;  // the standard error of the simulated p
     std::vector<std::string> notes;  // sentences without a full stop, on how it was computed

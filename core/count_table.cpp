@@ -97,11 +97,11 @@ std::vector<TCell> SplitLine(std::string_view line, int number, const TTableForm
     return cells;
 }
 
-// Each line of the text with its number from 1: lines end at LF, CR LF, or a CR alone (the old
-// Macintosh's CSV).
+// Each line of the text with its number from `first` (1, or where a stratum starts in the whole
+// text): lines end at LF, CR LF, or a CR alone (the old Macintosh's CSV).
 template <typename F>
-void ForEachLine(std::string_view text, F&& f) {
-    int number = 0;
+void ForEachLine(std::string_view text, F&& f, int first = 1) {
+    int number = first - 1;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
@@ -232,12 +232,17 @@ ETableError::ETableError(TTableProblem problem, int line, int column, const std:
       line_(line),
       column_(column) {}
 
-TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
+namespace {
+
+TTableFormat Effective(const TTableFormat& given) {
     TTableFormat format = given;
     if (format.delimiter == TDelimiter::Comma && format.decimal == ',') format.decimal = '.';
+    return format;
+}
+
+// The table in UTF-8 text whose first line is line `first_line` of the text read.
+TCountTable ReadUtf8Table(std::string_view text, const TTableFormat& format, int first_line) {
     const char separator = format.decimal;
-    std::string decoded;
-    const std::string_view text = AsUtf8(input, decoded);
 
     // First pass: each row's line, length and first cell (a label or a count), and the first
     // row whole (a header or counts). The counts themselves are read in the second pass, so
@@ -250,13 +255,16 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
     auto converts = [separator](const std::string& text) { return IsNumber(text, separator); };
     std::vector<TRowShape> rows;
     std::vector<TCell> first;
-    ForEachLine(text, [&](std::string_view line, int number) {
-        std::vector<TCell> cells = SplitLine(line, number, format);
-        if (cells.empty()) return;
-        rows.push_back({number, static_cast<int>(cells.size()), cells.front().text,
-                        converts(cells.front().text)});
-        if (rows.size() == 1) first = std::move(cells);
-    });
+    ForEachLine(
+        text,
+        [&](std::string_view line, int number) {
+            std::vector<TCell> cells = SplitLine(line, number, format);
+            if (cells.empty()) return;
+            rows.push_back({number, static_cast<int>(cells.size()), cells.front().text,
+                            converts(cells.front().text)});
+            if (rows.size() == 1) first = std::move(cells);
+        },
+        first_line);
     if (rows.empty())
         throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: the table is empty");
 
@@ -323,30 +331,72 @@ TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
     bool noted_comma = false;
     rows.clear();
     rows.shrink_to_fit();
-    ForEachLine(text, [&](std::string_view line, int number) {
-        if (number < first_data_line) return;
-        bool hard_line = false;
-        const std::vector<TCell> cells = SplitLine(line, number, format, &hard_line);
-        if (cells.empty()) return;
-        const int count = static_cast<int>(cells.size());
-        if (count != wanted)
-            throw ETableError(
-                TTableProblem::Ragged, number, count < wanted ? count + 1 : wanted + 1,
-                "ragged rows: " + std::to_string(count) + (count == 1 ? " cell" : " cells") +
-                    " where line " + std::to_string(first_data_line) + " has " +
-                    std::to_string(wanted));
-        for (int c = labels ? 1 : 0; c < count; ++c) {
-            table.counts.push_back(Count(cells[c], number, separator));
-            // A comma that no other separator stands beside may have been meant as one.
-            if (!noted_comma && separator == ',' && !hard_line &&
-                format.delimiter == TDelimiter::Guess &&
-                cells[c].text.find(',') != std::string::npos) {
-                table.notes.push_back({TReadingNote::DecimalComma, number, cells[c].text});
-                noted_comma = true;
+    ForEachLine(
+        text,
+        [&](std::string_view line, int number) {
+            if (number < first_data_line) return;
+            bool hard_line = false;
+            const std::vector<TCell> cells = SplitLine(line, number, format, &hard_line);
+            if (cells.empty()) return;
+            const int count = static_cast<int>(cells.size());
+            if (count != wanted)
+                throw ETableError(
+                    TTableProblem::Ragged, number, count < wanted ? count + 1 : wanted + 1,
+                    "ragged rows: " + std::to_string(count) + (count == 1 ? " cell" : " cells") +
+                        " where line " + std::to_string(first_data_line) + " has " +
+                        std::to_string(wanted));
+            for (int c = labels ? 1 : 0; c < count; ++c) {
+                table.counts.push_back(Count(cells[c], number, separator));
+                // A comma that no other separator stands beside may have been meant as one.
+                if (!noted_comma && separator == ',' && !hard_line &&
+                    format.delimiter == TDelimiter::Guess &&
+                    cells[c].text.find(',') != std::string::npos) {
+                    table.notes.push_back({TReadingNote::DecimalComma, number, cells[c].text});
+                    noted_comma = true;
+                }
             }
-        }
-    });
+        },
+        first_line);
     return table;
+}
+
+}  // namespace
+
+TCountTable ReadCountTable(std::string_view input, const TTableFormat& given) {
+    std::string decoded;
+    return ReadUtf8Table(AsUtf8(input, decoded), Effective(given), 1);
+}
+
+std::vector<TCountTable> ReadStrata(std::string_view input, const TTableFormat& given) {
+    const TTableFormat format = Effective(given);
+    std::string decoded;
+    const std::string_view text = AsUtf8(input, decoded);
+    // Each stretch of lines with cells, from its first line's offset and number to the end of
+    // its last line; a line without cells (blank, or a comment alone) ends it.
+    std::vector<TCountTable> strata;
+    std::size_t start = 0, end = 0;
+    int first_line = 0;
+    auto finish = [&] {
+        if (first_line > 0)
+            strata.push_back(ReadUtf8Table(text.substr(start, end - start), format, first_line));
+        first_line = 0;
+    };
+    ForEachLine(text, [&](std::string_view line, int number) {
+        const std::size_t offset = static_cast<std::size_t>(line.data() - text.data());
+        if (SplitLine(line, number, format).empty()) {
+            finish();
+            return;
+        }
+        if (first_line == 0) {
+            first_line = number;
+            start = offset;
+        }
+        end = offset + line.size();
+    });
+    finish();
+    if (strata.empty())
+        throw ETableError(TTableProblem::NoCounts, 0, 0, "no counts: there is no table");
+    return strata;
 }
 
 TCountTable CountTableFromCells(const std::vector<std::vector<std::string>>& cells,

@@ -50,17 +50,18 @@ enum class TTableProblem {
     FisherShape,          // Fisher's test on anything but 2×2
     NotWhole,             // Fisher's test on a count that is not whole
     FisherTooLarge,
-    NotSquare,       // McNemar's or Bowker's test on a table that is not square
-    ExactShape,      // the exact McNemar test on anything but 2×2
-    NoDiscordant,    // McNemar's test with every pair of off-diagonal cells 0
-    TrendShape,      // the trend test on a table that is not 2×k
-    ScoreCount,      // scores of the wrong number
-    EqualScores,     // scores all equal: no trend to test
-    FewStrata,       // fewer than 2 tables for a stratified test
-    StrataShape,     // strata of different shapes
-    SmallStratum,    // a stratum of fewer than 2 observations
-    Singular,        // the stratified test's covariance matrix is singular
+    NotSquare,         // McNemar's or Bowker's test on a table that is not square
+    ExactShape,        // the exact McNemar test on anything but 2×2
+    NoDiscordant,      // McNemar's test with every pair of off-diagonal cells 0
+    TrendShape,        // the trend test on a table that is not 2×k
+    ScoreCount,        // scores of the wrong number
+    EqualScores,       // scores all equal: no trend to test
+    FewStrata,         // fewer than 2 tables for a stratified test
+    StrataShape,       // strata of different shapes
+    SmallStratum,      // a stratum of fewer than 2 observations
+    Singular,          // the stratified test's covariance matrix is singular
     SimulateTooLarge,  // a simulation beyond its bound of work
+    ExactTooLarge,     // the exact McNemar test beyond its bound of work (binomial.h)
 };
 
 // Whether the problem lies in the expected proportions, not in the table: its column is then

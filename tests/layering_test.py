@@ -23,7 +23,7 @@ import sys
 
 # The engine's layers, bottom up: a file may include a file of a lower layer, or its own header.
 ENGINE_LAYERS = [
-    ["errors", "constants"],
+    ["errors", "constants", "hypothesis"],
     ["fpu", "integrand"],
     ["detail/rule"],
     ["detail/width_only_counts"],
@@ -40,16 +40,17 @@ ENGINE_LAYERS = [
     ["integration_check_quantiles"],
     ["detail/extended_pair", "probability"],
     ["detail/gamma_ratio"],
-    ["detail/tail_logs", "detail/bounded"],
+    ["detail/tail_logs", "detail/bounded", "detail/log_factorial"],
     ["closed_form_tails"],
     ["closed_form_quantiles"],
     ["bounded_tails"],
     ["bounded_quantiles"],
-    ["scientific", "fisher", "expansion", "probability_arithmetic"],
+    ["scientific", "fisher", "binomial", "expansion", "probability_arithmetic"],
+    ["fisher_table", "fisher_odds_ratio"],
 ]
 LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}
 # The public headers detail/ may use: types and settings, no operation.
-VOCABULARY = {"errors", "constants", "fpu", "integrand", "probability"}
+VOCABULARY = {"errors", "constants", "fpu", "integrand", "probability", "hypothesis"}
 PUBLIC = ("engine", "include", "chi2")
 
 
