@@ -287,7 +287,7 @@ for point in sys.argv[1:]:
     want=$(cli_rows "$t22" $opts)
     expect "2×2, $keys ($opts)" "$(await "$want" now results)" "$want"
     snap
-    expect "2×2, $keys: method" "$(in_snap shown | awk -F'\t' '$1 == "combo box" { print $2 " / " $10 }')" "$method / Method"
+    expect "2×2, $keys: method" "$(in_snap shown | awk -F'\t' '$1 == "combo box" && $10 == "Method" { print $2 " / " $10 }')" "$method / Method"
     expect "2×2, $keys: options" "$(in_snap states_of "check box" "Yates' correction (2×2)"); $(in_snap states_of "push button" "Show in distribution")" "$states"
     # shellcheck disable=SC2086
     expect "2×2, $keys: warning" "$(in_snap messages)" "$(cli_warning "$t22" $opts)"
@@ -722,8 +722,8 @@ for point in sys.argv[1:]:
   done
   # Fisher's test has no critical value: p against α alone.
   key alt+m Home Down Down
-  expect "Fisher's test on a goodness of fit refused" "$(await "Fisher's exact test is for a table of 2 rows and 2 columns" now messages)" \
-    "Fisher's exact test is for a table of 2 rows and 2 columns"
+  expect "Fisher's test on a goodness of fit refused" "$(await "Fisher's exact test is for a table of at least 2 rows and 2 columns" now messages)" \
+    "Fisher's exact test is for a table of at least 2 rows and 2 columns"
   key alt+m Home
   # A block with labels pasted at another cell than the first replaces the table: no empty
   # row or column before it.
@@ -940,11 +940,11 @@ for point in sys.argv[1:]:
   expect "ja buttons" "$(in_snap shown | awk -F'\t' '$1 == "push button" { printf "%s;", $2 }')" \
     "行を追加(R);行を削除(V);列を追加(L);列を削除(U);貼り付け(P);CSV を開く(O)…;クリア(A);分布で表示(D);結果をコピー(Y);"
   expect "ja options" "$(in_snap shown | awk -F'\t' '$1 ~ /^(combo box|check box)$/ { printf "%s;", $2 }')" \
-    "ピアソンのカイ二乗;イェーツの補正(C) (2×2);期待度数(X);行 %(W);列 %;総計 %;寄与(I);ピアソン残差(S);標準化残差(Z);"
+    "ピアソンのカイ二乗;イェーツの補正(C) (2×2);両側;モンテカルロ p 値;期待度数(X);行 %(W);列 %;総計 %;寄与(I);ピアソン残差(S);標準化残差(Z);"
   expect "ja: the crosstab's choices and α remembered" "$(in_snap states_of "check box" "期待度数(X)"); $(in_snap states_of "check box" "標準化残差(Z)"); $(in_snap states_of "check box" "ピアソン残差(S)"); $(in_snap input "有意水準 α(G)")" \
     "enabled checked; enabled checked; enabled unchecked; 0.05"
   expect "ja result names" "$(in_snap shown | awk -F'\t' '$1 == "text" { printf "%s;", $2 }')" \
-    "期待比率;有意水準 α;棄却限界値;検定;方法;統計量;自由度;p 値;n;クラメールの V;"
+    "期待比率;信頼水準;反復回数 B;シード;有意水準 α;棄却限界値;検定;方法;統計量;自由度;p 値;n;クラメールの V;"
   expect "ja prompt" "$(in_snap messages)" "度数を入力または貼り付けるか、CSV ファイルを開いてください。"
   key ctrl+Home
   type_cells "$t22_cells"

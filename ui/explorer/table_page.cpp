@@ -1023,7 +1023,21 @@ void TTablePage::Recompute() {
     try {
         ShowResult(input->shown, RunTest(input->strata, input->options, nullptr));
     } catch (const ETableError& error) {
-        ShowProblem(error);
+        if (input->options.design != TTestDesign::Strata) return ShowProblem(error);
+        // A stratified test's lines are its strata's rows, not the grid's: the stratum at
+        // fault is named instead, where there is one.
+        int at = -1;
+        for (std::size_t k = 0; k < input->strata.size() && at < 0; ++k) {
+            const TCountTable& s = input->strata[k];
+            long double n = 0;
+            for (long double count : s.counts) n += count;
+            if ((error.Problem() == TTableProblem::StrataShape &&
+                 (s.rows != input->strata[0].rows || s.columns != input->strata[0].columns)) ||
+                (error.Problem() == TTableProblem::SmallStratum && n < 2))
+                at = static_cast<int>(k);
+        }
+        ShowProblem(ETableError(error.Problem(), 0, 0, error.what()),
+                    at < 0 ? QString() : tr("Stratum %1: ").arg(at + 1), false);
     }
 }
 
@@ -1255,6 +1269,9 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
     case TTableProblem::SimulateTooLarge:
         what = tr("the Monte Carlo simulation would take too long for a table this large");
         break;
+    case TTableProblem::ExactTooLarge:
+        what = tr("McNemar's exact test would take too long for this many discordant pairs");
+        break;
     }
     if (IsProportionProblem(error.Problem()) || (line == 0 && column == 0)) return what;
     if (line == 0) return tr("Column %1: %2").arg(column).arg(what);
@@ -1395,7 +1412,11 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     }
     for (TResultRow* row : Rows()) row->value->setCursorPosition(0);
     QStringList warnings;
-    for (const std::string& note : result.notes) warnings << Text(note) + QLatin1Char('.');
+    // The core's notes are in English; the one on the 0.5 added is said in the window's
+    // language instead.
+    for (const std::string& note : result.notes)
+        if (!(result.zero_cell_adjusted && note.find("0.5 added") != std::string::npos))
+            warnings << Text(note) + QLatin1Char('.');
     if (result.zero_cell_adjusted)
         warnings << tr("A count is 0: the sample odds ratio and the relative risk are of the table "
                        "with 0.5 added to every cell.");

@@ -1071,5 +1071,9 @@
         <source>Do not reject the hypothesis of %1 at α = %2 (p = %3).</source>
         <translation>Do not reject the hypothesis of %1 at α = %2 (p = %3).</translation>
     </message>
+    <message>
+        <source>McNemar&apos;s exact test would take too long for this many discordant pairs</source>
+        <translation>McNemar&apos;s exact test would take too long for this many discordant pairs</translation>
+    </message>
 </context>
 </TS>

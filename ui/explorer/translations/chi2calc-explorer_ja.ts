@@ -1071,5 +1071,9 @@
         <source>Do not reject the hypothesis of %1 at α = %2 (p = %3).</source>
         <translation>有意水準 α = %2 で%1の仮説を棄却しません (p = %3)。</translation>
     </message>
+    <message>
+        <source>McNemar&apos;s exact test would take too long for this many discordant pairs</source>
+        <translation>不一致の組がこれほど多いと、マクネマーの正確検定は時間がかかりすぎます</translation>
+    </message>
 </context>
 </TS>
