@@ -180,7 +180,8 @@ for point in sys.argv[1:]:
   # "Yates' continuity correction", and writes Cochran–Mantel–Haenszel with its dashes.
   cli_rows() {
     printf '%b\n' "$1" >"$work/table.txt"; shift
-    "$cli" --test "$@" "$work/table.txt" 2>&1 | awk '
+    # The level as the window reads it, typed (an option after it wins).
+    "$cli" --test --conf-level 0.95 "$@" "$work/table.txt" 2>&1 | awk '
       /^$/ { exit }
       { i = index($0, ": "); n = substr($0, 1, i - 1); v = substr($0, i + 2) }
       n == "warning" || n == "note" { next }
@@ -950,7 +951,9 @@ for point in sys.argv[1:]:
   type_cells "$t22_cells"
   local ja_rows
   ja_rows=$(cli_rows "$t22" | sed -e 's/^Test=independence/検定=独立性/' -e "s/Method=$pearson_yates/方法=ピアソンのカイ二乗（イェーツの補正あり）/" \
-    -e 's/Statistic=/統計量=/' -e 's/; df=/; 自由度=/' -e 's/p-value=/p 値=/' -e "s/Cramér's V=/クラメールの V=/")
+    -e 's/Statistic=/統計量=/' -e 's/; df=/; 自由度=/' -e 's/p-value=/p 値=/' -e "s/Cramér's V=/クラメールの V=/" \
+    -e 's/Sample odds ratio 95% CI (Wald)=/標本オッズ比の 95% 信頼区間（ワルド）=/' -e 's/Sample odds ratio=/標本オッズ比=/' \
+    -e 's/Relative risk 95% CI (Wald)=/相対リスクの 95% 信頼区間（ワルド）=/' -e 's/Relative risk=/相対リスク=/' -e 's/ to / ～ /g')
   expect "ja results" "$(await "$ja_rows" now results)" "$ja_rows"
   set_cell 2 2 abc
   expect "ja status" "$(await "2 行 2 列: 数値ではありません" now messages)" "2 行 2 列: 数値ではありません"

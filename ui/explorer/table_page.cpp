@@ -1051,6 +1051,7 @@ void TTablePage::StartRun(TInput input) {
         },
         run_control_);
     progress_->setValue(0);
+    cancel_->setEnabled(true);  // a Cancel pressed for an earlier run is past
     // The bar and Cancel after a moment; a quick run is over before.
     QTimer::singleShot(kProgressDelayMs, this, [this, id = run_id_] {
         if (run_id_ != id) return;
