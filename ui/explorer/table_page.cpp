@@ -1557,9 +1557,10 @@ void TTablePage::ShowConclusion() {
     critical_.value->clear();
     conclusion_->clear();
     // A critical value only where p is the chi-square distribution's tail at the statistic.
-    critical_.Show(!result_ ||
-                   (result_->method != TTestMethod::Fisher && !result_->exact &&
-                    !result_->simulated && result_->alternative == TAlternative::TwoSided));
+    const bool tail = !result_ || (result_->method != TTestMethod::Fisher && !result_->exact &&
+                                   !result_->simulated &&
+                                   result_->alternative == TAlternative::TwoSided);
+    critical_.Show(tail);
     if (!result_) return;
     TNumberField field(separator_);
     long double alpha = 0;
@@ -1570,8 +1571,12 @@ void TTablePage::ShowConclusion() {
         conclusion_->setText(FieldReason(problem, QStringLiteral("α"), separator_));
         return;
     }
-    const TConclusion c = Conclude(*result_, alpha);
-    if (c.has_critical && !critical_.value->isHidden()) {
+    // Conclude seeks a critical value for every method but Fisher's; where p is not the chi-square
+    // tail (an exact McNemar test has no df), it is asked as for Fisher's test: p against α alone.
+    TTestResult asked = *result_;
+    if (!tail) asked.method = TTestMethod::Fisher;
+    const TConclusion c = Conclude(asked, alpha);
+    if (c.has_critical && tail) {
         critical_.value->setText(Number(c.critical));
         critical_.value->setCursorPosition(0);
     }
