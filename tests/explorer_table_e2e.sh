@@ -42,7 +42,7 @@ export LANG=C.UTF-8
 unset LC_ALL LANGUAGE LC_MESSAGES LC_NUMERIC
 
 source "$here/x11_desktop.sh"
-require_tools Xvfb openbox xdotool xclip xwininfo
+require_tools Xvfb openbox xdotool xclip xwininfo taskset
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip_test python3-pyatspi
 start_desktop || exit 1
 
@@ -224,7 +224,8 @@ for point in sys.argv[1:]:
   start_app() {  # TITLE VAR=VALUE...
     title=$1; shift
     # Settings in the scratch folder: the user's own stay untouched, each test starts afresh.
-    (cd "$work" && exec env "$@" XDG_CONFIG_HOME="$work/config" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >>"$work/app.log" 2>&1) &
+    # On one core, so that a long Monte Carlo run stays long however many the machine has.
+    (cd "$work" && exec taskset -c 0 env "$@" XDG_CONFIG_HOME="$work/config" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >>"$work/app.log" 2>&1) &
     pid=$!
     main_wid=""
     for _ in $(seq 400); do
@@ -828,7 +829,7 @@ for point in sys.argv[1:]:
     "$(now shown | awk -F'\t' '$2 == "Statistic" || $2 == "Critical value"' | wc -l)" 0
 
   # ---- A Monte Carlo p-value on the worker's thread -------------------------------------------
-  # A run of 10^9 tables shows its progress, the grid stays editable (an edit starts the new
+  # A run of 5·10^7 tables (some 30 s on one core) shows its progress, the grid stays editable (an edit starts the new
   # table's run), Cancel ends it: the status says so, no result shows. Then B = 100000 with
   # seed 1 runs to its end: the command line's p for the same seed; as R's within the error of
   # both. R 4.2.2: set.seed(1); chisq.test(matrix(c(3,1,0, 2,4,1, 0,2,5), nrow = 3,
@@ -840,7 +841,7 @@ for point in sys.argv[1:]:
   expect "Monte Carlo checked" "$(await "enabled checked" now states_of "check box" "Monte Carlo p-value")" "enabled checked"
   click_ext "$(now ext_of text "Replicates B")"
   key ctrl+a
-  type_text 1000000000
+  type_text 50000000
   local computing="Computing…"
   expect "a long run: its progress bar" "$(await yes eval 'now shown | awk -F"\t" "\$1 == \"progress bar\" { print \"yes\"; exit }"')" yes
   expect "a long run: the status" "$(now messages)" "$computing"
