@@ -10,6 +10,7 @@
 
 #include "count_table.h"
 #include "chi2/fisher.h"
+#include "chi2/fisher_table.h"
 #include "contingency.h"
 #include "table_simulation.h"
 
@@ -70,6 +71,25 @@ void BM_Simulate(benchmark::State& state, const std::string& text, std::uint64_t
 
 const std::string kThreeByThree = "12 25 18\n30 14 21\n9 27 24\n";
 
+// Fisher's exact test of an r×c table (the tables of bench/peers/fisher.R).
+void BM_FisherTable(benchmark::State& state, std::vector<long double> counts, int rows,
+                    int columns) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chi2::FisherExactTable(counts, rows, columns).value);
+}
+
+// A table far beyond the bound: the time to reach it and refuse.
+void BM_FisherTableRefusal(benchmark::State& state) {
+    const std::vector<long double> counts = {10, 3, 2, 1, 1, 4, 11, 3, 2, 0, 2, 3, 9,
+                                             4, 2,  1, 2, 4, 10, 3, 1, 1, 2, 4, 12};
+    for (auto _ : state) {
+        try {
+            chi2::FisherExactTable(counts, 5, 5);
+        } catch (const chi2::EFisherWorkLimit&) {
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Simulate, pearson_10x10, RandomTable(10, 10, 1), 10000,
@@ -89,6 +109,22 @@ BENCHMARK_CAPTURE(BM_Simulate, g_1, kThreeByThree, 100000, chi2::TTestMethod::Li
 BENCHMARK_CAPTURE(BM_Simulate, fisher_1, kThreeByThree, 100000, chi2::TTestMethod::Fisher, 1u)
     ->Name("TableTest/simulate_3x3_1e5_fisher_1thread")
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_FisherTable, job, {1, 3, 10, 6, 2, 3, 10, 7, 1, 6, 14, 12, 0, 1, 9, 11}, 4, 4)
+    ->Name("TableTest/fisher_rxc_job_4x4")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FisherTable, two_by_nine,
+                  {8, 12, 10, 6, 9, 14, 7, 11, 5, 12, 6, 9, 11, 4, 7, 13, 6, 10}, 2, 9)
+    ->Name("TableTest/fisher_rxc_2x9_n160")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FisherTable, five_by_five,
+                  {1, 2, 5, 8, 4, 0, 3, 6, 9, 5, 2, 1, 4, 10, 6, 1, 0, 3, 7, 8, 0, 1, 2, 6, 6}, 5, 5)
+    ->Name("TableTest/fisher_rxc_5x5_n100")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FisherTableRefusal)
+    ->Name("TableTest/fisher_rxc_refusal")
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_Test, pearson_2x2, std::string("45 15\n30 30\n"), chi2::TTestMethod::Pearson)
     ->Name("TableTest/pearson_2x2")
     ->Unit(benchmark::kMicrosecond);

@@ -17,6 +17,7 @@ have_py=; /usr/bin/python3 -c 'import numpy, scipy.special' 2>/dev/null && have_
 echo "peers R ${have_r:+$(Rscript -e 'cat(as.character(getRversion()))' 2>/dev/null)}"
 echo "peers scipy ${have_py:+$(/usr/bin/python3 -c 'import numpy, scipy; print(numpy.__version__ + "/" + scipy.__version__)')}"
 [ -n "$have_r" ] && Rscript "$here/per_value.R"
+[ -n "$have_r" ] && Rscript "$here/table_tests.R"
 [ -n "$have_py" ] && /usr/bin/python3 "$here/per_value.py"
 awk 'BEGIN { srand(20261218); for (i = 0; i < 1000000; i++) { df = 1 + int(rand() * 100)
   printf "%.6f %d\n", df + rand() * 12 * sqrt(2 * df), df } }' >"$work/in"

@@ -214,7 +214,8 @@ struct TOptions {
                      log10 || ln || integrate || bare))
             return "--test takes only the test options (see --help)";
         if (test_options && !test) return "the test options go with --test (see --help)";
-        if (const std::string conflict = TestConflict(); !conflict.empty()) return conflict;
+        if (const std::string conflict = test ? TestConflict() : std::string(); !conflict.empty())
+            return conflict;
         if (quantile && (between || density)) return "--quantile takes no --between or --density";
         if (!quantile && tails + between + density > 1)
             return "choose one of --lower, --upper, --between and --density";

@@ -375,7 +375,8 @@ std::string TestReportJson(const TCountTable& table, const TTestResult& result) 
     const TEstimate& estimate =
         result.odds_ratio.Has() ? result.odds_ratio : result.common_odds_ratio;
     const bool any_estimate = estimate.Has() || result.sample_odds_ratio.Has();
-    if (any_estimate) text += ", \"conf_level\": " + JsonNumber(result.conf_level);
+    // the level as it was typed, not as its binary value
+    if (any_estimate) text += ", \"conf_level\": " + FormatNumber(result.conf_level, '.');
     if (estimate.Has()) {
         text += ", \"odds_ratio\": " + JsonBound(estimate.estimate);
         text += ", \"conf_int\": " + JsonInterval(estimate);

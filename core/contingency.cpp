@@ -328,8 +328,15 @@ TTestResult RunTableTest(const TCountTable& table, const TTestOptions& options,
             const long double a = table.At(0, 0), b = table.At(0, 1), c = table.At(1, 0),
                               d = table.At(1, 1);
             result.p = FisherExact(a, b, c, d, options.alternative);
-            result.odds_ratio =
-                FisherConditionalOddsRatio(a, b, c, d, options.conf_level, options.alternative);
+            if (FisherSpread(a, b, c, d) <= kOddsRatioLargestSpread)
+                result.odds_ratio =
+                    FisherConditionalOddsRatio(a, b, c, d, options.conf_level, options.alternative);
+            else
+                result.notes.push_back(
+                    "the conditional maximum-likelihood odds ratio is left out where the tables "
+                    "spread this far (a standard deviation above " +
+                    FormatNumber(kOddsRatioLargestSpread, '.') +
+                    "): it would take long, and the sample odds ratio is within O(1/n) of it");
             return result;
         }
         try {

@@ -62,6 +62,7 @@ enum class TTableProblem {
     Singular,          // the stratified test's covariance matrix is singular
     SimulateTooLarge,  // a simulation beyond its bound of work
     ExactTooLarge,     // the exact McNemar test beyond its bound of work (binomial.h)
+    StrataTooLarge,    // the generalized stratified test beyond its bound of work
 };
 
 // Whether the problem lies in the expected proportions, not in the table: its column is then

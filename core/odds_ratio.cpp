@@ -8,9 +8,14 @@ namespace chi2 {
 
 namespace {
 
-// exp(ln θ ± z·SE) as an estimate with its interval.
-TEstimate WaldInterval(long double theta, long double se, long double z) {
-    return {theta, theta * std::exp(-z * se), theta * std::exp(z * se)};
+// θ·exp(±z·SE) as an estimate with its interval; where θ or a bound leaves the extended range,
+// from ln θ instead, so that it overflows to ∞ or underflows to 0, never to ∞·0.
+TEstimate WaldInterval(long double theta, long double log_theta, long double se, long double z) {
+    auto at = [&](long double k) {
+        const long double bound = theta * std::exp(k * z * se);
+        return std::isnormal(bound) ? bound : std::exp(log_theta + k * z * se);
+    };
+    return {std::isnormal(theta) ? theta : std::exp(log_theta), at(-1), at(1)};
 }
 
 }  // namespace
@@ -39,9 +44,12 @@ TTwoByTwoMeasures TwoByTwoMeasures(long double a, long double b, long double c, 
     }
     const long double z = NormalQuantile((1 + conf_level) / 2);
     measures.odds_ratio =
-        WaldInterval(a * d / (b * c), std::sqrt(1 / a + 1 / b + 1 / c + 1 / d), z);
-    measures.relative_risk = WaldInterval((a / (a + b)) / (c / (c + d)),
-                                          std::sqrt(1 / a - 1 / (a + b) + 1 / c - 1 / (c + d)), z);
+        WaldInterval(a * d / (b * c), std::log(a) + std::log(d) - std::log(b) - std::log(c),
+                     std::sqrt(1 / a + 1 / b + 1 / c + 1 / d), z);
+    measures.relative_risk =
+        WaldInterval((a / (a + b)) / (c / (c + d)),
+                     std::log(a) - std::log(a + b) - std::log(c) + std::log(c + d),
+                     std::sqrt(1 / a - 1 / (a + b) + 1 / c - 1 / (c + d)), z);
     return measures;
 }
 

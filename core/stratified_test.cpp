@@ -12,6 +12,9 @@ namespace chi2 {
 
 namespace {
 
+// The most steps the generalized statistic may take: about a second.
+constexpr long double kLargestStratifiedWork = 4e8L;
+
 // A Cholesky pivot below this share of its diagonal entry leaves the covariance singular to
 // the counts' precision.
 constexpr long double kSingularShare = 1e-10L;
@@ -117,6 +120,14 @@ void TwoByTwo(const std::vector<TCountTable>& strata, const TTestOptions& option
 void Generalized(const std::vector<TCountTable>& strata, TTestResult& result) {
     const int rows = strata.front().rows - 1, columns = strata.front().columns - 1;
     const int size = rows * columns;
+    // The factorization's size³/3 steps and each stratum's size² (some 2 ns each here), bounded
+    // before the matrix is had: a second or so, and some 300 MB at most.
+    const long double cells = size;
+    if (cells * cells * cells / 3 + static_cast<long double>(strata.size()) * cells * cells >
+        kLargestStratifiedWork)
+        throw ETableError(TTableProblem::StrataTooLarge, 0, 0,
+                          "the generalized test of tables this large would take too long: " +
+                              std::to_string(size) + " cells of (rows - 1)(columns - 1)");
     std::vector<long double> n(size, 0), v(static_cast<std::size_t>(size) * size, 0);
     for (const TCountTable& s : strata) {
         std::vector<long double> r(rows, 0), c(columns, 0);

@@ -234,8 +234,9 @@ private:
                             from[k + c] = i;
                             changed = true;
                         }
+                        if (n == 0 || dist[k + c] >= kFar) continue;  // nothing to take back
                         const long double out = dist[k + c] - (LnF(n) - LnF(n - 1));
-                        if (n > 0 && dist[k + c] < kFar && out < dist[i] - kGain) {
+                        if (out < dist[i] - kGain) {
                             dist[i] = out;
                             from[i] = k + c;
                             changed = true;

@@ -124,6 +124,58 @@ def peers_section(runs, peers_path, section, say):
             say("")
 
 
+def table_peers_section(runs, peers_path, say):
+    """Fisher's test of r×c tables and the Monte Carlo p-values beside R (bench/peers/table_tests.R)."""
+    r = {}
+    if peers_path:
+        for line in open(peers_path):
+            f = line.split()
+            if len(f) == 4 and f[0] == "table_peer":
+                r[f[1]] = (float(f[2]), f[3])
+    say("Fisher's test of an r×c table (`FisherExactTable`), the median of Google Benchmark's "
+        "runs, beside R's `fisher.test` on the same tables in the same run (`bench/peers/"
+        "table_tests.R`, median of 5; R's default workspace = 200000, and 2·10^8; \"refused\": "
+        "R stops with its workspace error). The refusal: a strongly associated 5×5 table of n = 97 "
+        "whose work passes the bound, the time to say so.")
+    say("")
+    rows = []
+    for key, what in (("job_4x4", "job satisfaction, 4×4, n = 96"),
+                      ("2x9_n160", "2×9, n = 160"), ("5x5_n100", "5×5, n = 100")):
+        b = runs.get(f"TableTest/fisher_rxc_{key}")
+        if not b:
+            continue
+
+        def peer(workspace):
+            t = r.get(f"fisher_rxc_{key}_workspace{workspace}")
+            if not t:
+                return "–"
+            return "refused" if t[1] == "NA" else fmt_time(t[0] * 1000)
+        rows.append([what, fmt_time(to_ms(b)), peer("2e+05"), peer("2e+08")])
+    b = runs.get("TableTest/fisher_rxc_refusal")
+    if b:
+        rows.append(["refused beyond the bound", fmt_time(to_ms(b)), "–", "–"])
+    say(table(["table", "chi2calc", "R, default workspace", "R, workspace 2·10^8"], rows))
+    say("")
+    say("Monte Carlo p-values (`SimulateIndependence`) of a 3×3 table of n = 180, 10^5 random "
+        "tables, beside R's `chisq.test` and `fisher.test` with `simulate.p.value = TRUE, B = 1e5`:")
+    say("")
+    rows = []
+    for key, what, peer in (("pearson_1thread", "X², 1 thread", "simulate_3x3_1e5_pearson"),
+                            ("pearson_2threads", "X², 2 threads (wall clock)", ""),
+                            ("likelihood_ratio_1thread", "G, 1 thread", ""),
+                            ("fisher_1thread", "the table's probability, 1 thread",
+                             "simulate_3x3_1e5_fisher")):
+        b = runs.get(f"TableTest/simulate_3x3_1e5_{key}")
+        if b:
+            t = r.get(peer)
+            rows.append([what, fmt_time(to_ms(b)), fmt_time(t[0] * 1000) if t else "–"])
+    b = runs.get("TableTest/simulate_10x10_1e4_pearson_1thread")
+    if b:
+        rows.append(["X², a 10×10 table of n ≈ 26,000, 10^4 tables, 1 thread", fmt_time(to_ms(b)), "–"])
+    say(table(["statistic", "chi2calc", "R"], rows))
+    say("")
+
+
 def main():
     bench_path, throughput_path, machine, build_type = sys.argv[1:5]
     explorer_path = sys.argv[5] if len(sys.argv) > 5 else ""
@@ -268,6 +320,7 @@ def main():
             rows.append((what, fmt_time(to_ms(b))))
     say(table(["", "time"], rows))
     say("")
+    table_peers_section(runs, peers_path, say)
 
     section("Integrated upper tails (p-values)",
             "`IntegratedUpperTail` (`--integrate`) on every core, at x = the mean plus a number "

@@ -94,7 +94,11 @@ class Report(unittest.TestCase):
                          "df: 1\n"
                          "p-value: 0.00829389807916013\n"
                          "n: 120\n"
-                         "Cramér's V: 0.258198889747161\n")
+                         "Cramér's V: 0.258198889747161\n"
+                         "sample odds ratio: 3\n"
+                         "sample odds ratio 95% CI (Wald): 1.38485032937333 to 6.49889725200317\n"
+                         "relative risk: 1.5\n"
+                         "relative risk 95% CI (Wald): 1.11995771252038 to 2.0090044247622\n")
         self.assertEqual(out.stderr, b"")
 
     def test_verbose_tables(self):
@@ -108,7 +112,27 @@ class Report(unittest.TestCase):
                          "standardized residuals:\n"
                          "                 Yes                 No\n"
                          "A  -4.47213595499958   4.47213595499958\n"
-                         "B   4.47213595499958  -4.47213595499958\n")
+                         "B   4.47213595499958  -4.47213595499958\n"
+                         "\n"
+                         "contributions (O - E)^2/E:\n"
+                         "   Yes  No\n"
+                         "A    5   5\n"
+                         "B    5   5\n"
+                         "\n"
+                         "Pearson residuals:\n"
+                         "                 Yes                 No\n"
+                         "A  -2.23606797749979   2.23606797749979\n"
+                         "B   2.23606797749979  -2.23606797749979\n"
+                         "\n"
+                         "row percentages:\n"
+                         "   Yes  No\n"
+                         "A   25  75\n"
+                         "B   75  25\n"
+                         "\n"
+                         "column percentages:\n"
+                         "   Yes  No\n"
+                         "A   25  75\n"
+                         "B   75  25\n")
 
     def test_goodness_of_fit_and_deep_p(self):
         out = run(["--test"], "5000 100 100  # far from equal\n")

@@ -8,8 +8,12 @@
   documentation and a few more, and the Wald intervals by their formulas) as a table on standard
   input, read back from --json: statistic, df and p-value within 1e-12 of R's (1e-6 for the
   p-value of Fisher's test of a table larger than 2x2, where R's FEXACT merges paths within its
-  tolerance), estimates and intervals within 1e-12 (1e-6 for the conditional MLE of the odds
-  ratio and its interval, which R finds by uniroot to its own tolerance).
+  tolerance), estimates and intervals within 1e-12; the conditional MLE of the odds ratio and
+  its exact interval within R's own tolerance: R solves for them by uniroot to an absolute
+  1.22e-4 in θ (or 1/θ above 1), which leaves R's 6.40830886700579 for the tea tasting where
+  the root is 6.40831965819967, and R's 0.00332576403385931 for the lower bound of the
+  convictions' interval where it is 0.00331716395065736 (both by mpmath's findroot at 40
+  digits); engine_test holds our values to 1e-12 of mpmath.
 - The Monte Carlo p-value: the same for a seed with 1, 2 and 8 threads, the seed reported and
   reproducible, within 4 standard errors of the exact p of the same statistic.
 - The cells' statistics in --verbose and JSON; each bad request with its message (exit 1 for a
@@ -44,6 +48,17 @@ def relative(got, want):
         return D(0) if got == "Infinity" else D(1)
     got, want = D(str(got)), D(want)
     return abs(got - want) / abs(want) if want != 0 else abs(got)
+
+
+def uniroot_distance(got, want):
+    """The distance of an odds ratio from R's in the variable R's uniroot solved for: θ up to 1,
+    1/θ beyond."""
+    if want in ("Inf", "Infinity") or got == "Infinity":
+        return D(0) if got == "Infinity" and want == "Inf" else D(1)
+    got, want = D(str(got)), D(want)
+    if want > 1:
+        return abs(1 / got - 1 / want)
+    return abs(got - want)
 
 
 def reference_rows():
@@ -87,11 +102,13 @@ class AgainstR(unittest.TestCase):
                     estimate, interval, bound = (got[key]["estimate"], got[key]["conf_int"],
                                                  D("1e-12"))
                 else:
-                    estimate, interval = got["odds_ratio"], got["conf_int"]
-                    bound = D("1e-6") if fisher else D("1e-12")
-                self.assertLess(relative(estimate, row["estimate"]), bound)
-                for value, want in zip(interval, [row["low"], row["high"]]):
-                    self.assertLess(relative(value, want), bound)
+                    estimate, interval, bound = got["odds_ratio"], got["conf_int"], D("1e-12")
+                for value, want in zip([estimate] + interval,
+                                       [row["estimate"], row["low"], row["high"]]):
+                    if fisher:
+                        self.assertLess(uniroot_distance(value, want), D("1.3e-4"))
+                    else:
+                        self.assertLess(relative(value, want), bound)
 
 
 class Simulation(unittest.TestCase):
@@ -136,7 +153,7 @@ class Simulation(unittest.TestCase):
         self.assertLess(abs(got["p_value"] - exact_chi_square), D("0.1"))
 
     def test_ctrl_c_during_a_long_simulation(self):
-        child = subprocess.Popen([CLI, "--test", "--simulate=1000000000", "--seed", "1"],
+        child = subprocess.Popen([CLI, "--test", "--simulate=30000000", "--seed", "1", "--threads", "1"],
                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE)
         child.stdin.write(b"30 20 10 5 8\n12 14 30 22 9\n7 8 9 10 40\n")
@@ -148,6 +165,8 @@ class Simulation(unittest.TestCase):
         self.assertEqual(child.wait(timeout=10), -signal.SIGINT)
         self.assertLess(time.monotonic() - started, 2)
         self.assertEqual(child.stdout.read(), b"")
+        child.stdout.close()
+        child.stderr.close()
 
 
 class Cells(unittest.TestCase):
@@ -173,11 +192,20 @@ class Cells(unittest.TestCase):
     def test_two_by_two_text(self):
         text = run(["--test", "--fisher"], "3 1\n1 3\n").stdout.decode()
         self.assertIn("method: Fisher's exact test (two-sided)\nalternative: two-sided\n", text)
-        self.assertIn("odds ratio (conditional MLE): 6.40830886700", text)
+        # the root of E(X) = 3 by mpmath's findroot at 40 digits: 6.408319658199674322...
+        self.assertIn("odds ratio (conditional MLE): 6.40831965819967\n", text)
         self.assertIn("odds ratio (conditional MLE) 95% CI (exact): 0.21173", text)
         self.assertIn("sample odds ratio: 9\n", text)
         text = run(["--test", "--fisher", "--alternative", "greater"], "3 1\n1 3\n").stdout.decode()
         self.assertIn(" to inf\n", text)
+        # Where the tables spread far, the conditional estimate, which would take minutes, is
+        # left out with a note; the p-value is still exact.
+        out = run(["--test", "--json", "--fisher"], "240000000000 240000000000\n"
+                  "240000000000 240000000000\n", timeout=10)
+        got = json.loads(out.stdout)
+        self.assertNotIn("odds_ratio", got)
+        self.assertEqual(got["p_value"], 1)
+        self.assertIn("conditional maximum-likelihood odds ratio is left out", got["notes"][0])
         text = run(["--test"], "4 0\n1 3\n").stdout.decode()
         self.assertIn("note: the sample odds ratio and relative risk have 0.5 added to every cell", text)
 
@@ -186,12 +214,13 @@ class BadRequests(unittest.TestCase):
     def test_bad_tables(self):
         for table, args, words in [
                 ("1 2 3\n4 5 6\n", ["--mcnemar"], "square"),
-                ("1 2 3\n4 5 6\n7 8 9\n", ["--mcnemar", "--exact"], "2x2"),
+                ("1 2 3\n4 5 6\n7 8 9\n", ["--mcnemar", "--exact"], "2 rows and 2 columns"),
                 ("5 0\n0 7\n", ["--mcnemar"], "discordant"),
                 ("1 2 3\n4 5 6\n7 8 9\n", ["--trend"], "2"),
                 ("1 2 3\n4 5 6\n", ["--trend", "--scores", "1,2"], "score"),
                 ("1 2 3\n4 5 6\n", ["--trend", "--scores", "1,x,3"], "score 2"),
-                ("1 2\n3 4\n\n1 2 3\n4 5 6\n", ["--strata"], "shape"),
+                ("1 2\n3 4\n\n1 2 3\n4 5 6\n", ["--strata"],
+                 "line 4: stratum 2 has 2 rows and 3 columns where the first has 2 rows and 2 columns"),
                 ("1 2\n3 4\n", ["--strata"], "2"),
                 ("1 2.5\n3 4\n", ["--fisher"], "whole"),
                 ("1 2.5\n3 4\n", ["--simulate"], "whole")]:
@@ -201,6 +230,14 @@ class BadRequests(unittest.TestCase):
                 message = out.stderr.decode()
                 self.assertTrue(message.startswith("chi2calc-cli: ") and message.endswith("\n"))
                 self.assertIn(words, message)
+
+    def test_strata_beyond_their_bound(self):
+        # Two 60×60 tables: the covariance of 3481 cells would take half a minute to factor.
+        stratum = "\n".join(" ".join(str(1 + (i * j) % 9) for j in range(60)) for i in range(60))
+        out = run(["--test", "--strata"], stratum + "\n\n" + stratum + "\n", timeout=10)
+        self.assertEqual(out.returncode, 1)
+        self.assertEqual(out.stderr.decode(), "chi2calc-cli: the generalized test of tables this "
+                         "large would take too long: 3481 cells of (rows - 1)(columns - 1)\n")
 
     def test_fisher_beyond_its_bound(self):
         rows = ["%d %d %d %d %d %d %d" % tuple(40 + 3 * ((i * 7 + j * 5) % 11) for j in range(7))

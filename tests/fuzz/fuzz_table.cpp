@@ -133,7 +133,10 @@ void CheckAnswer(const chi2::TCountTable& table, const chi2::TTestOptions& optio
         chi2::TTestOptions pearson;
         pearson.correction = false;
         const long double x2 = chi2::RunTableTest(table, pearson).statistic;
-        if (result.statistic > x2 * (1 + 1e-12L) + 1e-300L)
+        // Pearson's is formed from exact deviations, the trend's with its rounding: where both
+        // are 0 but for it, the trend's is some ε²·N·k² (ε = 2^-64).
+        const long double k = table.columns;
+        if (result.statistic > x2 * (1 + 1e-12L) + 1e-30L * result.n * (k + 1) * (k + 1))
             Fail("a trend statistic above Pearson's");
     }
 }

@@ -23,7 +23,13 @@
 
 namespace chi2 {
 
-// Whole counts ≥ 0 with a positive total, within reach (FisherWithinReach, fisher.h);
+// The largest standard deviation of x (FisherSpread, fisher.h) for which the estimate is made:
+// each of its three equations sums some 20 standard deviations' terms at every one of its
+// halvings, some half a second here at this spread. Beyond it the conditional estimate is left
+// out (the sample odds ratio is within O(1/n) of it there).
+inline constexpr long double kOddsRatioLargestSpread = 1000;
+
+// Whole counts ≥ 0 with a positive total, a spread up to kOddsRatioLargestSpread;
 // 0 < conf_level < 1.
 TEstimate FisherConditionalOddsRatio(long double a, long double b, long double c, long double d,
                                      long double conf_level, TAlternative alternative);
