@@ -1270,6 +1270,10 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
     case TTableProblem::SimulateTooLarge:
         what = tr("the Monte Carlo simulation would take too long for a table this large");
         break;
+    case TTableProblem::StrataTooLarge:
+        what = tr("the generalized Cochran–Mantel–Haenszel test would take too long for tables "
+                  "this large");
+        break;
     case TTableProblem::ExactTooLarge:
         what = tr("McNemar's exact test would take too long for this many discordant pairs");
         break;

@@ -1075,5 +1075,9 @@
         <source>McNemar&apos;s exact test would take too long for this many discordant pairs</source>
         <translation>McNemar&apos;s exact test would take too long for this many discordant pairs</translation>
     </message>
+    <message>
+        <source>the generalized Cochran–Mantel–Haenszel test would take too long for tables this large</source>
+        <translation>the generalized Cochran–Mantel–Haenszel test would take too long for tables this large</translation>
+    </message>
 </context>
 </TS>

@@ -1075,5 +1075,9 @@
         <source>McNemar&apos;s exact test would take too long for this many discordant pairs</source>
         <translation>不一致の組がこれほど多いと、マクネマーの正確検定は時間がかかりすぎます</translation>
     </message>
+    <message>
+        <source>the generalized Cochran–Mantel–Haenszel test would take too long for tables this large</source>
+        <translation>表がこれほど大きいと、一般化コクラン・マンテル・ヘンツェル検定は時間がかかりすぎます</translation>
+    </message>
 </context>
 </TS>
