@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@
 #include "chi2/closed_form_tails.h"
 #include "chi2/fpu.h"
 #include "explorer_window.h"
+#include "table_page.h"
 
 using chi2::TDistributionQuestion;
 using Q = TDistributionQuestion;
@@ -175,6 +178,40 @@ private slots:
             window.width() <= most.width() && window.height() <= most.height(),
             qPrintable(
                 QStringLiteral("the window needs %1×%2").arg(window.width()).arg(window.height())));
+    }
+
+    // The Test page with most of its rows shown (Fisher's test of a 2×2 table: the alternative,
+    // the odds ratio and its interval, the sample odds ratio and the relative risk with
+    // theirs) still fits the screen at 120 dpi; and so do strata, with their selector.
+    void testPageWithItsEstimatesFits() {
+        QFont font = QApplication::font();
+        font.setPixelSize(15);
+        QApplication::setFont(font);
+        Open();
+        auto* page = window_->findChild<chi2::TTablePage*>();
+        QVERIFY(page);
+        auto* grid = page->findChild<QTableWidget*>(QStringLiteral("counts"));
+        auto* method = page->findChild<QComboBox*>(QStringLiteral("method"));
+        QVERIFY(grid && method);
+        const int counts[2][2] = {{3, 1}, {1, 3}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                grid->setItem(r, c, new QTableWidgetItem(QString::number(counts[r][c])));
+        const QSize most(1280 - 20, 800 - 60);
+        for (auto choice : {chi2::TTablePage::TChoice::Fisher, chi2::TTablePage::TChoice::Strata}) {
+            method->setCurrentIndex(method->findData(static_cast<int>(choice)));
+            // (a single stratum has no test: its status instead)
+            if (choice == chi2::TTablePage::TChoice::Fisher)
+                QVERIFY2(page->findChild<QLineEdit*>(QStringLiteral("p_value"))->text().size() > 0,
+                         qPrintable(page->findChild<QLabel*>(QStringLiteral("test_status"))->text()));
+            const QSize need = window_->minimumSizeHint();
+            QVERIFY2(need.width() <= most.width() && need.height() <= most.height(),
+                     qPrintable(QStringLiteral("the window needs %1×%2 for %3")
+                                    .arg(need.width())
+                                    .arg(need.height())
+                                    .arg(method->currentText())));
+        }
+        method->setCurrentIndex(0);  // the settings as they were
     }
 
     // Of two markers the first's label is left of its line, the second's right of its own, and

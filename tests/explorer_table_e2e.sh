@@ -42,7 +42,7 @@ export LANG=C.UTF-8
 unset LC_ALL LANGUAGE LC_MESSAGES LC_NUMERIC
 
 source "$here/x11_desktop.sh"
-require_tools Xvfb openbox xdotool xclip xwininfo
+require_tools Xvfb openbox xdotool xclip xwininfo taskset
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip_test python3-pyatspi
 start_desktop || exit 1
 
@@ -175,16 +175,19 @@ for point in sys.argv[1:]:
 
   # ---- The command line's answers --------------------------------------------------------
   # cli_rows TABLE [OPTIONS...]: the results of chi2calc-cli --test on TABLE (printf %b text)
-  # as the window's rows, "Name=value; ...". The window says "Yates' correction" where the
-  # command line says "Yates' continuity correction".
+  # as the window's rows, "Name=value; ...". The window's names start with a capital (but df,
+  # p-value, log10 p-value and n), it says "Yates' correction" where the command line says
+  # "Yates' continuity correction", and writes Cochran–Mantel–Haenszel with its dashes.
   cli_rows() {
     printf '%b\n' "$1" >"$work/table.txt"; shift
-    "$cli" --test "$@" "$work/table.txt" 2>&1 | awk '
+    # The level as the window reads it, typed (an option after it wins).
+    "$cli" --test --conf-level 0.95 "$@" "$work/table.txt" 2>&1 | awk '
       /^$/ { exit }
       { i = index($0, ": "); n = substr($0, 1, i - 1); v = substr($0, i + 2) }
-      n == "warning" { next }
-      n == "test" { n = "Test" } n == "method" { n = "Method"; sub(/ continuity correction/, " correction", v) }
-      n == "statistic" { n = "Statistic" }
+      n == "warning" || n == "note" { next }
+      n !~ /^(df|p-value|log10 p-value|n)$/ { n = toupper(substr(n, 1, 1)) substr(n, 2) }
+      n == "Method" { sub(/Yates. continuity correction/, "Yates'"'"' correction", v) }
+      { gsub(/Cochran-/, "Cochran–", n); gsub(/Cochran-/, "Cochran–", v); gsub(/Mantel-/, "Mantel–", n); gsub(/Mantel-/, "Mantel–", v) }
       { s = s (s ? "; " : "") n "=" v }
       END { print s }'
   }
@@ -196,7 +199,8 @@ for point in sys.argv[1:]:
       match($0, /[0-9]+ of [0-9]+/); t = "The chi-square approximation may be inaccurate: " substr($0, RSTART, RLENGTH) " expected counts are below 5"
       if (match($0, /, [0-9]+ below 1/)) t = t substr($0, RSTART, RLENGTH)
       t = t "."
-      if ($0 ~ /--fisher/) t = t " Fisher'"'"'s exact test (Method) does not rely on it."
+      if ($0 ~ /--fisher/) t = t " Fisher'"'"'s exact test (Method) or a Monte Carlo p-value does not rely on it."
+      else t = t " A Monte Carlo p-value does not rely on it."
       print t }'
   }
   # The status for a table the command line refuses: the place it names ("line L, column C")
@@ -220,7 +224,8 @@ for point in sys.argv[1:]:
   start_app() {  # TITLE VAR=VALUE...
     title=$1; shift
     # Settings in the scratch folder: the user's own stay untouched, each test starts afresh.
-    (cd "$work" && exec env "$@" XDG_CONFIG_HOME="$work/config" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >>"$work/app.log" 2>&1) &
+    # On one core, so that a long Monte Carlo run stays long however many the machine has.
+    (cd "$work" && exec taskset -c 0 env "$@" XDG_CONFIG_HOME="$work/config" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >>"$work/app.log" 2>&1) &
     pid=$!
     main_wid=""
     for _ in $(seq 400); do
@@ -271,7 +276,7 @@ for point in sys.argv[1:]:
   # keys | the command line's options | the method's name | Yates' correction; Show in distribution
   local methods=(
     "alt+m Home Down|--likelihood-ratio|Likelihood ratio (G)|disabled checked; enabled"
-    "alt+m Home Down Down|--fisher|Fisher's exact test (2×2)|disabled checked; disabled"
+    "alt+m Home Down Down|--fisher|Fisher's exact test|disabled checked; disabled"
     "alt+m Home||Pearson's chi-square|enabled checked; enabled"
     "alt+c|--no-correction|Pearson's chi-square|enabled unchecked; enabled"
     "alt+c||Pearson's chi-square|enabled checked; enabled"
@@ -284,7 +289,7 @@ for point in sys.argv[1:]:
     want=$(cli_rows "$t22" $opts)
     expect "2×2, $keys ($opts)" "$(await "$want" now results)" "$want"
     snap
-    expect "2×2, $keys: method" "$(in_snap shown | awk -F'\t' '$1 == "combo box" { print $2 " / " $10 }')" "$method / Method"
+    expect "2×2, $keys: method" "$(in_snap shown | awk -F'\t' '$1 == "combo box" && $10 == "Method" { print $2 " / " $10 }')" "$method / Method"
     expect "2×2, $keys: options" "$(in_snap states_of "check box" "Yates' correction (2×2)"); $(in_snap states_of "push button" "Show in distribution")" "$states"
     # shellcheck disable=SC2086
     expect "2×2, $keys: warning" "$(in_snap messages)" "$(cli_warning "$t22" $opts)"
@@ -600,7 +605,7 @@ for point in sys.argv[1:]:
     table_tsv "$crosstab_name"; echo
     as_lines "$rows" | sed '$d'
     printf 'Significance level α\t%s\n' "$alpha"
-    case $rows in *"df="*) printf 'Critical value\t%s\n' "$("$cli" --quantile --upper "$alpha" "$(cli_field df "$rows")" | sed 's/^.* = //')" ;; esac
+    case $rows in *"Monte Carlo"*) ;; *"df="*) printf 'Critical value\t%s\n' "$("$cli" --quantile --upper "$alpha" "$(cli_field df "$rows")" | sed 's/^.* = //')" ;; esac
     printf 'Conclusion\t%s\n.\n' "$(now conclusion)"
   }
   local all how
@@ -719,8 +724,8 @@ for point in sys.argv[1:]:
   done
   # Fisher's test has no critical value: p against α alone.
   key alt+m Home Down Down
-  expect "Fisher's test on a goodness of fit refused" "$(await "Fisher's exact test is for a table of 2 rows and 2 columns" now messages)" \
-    "Fisher's exact test is for a table of 2 rows and 2 columns"
+  expect "Fisher's test on a goodness of fit refused" "$(await "Fisher's exact test is for a table of at least 2 rows and 2 columns" now messages)" \
+    "Fisher's exact test is for a table of at least 2 rows and 2 columns"
   key alt+m Home
   # A block with labels pasted at another cell than the first replaces the table: no empty
   # row or column before it.
@@ -754,6 +759,150 @@ for point in sys.argv[1:]:
   want=$(copy_want '3 1\n1 3' --fisher)
   expect "Fisher's test: Copy results" "$(await "$want" clipboard)" "$want"
   key alt+m Home
+
+  # ---- The other tests: Fisher's of a larger table, McNemar's, a Monte Carlo p-value --------
+  # close A B [DIGITS]: whether two numbers agree to DIGITS significant digits (12).
+  close() { python3 -c 'import sys; a, b, d = float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3]); print("yes" if abs(a - b) <= abs(b) * 10 ** -d else "no: %r against %r" % (a, b))' "$1" "$2" "${3:-12}"; }
+  paste_table() {  # TABLE (printf %b text, cells separated by blanks) into the cleared grid
+    click_button Clear
+    printf '%b\n' "$1" | tr ' ' '\t' | xclip -selection clipboard -i 2>/dev/null
+    click_cell 1 1
+    key ctrl+v
+  }
+  # Fisher's test of a 3×3 table, no longer only of a 2×2 one; it runs on the worker's thread.
+  # R 4.2.2: fisher.test(matrix(c(3,1,0, 2,4,1, 0,2,5), nrow = 3, byrow = TRUE))$p.value,
+  # printed by format(..., digits = 15): 0.0355030318265612.
+  local t33="3 1 0\n2 4 1\n0 2 5"
+  paste_table "$t33"
+  key alt+m Home Down Down
+  want=$(cli_rows "$t33" --fisher)
+  expect "Fisher's test of a 3×3 table" "$(await "$want" now results)" "$want"
+  expect "Fisher's test of a 3×3 table: p as R's" "$(close "$(now result p-value)" 0.0355030318265612)" yes
+  expect "Fisher's test of a 3×3 table: the method" "$(now result Method)" "Fisher's exact test (two-sided)"
+  expect "Fisher's test of a 3×3 table: no alternative, no interval" \
+    "$(now states_of "combo box" "two-sided"); $(now states_of text "Confidence level")" "disabled; disabled"
+  # A 2×2 table: the alternative and the confidence level apply; the conditional MLE of the
+  # odds ratio with its exact interval, the sample odds ratio and relative risk with Wald's.
+  local t22f="3 1\n1 3"
+  paste_table "$t22f"
+  expect "Fisher 2×2: the alternative applies" "$(await enabled now states_of "combo box" "two-sided")" enabled
+  local alternatives=("|--alternative two-sided" "Down|--alternative less" "Down|--alternative greater")
+  for case in "${alternatives[@]}"; do
+    IFS='|' read -r keys opts <<<"$case"
+    # shellcheck disable=SC2086
+    [ -n "$keys" ] && key alt+h $keys
+    # shellcheck disable=SC2086
+    want=$(cli_rows "$t22f" --fisher $opts)
+    expect "Fisher 2×2 $opts" "$(await "$want" now results)" "$want"
+  done
+  key alt+h Home alt+f ctrl+a
+  type_text 0.9
+  want=$(cli_rows "$t22f" --fisher --conf-level 0.9)
+  expect "Fisher 2×2 at a 90% level" "$(await "$want" now results)" "$want"
+  expect "the odds ratio's interval named by its level" "$(now results | grep -c 'Odds ratio (conditional MLE) 90% CI (exact)=')" 1
+  key alt+f ctrl+a
+  type_text 0.95
+
+  # McNemar's test of the presidential approval ratings (Agresti 2002, table 10.1). R 4.2.2,
+  # m <- matrix(c(794, 86, 150, 570), nrow = 2, byrow = TRUE), format(..., digits = 15):
+  # mcnemar.test(m): 16.8177966101695, p 4.11456228134594e-05; correct = FALSE:
+  # 17.3559322033898, p 3.09929344104522e-05; binom.test(86, 236)$p.value 3.71593613957143e-05.
+  local approval="794 86\n150 570"
+  paste_table "$approval"
+  key alt+m Home Down Down Down
+  want=$(cli_rows "$approval" --mcnemar)
+  expect "McNemar's test" "$(await "$want" now results)" "$want"
+  expect "McNemar's test: the statistic as R's" "$(close "$(now result Statistic)" 16.8177966101695)" yes
+  expect "McNemar's test: p as R's" "$(close "$(now result p-value)" 4.11456228134594e-05)" yes
+  expect "McNemar's test: the conclusion" "$(now conclusion | cut -d'(' -f1)" "Reject the hypothesis of symmetry at α = 0.05 "
+  expect "McNemar's test: the continuity correction applies" "$(now states_of "check box" "Continuity correction")" "enabled checked"
+  key alt+c
+  want=$(cli_rows "$approval" --mcnemar --no-correction)
+  expect "McNemar's test without correction" "$(await "$want" now results)" "$want"
+  expect "McNemar's test without correction: as R's" \
+    "$(close "$(now result Statistic)" 17.3559322033898) $(close "$(now result p-value)" 3.09929344104522e-05)" "yes yes"
+  key alt+c alt+m Down
+  want=$(cli_rows "$approval" --mcnemar --exact)
+  expect "McNemar's exact test" "$(await "$want" now results)" "$want"
+  expect "McNemar's exact test: p as R's binom.test" "$(close "$(now result p-value)" 3.71593613957143e-05)" yes
+  expect "McNemar's exact test: no statistic, no critical value" \
+    "$(now shown | awk -F'\t' '$2 == "Statistic" || $2 == "Critical value"' | wc -l)" 0
+
+  # ---- A Monte Carlo p-value on the worker's thread -------------------------------------------
+  # A run of 5·10^7 tables (some 30 s on one core) shows its progress, the grid stays editable (an edit starts the new
+  # table's run), Cancel ends it: the status says so, no result shows. Then B = 100000 with
+  # seed 1 runs to its end: the command line's p for the same seed; as R's within the error of
+  # both. R 4.2.2: set.seed(1); chisq.test(matrix(c(3,1,0, 2,4,1, 0,2,5), nrow = 3,
+  # byrow = TRUE), simulate.p.value = TRUE, B = 1e6)$p.value: 0.0192699807300193.
+  paste_table "$t33"
+  key alt+m Home
+  expect "Pearson on the 3×3 table" "$(await "$(cli_rows "$t33")" now results)" "$(cli_rows "$t33")"
+  click_ext "$(now ext_of "check box" "Monte Carlo p-value")"
+  expect "Monte Carlo checked" "$(await "enabled checked" now states_of "check box" "Monte Carlo p-value")" "enabled checked"
+  click_ext "$(now ext_of text "Replicates B")"
+  key ctrl+a
+  type_text 50000000
+  local computing="Computing…"
+  expect "a long run: its progress bar" "$(await yes eval 'now shown | awk -F"\t" "\$1 == \"progress bar\" { print \"yes\"; exit }"')" yes
+  expect "a long run: the status" "$(now messages)" "$computing"
+  expect "a long run: no result yet" "$(now result p-value)" ""
+  set_cell 3 3 6
+  expect "an edit during the run: a new run" "$(await yes eval 'now shown | awk -F"\t" "\$1 == \"progress bar\" { print \"yes\"; exit }"')" yes
+  expect "an edit during the run: the grid took it" "$(table_tsv Counts | awk -F'\t' 'NR == 4 { print $4 }')" 6
+  click_button Cancel
+  local cancelled="Cancelled. A change to the table or an option computes it again."
+  expect "Cancel: the status" "$(await "$cancelled" now messages)" "$cancelled"
+  expect "Cancel: no result" "$(now result p-value)" ""
+  expect "Cancel: the progress bar gone" "$(now shown | awk -F'\t' '$1 == "progress bar"' | wc -l)" 0
+  set_cell 3 3 5
+  expect "after Cancel the grid edits: a new run" "$(await "$computing" now messages)" "$computing"
+  click_ext "$(now ext_of text "Replicates B")"
+  key ctrl+a
+  type_text 100000
+  want=$(cli_rows "$t33" --simulate=100000 --seed 1)
+  expect "Monte Carlo, B = 100000, seed 1" "$(await "$want" now results)" "$want"
+  local mc_p mc_se
+  mc_p=$(now result p-value) mc_se=$(now result "Monte Carlo standard error")
+  expect "Monte Carlo p: (1 + k)/(B + 1)" "$(python3 -c 'import sys; k = float(sys.argv[1]) * 100001 - 1; print("yes" if abs(k - round(k)) < 1e-6 else k)' "$mc_p")" yes
+  expect "Monte Carlo p as R's, within 5 standard errors" \
+    "$(python3 -c 'import sys, math; p, se, r = map(float, sys.argv[1:]); print("yes" if abs(p - r) <= 5 * math.hypot(se, math.sqrt(r * (1 - r) / 1e6)) else "no: %r" % p)' "$mc_p" "$mc_se" 0.0192699807300193)" yes
+  expect "Monte Carlo: no critical value" "$(now shown | awk -F'\t' '$2 == "Critical value"' | wc -l)" 0
+  clear_clipboard
+  key alt+y
+  want=$(copy_want "$t33" --simulate=100000 --seed 1)
+  expect "Monte Carlo: Copy results" "$(await "$want" clipboard)" "$want"
+  click_ext "$(now ext_of "check box" "Monte Carlo p-value")"
+  expect "Monte Carlo unchecked: the asymptotic p" "$(await "$(cli_rows "$t33")" now results)" "$(cli_rows "$t33")"
+
+  # ---- Strata, trend ---------------------------------------------------------------------------
+  # A file of two tables separated by a blank line opens as the strata of the Cochran–Mantel–
+  # Haenszel test; the selector goes through them; one edited is the test's.
+  printf 'a,b\n2,5\n3,6\n\na,b\n4,3\n2,7\n' >"$work/strata.csv"
+  open_csv strata.csv
+  expect "strata.csv: the note" "$(await "Opened strata.csv: 2 strata." now note)" "Opened strata.csv: 2 strata."
+  want=$(cli_rows "$(cat "$work/strata.csv")" --strata)
+  expect "strata.csv: the test" "$(await "$want" now results)" "$want"
+  expect "strata.csv: the method chosen" "$(now question)" "Cochran–Mantel–Haenszel (strata)"
+  expect "strata.csv: stratum 1 of 2" "$(now shown | awk -F'\t' '$1 == "label" && $2 ~ /^Stratum /' | head -1 | cut -f2)" "Stratum 1 of 2"
+  click_ext "$(now ext_of "push button" "Next stratum")"
+  expect "the second stratum shown" "$(await "$(printf '\ta\tb\n1\t4\t3\n2\t2\t7')" table_tsv Counts)" "$(printf '\ta\tb\n1\t4\t3\n2\t2\t7')"
+  set_cell 2 2 9
+  want=$(cli_rows 'a,b\n2,5\n3,6\n\na,b\n4,3\n2,9' --strata)
+  expect "the second stratum edited" "$(await "$want" now results)" "$want"
+  click_button "Add stratum"
+  expect "Add stratum: stratum 3 of 3, empty" "$(await "$prompt" now messages)" "$prompt"
+  click_button "Remove stratum"
+  expect "Remove stratum: the two again" "$(await "$want" now results)" "$want"
+  # The trend test of a 2×4 table, with scores typed.
+  paste_table "15 10 8 4\n5 10 12 16"
+  key alt+m Home Down Down Down Down Down
+  want=$(cli_rows '15 10 8 4\n5 10 12 16' --trend)
+  expect "trend test" "$(await "$want" now results)" "$want"
+  key alt+k
+  type_text "0,1,2,4"
+  want=$(cli_rows '15 10 8 4\n5 10 12 16' --trend --scores 0,1,2,4)
+  expect "trend test with scores" "$(await "$want" now results)" "$want"
+  key alt+k ctrl+a BackSpace alt+m Home
 
   # ---- A 6×8 table whole in a 1280×800 window -------------------------------------------------
   # The window sized to the screen (its frame within it); counts and crosstab (with the
@@ -793,17 +942,19 @@ for point in sys.argv[1:]:
   expect "ja buttons" "$(in_snap shown | awk -F'\t' '$1 == "push button" { printf "%s;", $2 }')" \
     "行を追加(R);行を削除(V);列を追加(L);列を削除(U);貼り付け(P);CSV を開く(O)…;クリア(A);分布で表示(D);結果をコピー(Y);"
   expect "ja options" "$(in_snap shown | awk -F'\t' '$1 ~ /^(combo box|check box)$/ { printf "%s;", $2 }')" \
-    "ピアソンのカイ二乗;イェーツの補正(C) (2×2);期待度数(X);行 %(W);列 %;総計 %;寄与(I);ピアソン残差(S);標準化残差(Z);"
+    "ピアソンのカイ二乗;イェーツの補正(C) (2×2);両側;モンテカルロ p 値;期待度数(X);行 %(W);列 %;総計 %;寄与(I);ピアソン残差(S);標準化残差(Z);"
   expect "ja: the crosstab's choices and α remembered" "$(in_snap states_of "check box" "期待度数(X)"); $(in_snap states_of "check box" "標準化残差(Z)"); $(in_snap states_of "check box" "ピアソン残差(S)"); $(in_snap input "有意水準 α(G)")" \
     "enabled checked; enabled checked; enabled unchecked; 0.05"
   expect "ja result names" "$(in_snap shown | awk -F'\t' '$1 == "text" { printf "%s;", $2 }')" \
-    "期待比率;有意水準 α;棄却限界値;検定;方法;統計量;自由度;p 値;n;クラメールの V;"
+    "期待比率;信頼水準;反復回数 B;シード;有意水準 α;棄却限界値;検定;方法;統計量;自由度;p 値;n;クラメールの V;"
   expect "ja prompt" "$(in_snap messages)" "度数を入力または貼り付けるか、CSV ファイルを開いてください。"
   key ctrl+Home
   type_cells "$t22_cells"
   local ja_rows
   ja_rows=$(cli_rows "$t22" | sed -e 's/^Test=independence/検定=独立性/' -e "s/Method=$pearson_yates/方法=ピアソンのカイ二乗（イェーツの補正あり）/" \
-    -e 's/Statistic=/統計量=/' -e 's/; df=/; 自由度=/' -e 's/p-value=/p 値=/' -e "s/Cramér's V=/クラメールの V=/")
+    -e 's/Statistic=/統計量=/' -e 's/; df=/; 自由度=/' -e 's/p-value=/p 値=/' -e "s/Cramér's V=/クラメールの V=/" \
+    -e 's/Sample odds ratio 95% CI (Wald)=/標本オッズ比の 95% 信頼区間（ワルド）=/' -e 's/Sample odds ratio=/標本オッズ比=/' \
+    -e 's/Relative risk 95% CI (Wald)=/相対リスクの 95% 信頼区間（ワルド）=/' -e 's/Relative risk=/相対リスク=/' -e 's/ to / ～ /g')
   expect "ja results" "$(await "$ja_rows" now results)" "$ja_rows"
   set_cell 2 2 abc
   expect "ja status" "$(await "2 行 2 列: 数値ではありません" now messages)" "2 行 2 列: 数値ではありません"

@@ -15,13 +15,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +37,8 @@
 #include "number_field.h"
 #include "number_reading.h"
 #include "number_writing.h"
+#include "stratified_test.h"
+#include "table_simulation.h"
 #include "test_conclusion.h"
 #include "widget_helpers.h"
 
@@ -49,6 +57,32 @@ const QColor kProblemColour(0xf6, 0xd0, 0xd0);
 // the application's settings, as the distribution page's).
 const QString kShownKey = QStringLiteral("test/cell_statistics");
 const QString kAlphaKey = QStringLiteral("test/alpha");
+// And the test's options.
+const QString kMethodKey = QStringLiteral("test/method");
+const QString kCorrectionKey = QStringLiteral("test/correction");
+const QString kAlternativeKey = QStringLiteral("test/alternative");
+const QString kConfLevelKey = QStringLiteral("test/conf_level");
+const QString kSimulateKey = QStringLiteral("test/monte_carlo");
+const QString kReplicatesKey = QStringLiteral("test/replicates");
+const QString kSeedKey = QStringLiteral("test/seed");
+
+// A run on the worker's thread shows its progress bar only after this long: a quick one
+// never flickers it.
+constexpr int kProgressDelayMs = 300;
+constexpr int kProgressSteps = 1000;
+
+// Replicates and seeds: digits alone, within [least, most].
+std::optional<std::uint64_t> ReadCount(const QString& text, std::uint64_t least,
+                                       std::uint64_t most) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    for (QChar ch : t)
+        if (!ch.isDigit() || ch.unicode() > '9') return std::nullopt;
+    bool ok = false;
+    const qulonglong value = t.toULongLong(&ok);
+    if (!ok || value < least || value > most) return std::nullopt;
+    return value;
+}
 
 // Tab moves from cell to cell as in a spreadsheet, but leaves the grid after its last cell (and
 // Shift+Tab before its first) instead of starting over: the keyboard is never caught in it.
@@ -100,17 +134,56 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
 
     method_ = new QComboBox(this);
     method_->setObjectName(QStringLiteral("method"));
-    method_->addItem(tr("Pearson's chi-square"), static_cast<int>(TTestMethod::Pearson));
-    method_->addItem(tr("Likelihood ratio (G)"), static_cast<int>(TTestMethod::LikelihoodRatio));
-    method_->addItem(tr("Fisher's exact test (2×2)"), static_cast<int>(TTestMethod::Fisher));
+    method_->addItem(tr("Pearson's chi-square"), static_cast<int>(TChoice::Pearson));
+    method_->addItem(tr("Likelihood ratio (G)"), static_cast<int>(TChoice::LikelihoodRatio));
+    method_->addItem(tr("Fisher's exact test"), static_cast<int>(TChoice::Fisher));
+    method_->addItem(tr("McNemar's test (paired)"), static_cast<int>(TChoice::McNemar));
+    method_->addItem(tr("McNemar's exact test (paired 2×2)"),
+                     static_cast<int>(TChoice::McNemarExact));
+    method_->addItem(tr("Trend in proportions (2×k)"), static_cast<int>(TChoice::Trend));
+    method_->addItem(tr("Cochran–Mantel–Haenszel (strata)"), static_cast<int>(TChoice::Strata));
+    QSettings settings;
+    method_->setCurrentIndex(
+        std::max(0, method_->findData(settings.value(kMethodKey, 0).toInt())));
     correction_ = new QCheckBox(tr("Yates' &correction (2×2)"), this);
     correction_->setObjectName(QStringLiteral("correction"));
-    correction_->setChecked(true);
+    correction_->setChecked(settings.value(kCorrectionKey, true).toBool());
     expected_ = new QLineEdit(this);
     expected_->setObjectName(QStringLiteral("expected"));
     expected_->setPlaceholderText(tr("equal"));
     expected_->setAccessibleName(tr("Expected proportions"));
     expected_->installEventFilter(this);
+    scores_ = new QLineEdit(this);
+    scores_->setObjectName(QStringLiteral("scores"));
+    scores_->setPlaceholderText(tr("1, 2, …, k"));
+    scores_->setAccessibleName(tr("Scores"));
+    scores_->installEventFilter(this);
+    alternative_ = new QComboBox(this);
+    alternative_->setObjectName(QStringLiteral("alternative"));
+    alternative_->addItem(tr("two-sided"), static_cast<int>(TAlternative::TwoSided));
+    alternative_->addItem(tr("less (odds ratio < 1)"), static_cast<int>(TAlternative::Less));
+    alternative_->addItem(tr("greater (odds ratio > 1)"), static_cast<int>(TAlternative::Greater));
+    alternative_->setCurrentIndex(
+        std::max(0, alternative_->findData(settings.value(kAlternativeKey, 0).toInt())));
+    conf_level_ = new QLineEdit(this);
+    conf_level_->setObjectName(QStringLiteral("conf_level"));
+    conf_level_->setAccessibleName(tr("Confidence level"));
+    conf_level_->setText(
+        settings.value(kConfLevelKey, Text(std::string("0") + separator_ + "95")).toString());
+    conf_level_->installEventFilter(this);
+    simulate_ = new QCheckBox(tr("Monte Carlo p-value"), this);
+    simulate_->setObjectName(QStringLiteral("monte_carlo"));
+    simulate_->setChecked(settings.value(kSimulateKey, false).toBool());
+    replicates_ = new QLineEdit(this);
+    replicates_->setObjectName(QStringLiteral("replicates"));
+    replicates_->setAccessibleName(tr("Replicates B"));
+    replicates_->setText(settings.value(kReplicatesKey, QStringLiteral("100000")).toString());
+    replicates_->installEventFilter(this);
+    seed_ = new QLineEdit(this);
+    seed_->setObjectName(QStringLiteral("seed"));
+    seed_->setAccessibleName(tr("Seed"));
+    seed_->setText(settings.value(kSeedKey, QStringLiteral("1")).toString());
+    seed_->installEventFilter(this);
     // What a crosstab's cell can show beneath its count (Column % and Total % have no letter
     // left that their words hold).
     const std::array<std::pair<QString, const char*>, kCellStatistics> statistics = {{
@@ -123,7 +196,6 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
         {tr("Pear&son residual"), "show_pearson"},
         {tr("Standardi&zed residual"), "show_standardized"},
     }};
-    QSettings settings;
     // Expected counts unless the user chose otherwise.
     const QStringList chosen =
         settings.value(kShownKey, QStringList{QString::number(int(TCellStatistic::Expected))})
@@ -148,6 +220,28 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     expected_label_ = new QLabel(tr("&Expected proportions"), this);
     expected_label_->setBuddy(expected_);
     options->addRow(expected_label_, expected_);
+    scores_label_ = new QLabel(tr("Scores of the &k columns"), this);
+    scores_label_->setBuddy(scores_);
+    options->addRow(scores_label_, scores_);
+    alternative_label_ = new QLabel(tr("Alternative hypot&hesis"), this);
+    alternative_label_->setBuddy(alternative_);
+    options->addRow(alternative_label_, alternative_);
+    conf_level_label_ = new QLabel(tr("Con&fidence level"), this);
+    conf_level_label_->setBuddy(conf_level_);
+    options->addRow(conf_level_label_, conf_level_);
+    auto* simulation = new QHBoxLayout;
+    replicates_label_ = new QLabel(tr("B"), this);
+    replicates_label_->setBuddy(replicates_);
+    seed_label_ = new QLabel(tr("Seed"), this);
+    seed_label_->setBuddy(seed_);
+    replicates_->setMaximumWidth(
+        replicates_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
+    seed_->setMaximumWidth(replicates_->maximumWidth());
+    simulation->addWidget(replicates_label_);
+    simulation->addWidget(replicates_, 1);
+    simulation->addWidget(seed_label_);
+    simulation->addWidget(seed_, 1);
+    options->addRow(simulate_, simulation);
 
     auto* conclusion_box = new QGroupBox(tr("Conclusion"), this);
     auto* conclusion = new QFormLayout(conclusion_box);
@@ -177,12 +271,27 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     };
     row(test_, tr("Test"), "result_test");
     row(method_row_, tr("Method"), "result_method");
+    row(alternative_row_, tr("Alternative"), "result_alternative");
     row(statistic_, tr("Statistic"), "statistic");
     row(df_, tr("df"), "result_df");
     row(p_, tr("p-value"), "p_value");
     row(log10_p_, tr("log10 p-value"), "log10_p_value");
+    row(monte_carlo_se_, tr("Monte Carlo standard error"), "monte_carlo_se");
+    row(replicates_row_, tr("Replicates"), "result_replicates");
+    row(seed_row_, tr("Seed"), "result_seed");
     row(n_, tr("n"), "n");
+    row(strata_row_, tr("Strata"), "result_strata");
+    row(scores_row_, tr("Scores"), "result_scores");
     row(cramers_v_, tr("Cramér's V"), "cramers_v");
+    // The intervals' names carry their level, set with each result.
+    row(odds_ratio_, tr("Odds ratio (conditional MLE)"), "odds_ratio");
+    row(odds_ratio_ci_, QString(), "odds_ratio_interval");
+    row(common_odds_ratio_, tr("Common odds ratio (Mantel–Haenszel)"), "common_odds_ratio");
+    row(common_odds_ratio_ci_, QString(), "common_odds_ratio_interval");
+    row(sample_odds_ratio_, tr("Sample odds ratio"), "sample_odds_ratio");
+    row(sample_odds_ratio_ci_, QString(), "sample_odds_ratio_interval");
+    row(relative_risk_, tr("Relative risk"), "relative_risk");
+    row(relative_risk_ci_, QString(), "relative_risk_interval");
     p_.value->setMinimumWidth(
         p_.value->fontMetrics().horizontalAdvance(QStringLiteral("0,00000000000000E-0000")));
 
@@ -192,6 +301,42 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     status_ = new QLabel(this);
     status_->setWordWrap(true);
     status_->setObjectName(QStringLiteral("test_status"));
+    // A long run's progress, and its Cancel.
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("test_progress"));
+    progress_->setAccessibleName(tr("Progress"));
+    progress_->setRange(0, kProgressSteps);
+    progress_->hide();
+    cancel_ = new QPushButton(tr("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancel_test"));
+    cancel_->hide();
+    progress_timer_ = new QTimer(this);
+    progress_timer_->setInterval(100);
+    // The strata's selector.
+    strata_bar_ = new QWidget(this);
+    auto* strata_layout = new QHBoxLayout(strata_bar_);
+    strata_layout->setContentsMargins(0, 0, 0, 0);
+    previous_stratum_ = new QPushButton(QStringLiteral("◀"), strata_bar_);
+    previous_stratum_->setObjectName(QStringLiteral("previous_stratum"));
+    previous_stratum_->setAccessibleName(tr("Previous stratum"));
+    next_stratum_ = new QPushButton(QStringLiteral("▶"), strata_bar_);
+    next_stratum_->setObjectName(QStringLiteral("next_stratum"));
+    next_stratum_->setAccessibleName(tr("Next stratum"));
+    for (QPushButton* b : {previous_stratum_, next_stratum_})
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("◀")) + 24);
+    stratum_label_ = new QLabel(strata_bar_);
+    stratum_label_->setObjectName(QStringLiteral("stratum"));
+    auto* add_stratum = new QPushButton(tr("Add stratum"), strata_bar_);
+    add_stratum->setObjectName(QStringLiteral("add_stratum"));
+    remove_stratum_ = new QPushButton(tr("Remove stratum"), strata_bar_);
+    remove_stratum_->setObjectName(QStringLiteral("remove_stratum"));
+    strata_layout->addWidget(previous_stratum_);
+    strata_layout->addWidget(stratum_label_);
+    strata_layout->addWidget(next_stratum_);
+    strata_layout->addWidget(add_stratum);
+    strata_layout->addWidget(remove_stratum_);
+    strata_layout->addStretch(1);
+    strata_bar_->hide();
     // The crosstab: read only, its rows as short as the text allows, so that a table of some
     // 6×8 counts with a statistic beside each shows whole in a 1280×800 window.
     auto* crosstab_box = new QGroupBox(tr("Crosstab"), this);
@@ -224,6 +369,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     file_buttons->addStretch(1);
     auto* left = new QVBoxLayout;
     left->addWidget(grid_label);
+    left->addWidget(strata_bar_);
     left->addWidget(grid_, 1);
     left->addLayout(edit_buttons);
     left->addLayout(file_buttons);
@@ -239,6 +385,10 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     right->addWidget(results_box);
     right->addWidget(warning_);
     right->addWidget(status_);
+    auto* run = new QHBoxLayout;
+    run->addWidget(progress_, 1);
+    run->addWidget(cancel_);
+    right->addLayout(run);
     right->addLayout(result_buttons);
     right->addStretch(1);
     auto* top = new QHBoxLayout(this);
@@ -246,7 +396,11 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     top->addLayout(right, 2);
 
     // Tab order: the grid and its buttons, the options, the results, the buttons beneath.
-    QWidget* order[] = {grid_,
+    QWidget* order[] = {previous_stratum_,
+                        next_stratum_,
+                        add_stratum,
+                        remove_stratum_,
+                        grid_,
                         add_row,
                         remove_row,
                         add_column,
@@ -257,6 +411,12 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
                         method_,
                         correction_,
                         expected_,
+                        scores_,
+                        alternative_,
+                        conf_level_,
+                        simulate_,
+                        replicates_,
+                        seed_,
                         alpha_,
                         critical_.value,
                         test_.value,
@@ -265,8 +425,22 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
                         df_.value,
                         p_.value,
                         log10_p_.value,
+                        monte_carlo_se_.value,
+                        replicates_row_.value,
+                        seed_row_.value,
                         n_.value,
+                        strata_row_.value,
+                        scores_row_.value,
                         cramers_v_.value,
+                        odds_ratio_.value,
+                        odds_ratio_ci_.value,
+                        common_odds_ratio_.value,
+                        common_odds_ratio_ci_.value,
+                        sample_odds_ratio_.value,
+                        sample_odds_ratio_ci_.value,
+                        relative_risk_.value,
+                        relative_risk_ci_.value,
+                        cancel_,
                         to_distribution_,
                         copy,
                         shown_[1],
@@ -288,16 +462,34 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     connect(clear, &QPushButton::clicked, this, &TTablePage::Clear);
     connect(copy, &QPushButton::clicked, this, &TTablePage::CopyResults);
     connect(to_distribution_, &QPushButton::clicked, this, [this] {
-        if (result_ && result_->method != TTestMethod::Fisher)
+        if (result_ && to_distribution_->isEnabled())
             emit ShowInDistribution(result_->df, result_->statistic);
     });
+    connect(previous_stratum_, &QPushButton::clicked, this, [this] { ShowStratum(stratum_ - 1); });
+    connect(next_stratum_, &QPushButton::clicked, this, [this] { ShowStratum(stratum_ + 1); });
+    connect(add_stratum, &QPushButton::clicked, this, &TTablePage::AddStratum);
+    connect(remove_stratum_, &QPushButton::clicked, this, &TTablePage::RemoveStratum);
+    connect(cancel_, &QPushButton::clicked, this, &TTablePage::CancelRun);
+    connect(progress_timer_, &QTimer::timeout, this, &TTablePage::ShowProgress);
+    worker_ = std::make_unique<TTableWorker>(
+        this, [this](std::uint64_t id, const TTableOutcome& outcome) { RunDone(id, outcome); });
     connect(grid_, &QTableWidget::itemChanged, this, [this] {  // the user's edit of a cell
         Note(QString());  // what became of a file or a copy is past
         Recompute();
     });
-    connect(method_, &QComboBox::currentIndexChanged, this, &TTablePage::Recompute);
-    connect(correction_, &QCheckBox::toggled, this, &TTablePage::Recompute);
+    auto option_changed = [this] {
+        RememberChoices();
+        Recompute();
+    };
+    connect(method_, &QComboBox::currentIndexChanged, this, option_changed);
+    connect(correction_, &QCheckBox::toggled, this, option_changed);
     connect(expected_, &QLineEdit::textChanged, this, &TTablePage::Recompute);
+    connect(scores_, &QLineEdit::textChanged, this, &TTablePage::Recompute);
+    connect(alternative_, &QComboBox::currentIndexChanged, this, option_changed);
+    connect(conf_level_, &QLineEdit::textChanged, this, option_changed);
+    connect(simulate_, &QCheckBox::toggled, this, option_changed);
+    connect(replicates_, &QLineEdit::textChanged, this, option_changed);
+    connect(seed_, &QLineEdit::textChanged, this, option_changed);
     for (int k = 1; k < kCellStatistics; ++k)
         connect(shown_[k], &QCheckBox::toggled, this, [this] {
             RememberChoices();
@@ -369,6 +561,13 @@ void TTablePage::RememberChoices() const {
     QSettings settings;
     settings.setValue(kShownKey, chosen);
     settings.setValue(kAlphaKey, alpha_->text());
+    settings.setValue(kMethodKey, method_->currentData().toInt());
+    settings.setValue(kCorrectionKey, correction_->isChecked());
+    settings.setValue(kAlternativeKey, alternative_->currentData().toInt());
+    settings.setValue(kConfLevelKey, conf_level_->text());
+    settings.setValue(kSimulateKey, simulate_->isChecked());
+    settings.setValue(kReplicatesKey, replicates_->text());
+    settings.setValue(kSeedKey, seed_->text());
 }
 
 // Counts at (row, column) onwards, the grid grown to hold them; the table's labels become the
@@ -422,14 +621,34 @@ QString TTablePage::ReadingNotes(const TCountTable& table) const {
 
 void TTablePage::LoadTable(std::string_view text, const QString& source) {
     try {
-        const TCountTable table = ReadCountTable(text, separator_);
-        if (static_cast<long long>(table.rows) * table.columns > kMaxCells) {
+        const std::vector<TCountTable> tables = ReadStrata(text, TTableFormat{separator_});
+        long long cells = 0;
+        for (const TCountTable& t : tables) cells += static_cast<long long>(t.rows) * t.columns;
+        if (cells > kMaxCells) {
             Note(tr("%1 has %2 cells; this window takes up to %3 (chi2calc-cli --test takes any).")
                      .arg(source)
-                     .arg(static_cast<long long>(table.rows) * table.columns)
+                     .arg(cells)
                      .arg(kMaxCells));
             return;
         }
+        StopRun();
+        strata_.clear();
+        stratum_ = 0;
+        if (tables.size() > 1) {  // strata: the first shown, the method theirs
+            for (const TCountTable& t : tables) strata_.push_back(StratumOf(t, separator_));
+            {
+                const QSignalBlocker quiet(method_);
+                method_->setCurrentIndex(method_->findData(static_cast<int>(TChoice::Strata)));
+            }
+            RememberChoices();
+            stratum_ = -1;  // the grid's table is not kept
+            ShowStratum(0);
+            QString notes;
+            for (const TCountTable& t : tables) notes += ReadingNotes(t);
+            Note(tr("Opened %1: %2 strata.").arg(source).arg(tables.size()) + notes);
+            return;
+        }
+        const TCountTable& table = tables.front();
         {
             const QSignalBlocker quiet(grid_);
             grid_->clear();
@@ -599,24 +818,50 @@ bool TTablePage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-TTestMethod TTablePage::Method() const {
-    return static_cast<TTestMethod>(method_->currentData().toInt());
+TTablePage::~TTablePage() { worker_.reset(); }  // its thread ends before the widgets go
+
+TTablePage::TChoice TTablePage::Choice() const {
+    return static_cast<TChoice>(method_->currentData().toInt());
 }
 
 void TTablePage::UpdateOptions() {
     const int rows = grid_->rowCount(), columns = grid_->columnCount();
     const bool two_by_two = rows == 2 && columns == 2;
     const bool one_way = rows == 1 || columns == 1;
-    correction_->setEnabled(two_by_two && Method() == TTestMethod::Pearson);
-    expected_->setEnabled(one_way);
-    expected_label_->setEnabled(one_way);
+    const TChoice choice = Choice();
+    const bool table_test = choice == TChoice::Pearson || choice == TChoice::LikelihoodRatio ||
+                            choice == TChoice::Fisher;
+    const bool paired = choice == TChoice::McNemar || choice == TChoice::McNemarExact;
+    const bool strata = choice == TChoice::Strata;
+    correction_->setText(table_test || choice == TChoice::Trend ? tr("Yates' &correction (2×2)")
+                                                                : tr("Continuity &correction"));
+    correction_->setEnabled((two_by_two && choice == TChoice::Pearson) ||
+                            choice == TChoice::McNemar || (strata && two_by_two));
+    expected_->setEnabled(one_way && table_test);
+    expected_label_->setEnabled(expected_->isEnabled());
+    scores_->setVisible(choice == TChoice::Trend);
+    scores_label_->setVisible(choice == TChoice::Trend);
+    alternative_->setEnabled(two_by_two && (choice == TChoice::Fisher || strata));
+    alternative_label_->setEnabled(alternative_->isEnabled());
+    conf_level_->setEnabled(two_by_two && !paired && choice != TChoice::Trend);
+    conf_level_label_->setEnabled(conf_level_->isEnabled());
+    simulate_->setEnabled(table_test);
+    for (QWidget* w : std::initializer_list<QWidget*>{replicates_, replicates_label_, seed_,
+                                                      seed_label_})
+        w->setEnabled(table_test && simulate_->isChecked());
+    strata_bar_->setVisible(strata);
+    if (strata && strata_.empty()) {
+        strata_.resize(1);  // the grid is the first stratum
+        stratum_ = 0;
+    }
+    UpdateStrata();
 }
 
 void TTablePage::ClearResults(const QString& why) {
     result_.reset();
     for (TResultRow* row : Rows()) {
         row->value->clear();
-        row->Show(row != &log10_p_);
+        row->Show(ShownEmpty(row));
     }
     warning_->clear();
     warning_->hide();
@@ -628,37 +873,322 @@ void TTablePage::ClearResults(const QString& why) {
     to_distribution_->setEnabled(false);
 }
 
-void TTablePage::Recompute() {
-    UpdateOptions();
-    std::vector<std::vector<std::string>> cells(grid_->rowCount(),
-                                                std::vector<std::string>(grid_->columnCount()));
+namespace {
+
+// The cells' texts of a grid or a stored stratum, trimmed.
+std::vector<std::vector<std::string>> CellTexts(const std::vector<QStringList>& rows) {
+    std::vector<std::vector<std::string>> cells;
+    for (const QStringList& row : rows) {
+        cells.emplace_back();
+        for (const QString& cell : row) cells.back().push_back(cell.trimmed().toStdString());
+    }
+    return cells;
+}
+
+TTestResult RunTest(const std::vector<TCountTable>& strata, const TTestOptions& options,
+                    TWorkControl* control) {
+    if (options.design == TTestDesign::Strata) return RunStratifiedTest(strata, options);
+    return RunTableTest(strata.front(), options, control);
+}
+
+}  // namespace
+
+std::optional<TTablePage::TInput> TTablePage::ReadInput() {
+    std::vector<QStringList> grid(grid_->rowCount());
     bool any = false;
     {
         const QSignalBlocker quiet(grid_);  // the marks of an earlier problem go
         for (int r = 0; r < grid_->rowCount(); ++r)
-            for (int c = 0; c < grid_->columnCount(); ++c)
+            for (int c = 0; c < grid_->columnCount(); ++c) {
+                QString text;
                 if (QTableWidgetItem* item = grid_->item(r, c)) {
                     if (item->background().style() != Qt::NoBrush) item->setBackground(QBrush());
-                    cells[r][c] = item->text().trimmed().toStdString();
-                    any = any || !cells[r][c].empty();
+                    text = item->text();
                 }
+                grid[r] << text;
+                any = any || !text.trimmed().isEmpty();
+            }
     }
     if (!any) {
         ClearResults(tr("Type or paste the counts, or open a CSV file."));
+        return std::nullopt;
+    }
+    TInput input;
+    TTestOptions& options = input.options;
+    const TChoice choice = Choice();
+    switch (choice) {
+    case TChoice::Pearson: options.method = TTestMethod::Pearson; break;
+    case TChoice::LikelihoodRatio: options.method = TTestMethod::LikelihoodRatio; break;
+    case TChoice::Fisher: options.method = TTestMethod::Fisher; break;
+    case TChoice::McNemar: options.design = TTestDesign::Paired; break;
+    case TChoice::McNemarExact:
+        options.design = TTestDesign::Paired;
+        options.exact = true;
+        break;
+    case TChoice::Trend: options.design = TTestDesign::Trend; break;
+    case TChoice::Strata: options.design = TTestDesign::Strata; break;
+    }
+    options.correction = correction_->isChecked();
+    if (alternative_->isEnabled())
+        options.alternative = static_cast<TAlternative>(alternative_->currentData().toInt());
+    auto probability = [this](const QLineEdit* field, const QString& name, long double* value) {
+        TNumberField number(separator_);
+        TFieldProblem problem = number.TakeAll(field->text().toStdString()).Read(value);
+        if (problem == TFieldProblem::None && !(*value > 0 && *value < 1))
+            problem = TFieldProblem::NotAProbability;
+        if (problem == TFieldProblem::None) return true;
+        ClearResults(FieldReason(problem, name, separator_));
+        return false;
+    };
+    if (conf_level_->isEnabled() &&
+        !probability(conf_level_, tr("The confidence level"), &options.conf_level))
+        return std::nullopt;
+    if (simulate_->isEnabled() && simulate_->isChecked()) {
+        options.simulation.on = true;
+        const std::optional<std::uint64_t> b =
+            ReadCount(replicates_->text(), 1, kLargestReplicates);
+        if (!b) {
+            ClearResults(tr("B, the number of Monte Carlo tables, must be a whole number from 1 "
+                            "to %1.")
+                             .arg(kLargestReplicates));
+            return std::nullopt;
+        }
+        const std::optional<std::uint64_t> seed =
+            ReadCount(seed_->text(), 0, std::numeric_limits<std::uint64_t>::max());
+        if (!seed) {
+            ClearResults(tr("The seed must be a whole number from 0 to %1.")
+                             .arg(std::numeric_limits<std::uint64_t>::max()));
+            return std::nullopt;
+        }
+        options.simulation.replicates = *b;
+        options.simulation.seed = *seed;
+    }
+    if (choice == TChoice::Trend && !scores_->text().trimmed().isEmpty()) {
+        // Scores may be negative: a list of numbers, not of proportions.
+        const QString separators =
+            separator_ == ',' ? QStringLiteral("[;\\s]+") : QStringLiteral("[,;\\s]+");
+        const QStringList parts =
+            scores_->text().trimmed().split(QRegularExpression(separators));
+        for (int i = 0; i < parts.size(); ++i) {
+            long double score = 0;
+            const TFieldProblem problem =
+                TNumberField(separator_).TakeAll(parts[i].toStdString()).Read(&score);
+            if (problem != TFieldProblem::None) {
+                ClearResults(FieldReason(problem, tr("Score %1").arg(i + 1), separator_));
+                return std::nullopt;
+            }
+            options.scores.push_back(score);
+        }
+    }
+    try {
+        if (expected_->isEnabled() && !expected_->text().trimmed().isEmpty())
+            options.expected = ReadProportions(expected_->text().toStdString(), separator_);
+    } catch (const ETableError& error) {
+        ShowProblem(error);
+        return std::nullopt;
+    }
+    const int count = choice == TChoice::Strata ? static_cast<int>(strata_.size()) : 1;
+    for (int k = 0; k < count; ++k) {
+        const bool here = count == 1 || k == stratum_;
+        try {
+            input.strata.push_back(
+                CountTableFromCells(CellTexts(here ? grid : strata_[k].cells), separator_));
+        } catch (const ETableError& error) {
+            // The grid's problem is marked in it; another stratum's is named.
+            ShowProblem(error, count == 1 ? QString() : tr("Stratum %1: ").arg(k + 1), here);
+            return std::nullopt;
+        }
+        if (here) input.shown = input.strata.back();
+    }
+    return input;
+}
+
+bool TTablePage::Long(const TInput& input) {
+    const TTestOptions& options = input.options;
+    const TCountTable& table = input.strata.front();
+    return options.simulation.on ||
+           (options.design == TTestDesign::Table && options.method == TTestMethod::Fisher &&
+            table.rows > 1 && table.columns > 1 && !(table.rows == 2 && table.columns == 2));
+}
+
+void TTablePage::Recompute() {
+    StopRun();
+    UpdateOptions();
+    std::optional<TInput> input = ReadInput();
+    if (!input) return;
+    if (Long(*input)) {
+        StartRun(std::move(*input));
         return;
     }
     try {
-        const TCountTable table = CountTableFromCells(cells, separator_);
-        TTestOptions options;
-        options.method = Method();
-        options.correction = correction_->isChecked();
-        if (expected_->isEnabled() && !expected_->text().trimmed().isEmpty())
-            options.expected = ReadProportions(expected_->text().toStdString(), separator_);
-        const TTestResult result = RunTableTest(table, options);
-        ShowResult(table, result);
+        ShowResult(input->shown, RunTest(input->strata, input->options, nullptr));
     } catch (const ETableError& error) {
-        ShowProblem(error);
+        if (input->options.design != TTestDesign::Strata) return ShowProblem(error);
+        // A stratified test's lines are its strata's rows, not the grid's: the stratum at
+        // fault is named instead, where there is one.
+        int at = -1;
+        for (std::size_t k = 0; k < input->strata.size() && at < 0; ++k) {
+            const TCountTable& s = input->strata[k];
+            long double n = 0;
+            for (long double count : s.counts) n += count;
+            if ((error.Problem() == TTableProblem::StrataShape &&
+                 (s.rows != input->strata[0].rows || s.columns != input->strata[0].columns)) ||
+                (error.Problem() == TTableProblem::SmallStratum && n < 2))
+                at = static_cast<int>(k);
+        }
+        ShowProblem(ETableError(error.Problem(), 0, 0, error.what()),
+                    at < 0 ? QString() : tr("Stratum %1: ").arg(at + 1), false);
     }
+}
+
+void TTablePage::StartRun(TInput input) {
+    ClearResults(tr("Computing…"));
+    run_control_ = std::make_shared<TWorkControl>();
+    run_table_ = input.shown;
+    run_id_ = worker_->Start(
+        [strata = std::move(input.strata), options = input.options](TWorkControl* control) {
+            return RunTest(strata, options, control);
+        },
+        run_control_);
+    progress_->setValue(0);
+    cancel_->setEnabled(true);  // a Cancel pressed for an earlier run is past
+    // The bar and Cancel after a moment; a quick run is over before.
+    QTimer::singleShot(kProgressDelayMs, this, [this, id = run_id_] {
+        if (run_id_ != id) return;
+        progress_->show();
+        cancel_->show();
+        ShowProgress();
+    });
+    progress_timer_->start();
+}
+
+void TTablePage::StopRun() {
+    if (run_control_) run_control_->Cancel();
+    run_control_.reset();
+    run_id_ = 0;  // whatever it delivers now is outdated
+    progress_timer_->stop();
+    progress_->hide();
+    cancel_->hide();
+}
+
+void TTablePage::ShowProgress() {
+    if (run_control_)
+        progress_->setValue(static_cast<int>(run_control_->Fraction() * kProgressSteps));
+}
+
+void TTablePage::CancelRun() {
+    if (!run_control_) return;
+    run_control_->Cancel();
+    // The outcome says it; until it comes, the bar stays as it was.
+    cancel_->setEnabled(false);
+}
+
+void TTablePage::RunDone(std::uint64_t id, const TTableOutcome& outcome) {
+    if (id != run_id_ || id == 0) return;  // a run a newer input replaced
+    const bool cancelled_here = run_control_ && run_control_->Cancelled();
+    StopRun();
+    cancel_->setEnabled(true);
+    if (outcome.result) {
+        ShowResult(run_table_, *outcome.result);
+    } else if (outcome.error) {
+        ShowProblem(*outcome.error);
+    } else if (outcome.cancelled || cancelled_here) {
+        ClearResults(tr("Cancelled. A change to the table or an option computes it again."));
+    } else if (outcome.no_memory) {
+        ClearResults(tr("There is not enough memory for this test."));
+    } else {
+        ClearResults(Text(outcome.failure));
+    }
+}
+
+TTablePage::TStratum TTablePage::StratumOf(const TCountTable& table, char separator) {
+    TStratum stratum;
+    for (int r = 0; r < table.rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < table.columns; ++c)
+            row << Text(RoundTripNumber(table.At(r, c), separator));
+        stratum.cells.push_back(row);
+    }
+    for (const std::string& label : table.row_labels) stratum.row_labels << Text(label);
+    for (const std::string& label : table.column_labels) stratum.column_labels << Text(label);
+    return stratum;
+}
+
+void TTablePage::SaveStratum() {
+    if (stratum_ < 0 || stratum_ >= static_cast<int>(strata_.size())) return;
+    TStratum& stratum = strata_[stratum_];
+    stratum = {};
+    for (int r = 0; r < grid_->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grid_->columnCount(); ++c) {
+            const QTableWidgetItem* item = grid_->item(r, c);
+            row << (item ? item->text() : QString());
+        }
+        stratum.cells.push_back(row);
+        if (const QTableWidgetItem* header = grid_->verticalHeaderItem(r))
+            stratum.row_labels << header->text();
+    }
+    for (int c = 0; c < grid_->columnCount(); ++c)
+        if (const QTableWidgetItem* header = grid_->horizontalHeaderItem(c))
+            stratum.column_labels << header->text();
+    // Labels only where every row (column) has one, as a table read from text has them.
+    if (stratum.row_labels.size() != grid_->rowCount()) stratum.row_labels.clear();
+    if (stratum.column_labels.size() != grid_->columnCount()) stratum.column_labels.clear();
+}
+
+void TTablePage::ShowStratum(int stratum) {
+    if (stratum < 0 || stratum >= static_cast<int>(strata_.size())) return;
+    if (stratum != stratum_) SaveStratum();
+    stratum_ = stratum;
+    const TStratum& s = strata_[stratum];
+    Refill([&] {
+        grid_->clear();
+        const int rows = std::max<int>(1, s.cells.size());
+        const int columns = s.cells.empty() ? 1 : std::max<int>(1, s.cells.front().size());
+        grid_->setRowCount(rows);
+        grid_->setColumnCount(columns);
+        for (int r = 0; r < static_cast<int>(s.cells.size()); ++r)
+            for (int c = 0; c < s.cells[r].size(); ++c)
+                grid_->setItem(r, c, new QTableWidgetItem(s.cells[r][c]));
+        for (int r = 0; r < s.row_labels.size(); ++r)
+            grid_->setVerticalHeaderItem(r, new QTableWidgetItem(s.row_labels[r]));
+        for (int c = 0; c < s.column_labels.size(); ++c)
+            grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(s.column_labels[c]));
+        grid_->setCurrentCell(0, 0);
+    });
+}
+
+// A new stratum of the shape of the one shown, empty, after the last.
+void TTablePage::AddStratum() {
+    SaveStratum();
+    TStratum empty;
+    for (int r = 0; r < grid_->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < grid_->columnCount(); ++c) row << QString();
+        empty.cells.push_back(row);
+    }
+    empty.row_labels = strata_[stratum_].row_labels;
+    empty.column_labels = strata_[stratum_].column_labels;
+    strata_.push_back(empty);
+    ShowStratum(static_cast<int>(strata_.size()) - 1);
+    grid_->setFocus();
+}
+
+void TTablePage::RemoveStratum() {
+    if (strata_.size() <= 1) return;
+    strata_.erase(strata_.begin() + stratum_);
+    stratum_ = std::min<int>(stratum_, static_cast<int>(strata_.size()) - 1);
+    const int shown = stratum_;
+    stratum_ = -1;  // nothing to save: the stratum shown is gone
+    ShowStratum(shown);
+}
+
+void TTablePage::UpdateStrata() {
+    const int count = std::max<int>(1, static_cast<int>(strata_.size()));
+    stratum_label_->setText(tr("Stratum %1 of %2").arg(stratum_ + 1).arg(count));
+    previous_stratum_->setEnabled(stratum_ > 0);
+    next_stratum_->setEnabled(stratum_ + 1 < count);
+    remove_stratum_->setEnabled(count > 1);
 }
 
 QString TTablePage::ProblemText(const ETableError& error, bool file) const {
@@ -704,11 +1234,48 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
         what = tr("expected proportions are for one row or one column");
         break;
     case TTableProblem::FisherShape:
-        what = tr("Fisher's exact test is for a table of 2 rows and 2 columns");
+        what = tr("Fisher's exact test is for a table of at least 2 rows and 2 columns");
         break;
-    case TTableProblem::NotWhole: what = tr("Fisher's exact test needs whole counts"); break;
+    case TTableProblem::NotWhole: what = tr("this test needs whole counts"); break;
     case TTableProblem::FisherTooLarge:
-        what = tr("Fisher's exact test would take too long for margins this large");
+        what = tr("Fisher's exact test would take too long for margins this large; a Monte Carlo "
+                  "p-value does not");
+        break;
+    case TTableProblem::NotSquare:
+        what = tr("McNemar's test is for a square table: as many rows as columns");
+        break;
+    case TTableProblem::ExactShape:
+        what = tr("McNemar's exact test is for a table of 2 rows and 2 columns");
+        break;
+    case TTableProblem::NoDiscordant:
+        what = tr("every pair of cells off the diagonal is 0: nothing tells the two apart");
+        break;
+    case TTableProblem::TrendShape:
+        what = tr("the trend test is for a table of 2 rows and at least 2 columns");
+        break;
+    case TTableProblem::ScoreCount: what = tr("as many scores as columns are needed"); break;
+    case TTableProblem::EqualScores: what = tr("the scores are all equal: no trend to test"); break;
+    case TTableProblem::FewStrata:
+        what = tr("the Cochran–Mantel–Haenszel test needs at least 2 strata (Add stratum)");
+        break;
+    case TTableProblem::StrataShape:
+        what = tr("the strata are not all of one shape");
+        break;
+    case TTableProblem::SmallStratum:
+        what = tr("a stratum has fewer than 2 observations");
+        break;
+    case TTableProblem::Singular:
+        what = tr("the strata's covariance matrix is singular: the test cannot be made");
+        break;
+    case TTableProblem::SimulateTooLarge:
+        what = tr("the Monte Carlo simulation would take too long for a table this large");
+        break;
+    case TTableProblem::StrataTooLarge:
+        what = tr("the generalized Cochran–Mantel–Haenszel test would take too long for tables "
+                  "this large");
+        break;
+    case TTableProblem::ExactTooLarge:
+        what = tr("McNemar's exact test would take too long for this many discordant pairs");
         break;
     }
     if (IsProportionProblem(error.Problem()) || (line == 0 && column == 0)) return what;
@@ -721,9 +1288,9 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
     return tr("Row %1, column %2: %3").arg(line).arg(column).arg(what);
 }
 
-void TTablePage::ShowProblem(const ETableError& error) {
-    ClearResults(ProblemText(error));
-    if (IsProportionProblem(error.Problem())) return;
+void TTablePage::ShowProblem(const ETableError& error, const QString& prefix, bool mark) {
+    ClearResults(prefix + ProblemText(error));
+    if (!mark || IsProportionProblem(error.Problem())) return;
     const QSignalBlocker quiet(grid_);
     const int r0 = error.Line() - 1, c0 = error.Column() - 1;
     for (int r = 0; r < grid_->rowCount(); ++r)
@@ -734,20 +1301,76 @@ void TTablePage::ShowProblem(const ETableError& error) {
             }
 }
 
+// Estimates and their bounds to 15 digits, as the command line writes them.
+QString TTablePage::Bound(long double value) const {
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return Number(value);
+}
+
+QString TTablePage::Interval(const TEstimate& estimate) const {
+    return tr("%1 to %2").arg(Bound(estimate.lower), Bound(estimate.upper));
+}
+
 void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result) {
     ClearResults(QString());
     result_ = result;
     const bool fisher = result.method == TTestMethod::Fisher;
-    test_.value->setText(result.kind == TTestKind::Independence ? tr("independence")
-                                                                : tr("goodness of fit"));
-    method_row_.value->setText(
-        fisher                                          ? tr("Fisher's exact test (two-sided)")
-        : result.method == TTestMethod::LikelihoodRatio ? tr("likelihood ratio (G)")
-        : result.corrected ? tr("Pearson's chi-square with Yates' correction")
-                           : tr("Pearson's chi-square"));
-    statistic_.Show(!fisher);
-    df_.Show(!fisher);
-    if (!fisher) {
+    const bool two_by_two = result.rows == 2 && result.columns == 2;
+    // The exact tests have no chi-square statistic.
+    const bool chi_square = !(result.kind == TTestKind::Independence && fisher) &&
+                            !(result.kind == TTestKind::Symmetry && result.exact);
+    QString test;
+    switch (result.kind) {
+    case TTestKind::Independence: test = tr("independence"); break;
+    case TTestKind::GoodnessOfFit: test = tr("goodness of fit"); break;
+    case TTestKind::Symmetry: test = tr("symmetry"); break;
+    case TTestKind::Trend: test = tr("trend"); break;
+    case TTestKind::Strata: test = tr("strata"); break;
+    }
+    test_.value->setText(test);
+    QString method;
+    const bool mc = result.simulated;
+    switch (result.kind) {
+    case TTestKind::Symmetry:
+        method = result.exact       ? tr("McNemar's exact test (binomial on the discordant pairs)")
+                 : !two_by_two      ? tr("Bowker's test of symmetry")
+                 : result.corrected ? tr("McNemar's chi-square with continuity correction")
+                                    : tr("McNemar's chi-square");
+        break;
+    case TTestKind::Trend: method = tr("Cochran–Armitage test for trend in proportions"); break;
+    case TTestKind::Strata:
+        method = !two_by_two ? tr("generalized Cochran–Mantel–Haenszel statistic")
+                 : result.corrected
+                     ? tr("Cochran–Mantel–Haenszel chi-square with continuity correction")
+                     : tr("Cochran–Mantel–Haenszel chi-square");
+        break;
+    case TTestKind::Independence:
+    case TTestKind::GoodnessOfFit:
+        if (fisher) {
+            method = mc ? tr("Fisher's exact test, Monte Carlo p-value")
+                     : result.alternative == TAlternative::Less    ? tr("Fisher's exact test (less)")
+                     : result.alternative == TAlternative::Greater ? tr("Fisher's exact test (greater)")
+                                                                   : tr("Fisher's exact test (two-sided)");
+        } else if (result.method == TTestMethod::LikelihoodRatio) {
+            method = mc ? tr("likelihood ratio (G), Monte Carlo p-value") : tr("likelihood ratio (G)");
+        } else {
+            method = result.corrected ? tr("Pearson's chi-square with Yates' correction")
+                     : mc             ? tr("Pearson's chi-square, Monte Carlo p-value")
+                                      : tr("Pearson's chi-square");
+        }
+        break;
+    }
+    method_row_.value->setText(method);
+    const bool alternative = two_by_two && (fisher || result.kind == TTestKind::Strata);
+    alternative_row_.Show(alternative);
+    if (alternative)
+        alternative_row_.value->setText(result.alternative == TAlternative::Less ? tr("less")
+                                        : result.alternative == TAlternative::Greater
+                                            ? tr("greater")
+                                            : tr("two-sided"));
+    statistic_.Show(chi_square);
+    df_.Show(chi_square);
+    if (chi_square) {
         statistic_.value->setText(Number(result.statistic));
         df_.value->setText(Number(result.df));
     }
@@ -755,27 +1378,98 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     p_.value->setText(Text(p.value));
     log10_p_.Show(!p.log10.empty());
     log10_p_.value->setText(Text(p.log10));
+    for (TResultRow* row : {&monte_carlo_se_, &replicates_row_, &seed_row_}) row->Show(mc);
+    if (mc) {
+        monte_carlo_se_.value->setText(Number(result.monte_carlo_se, 6));
+        replicates_row_.value->setText(QString::number(result.replicates));
+        seed_row_.value->setText(QString::number(result.seed));
+    }
     n_.value->setText(Number(result.n));
+    strata_row_.Show(result.kind == TTestKind::Strata);
+    strata_row_.value->setText(QString::number(result.strata));
+    scores_row_.Show(result.kind == TTestKind::Trend);
+    QStringList scores;
+    for (long double score : result.scores) scores << Number(score);
+    scores_row_.value->setText(scores.join(QStringLiteral(", ")));
     const bool independence = result.kind == TTestKind::Independence;
     cramers_v_.Show(independence);
     if (independence) cramers_v_.value->setText(Number(result.cramers_v));
+    const QString level = Number(result.conf_level * 100, 10) + QLatin1Char('%');
+    const std::array<std::tuple<const TEstimate*, TResultRow*, TResultRow*, QString>, 4>
+        estimates = {{
+            {&result.odds_ratio, &odds_ratio_, &odds_ratio_ci_,
+             tr("Odds ratio (conditional MLE) %1 CI (exact)").arg(level)},
+            {&result.common_odds_ratio, &common_odds_ratio_, &common_odds_ratio_ci_,
+             tr("Common odds ratio (Mantel–Haenszel) %1 CI").arg(level)},
+            {&result.sample_odds_ratio, &sample_odds_ratio_, &sample_odds_ratio_ci_,
+             tr("Sample odds ratio %1 CI (Wald)").arg(level)},
+            {&result.relative_risk, &relative_risk_, &relative_risk_ci_,
+             tr("Relative risk %1 CI (Wald)").arg(level)},
+        }};
+    for (const auto& [estimate, value, interval, name] : estimates) {
+        value->Show(estimate->Has());
+        interval->Show(estimate->Has());
+        if (!estimate->Has()) continue;
+        value->value->setText(Bound(estimate->estimate));
+        interval->name->setText(name);
+        interval->value->setAccessibleName(name);
+        interval->value->setText(Interval(*estimate));
+    }
     for (TResultRow* row : Rows()) row->value->setCursorPosition(0);
-    if (!fisher && result.small.Doubtful()) {
+    QStringList warnings;
+    // The core's notes are in English; the one on the 0.5 added is said in the window's
+    // language instead.
+    for (const std::string& note : result.notes)
+        if (!(result.zero_cell_adjusted && note.find("0.5 added") != std::string::npos))
+            warnings << Text(note) + QLatin1Char('.');
+    if (result.zero_cell_adjusted)
+        warnings << tr("A count is 0: the sample odds ratio and the relative risk are of the table "
+                       "with 0.5 added to every cell.");
+    if (chi_square && !mc && !fisher &&
+        (independence || result.kind == TTestKind::GoodnessOfFit) && result.small.Doubtful()) {
         QString text = tr("The chi-square approximation may be inaccurate: %1 of %2 expected "
                           "counts are below 5")
                            .arg(result.small.below5)
                            .arg(result.small.cells);
         if (result.small.below1 > 0) text += tr(", %1 below 1").arg(result.small.below1);
         text += QLatin1Char('.');
-        if (result.fisher_possible)
-            text += QLatin1Char(' ') + tr("Fisher's exact test (Method) does not rely on it.");
-        warning_->setText(text);
+        text += QLatin1Char(' ') + (result.fisher_possible && independence
+                                        ? tr("Fisher's exact test (Method) or a Monte Carlo "
+                                             "p-value does not rely on it.")
+                                        : tr("A Monte Carlo p-value does not rely on it."));
+        warnings << text;
+    }
+    if (!warnings.isEmpty()) {
+        warning_->setText(warnings.join(QLatin1Char(' ')));
         warning_->show();
     }
-    to_distribution_->setEnabled(!fisher);
-    cells_ = ComputeCellStatistics(table, result);
+    to_distribution_->setEnabled(chi_square && result.df > 0);
+    // The crosstab's expected counts and residuals are those of independence: for the other
+    // designs, only the counts and their percentages.
+    if (independence || result.kind == TTestKind::GoodnessOfFit) {
+        cells_ = ComputeCellStatistics(table, result);
+    } else {
+        TTestResult counts = result;
+        counts.kind = TTestKind::Independence;
+        counts.rows = table.rows;
+        counts.columns = table.columns;
+        counts.expected.clear();
+        counts.residuals.clear();
+        cells_ = ComputeCellStatistics(table, counts);
+    }
     ShowCrosstab();
     ShowConclusion();
+}
+
+QString TTablePage::Hypothesis() const {
+    switch (result_->kind) {
+    case TTestKind::Independence: return tr("independence");
+    case TTestKind::GoodnessOfFit: return tr("goodness of fit");
+    case TTestKind::Symmetry: return tr("symmetry");
+    case TTestKind::Trend: return tr("no trend");
+    case TTestKind::Strata: return tr("conditional independence");
+    }
+    return QString();
 }
 
 QString TTablePage::StatisticName(TCellStatistic statistic) const {
@@ -866,7 +1560,11 @@ void TTablePage::ShowCrosstab() {
 void TTablePage::ShowConclusion() {
     critical_.value->clear();
     conclusion_->clear();
-    critical_.Show(!result_ || result_->method != TTestMethod::Fisher);
+    // A critical value only where p is the chi-square distribution's tail at the statistic.
+    const bool tail = !result_ || (result_->method != TTestMethod::Fisher && !result_->exact &&
+                                   !result_->simulated &&
+                                   result_->alternative == TAlternative::TwoSided);
+    critical_.Show(tail);
     if (!result_) return;
     TNumberField field(separator_);
     long double alpha = 0;
@@ -877,8 +1575,12 @@ void TTablePage::ShowConclusion() {
         conclusion_->setText(FieldReason(problem, QStringLiteral("α"), separator_));
         return;
     }
-    const TConclusion c = Conclude(*result_, alpha);
-    if (c.has_critical) {
+    // Conclude seeks a critical value for every method but Fisher's; where p is not the chi-square
+    // tail (an exact McNemar test has no df), it is asked as for Fisher's test: p against α alone.
+    TTestResult asked = *result_;
+    if (!tail) asked.method = TTestMethod::Fisher;
+    const TConclusion c = Conclude(asked, alpha);
+    if (c.has_critical && tail) {
         critical_.value->setText(Number(c.critical));
         critical_.value->setCursorPosition(0);
     }
@@ -887,14 +1589,9 @@ void TTablePage::ShowConclusion() {
     if (p == QStringLiteral("1") && result_->p.value < 1)
         p = Text(FormatProbability(result_->p, separator_).value);
     const QString a = Number(alpha);
-    const bool fit = result_->kind == TTestKind::GoodnessOfFit;
-    QString text =
-        c.reject ? (fit ? tr("Reject the hypothesis of goodness of fit at α = %1 (p = %2).")
-                        : tr("Reject the hypothesis of independence at α = %1 (p = %2)."))
-                       .arg(a, p)
-                 : (fit ? tr("Do not reject the hypothesis of goodness of fit at α = %1 (p = %2).")
-                        : tr("Do not reject the hypothesis of independence at α = %1 (p = %2)."))
-                       .arg(a, p);
+    QString text = (c.reject ? tr("Reject the hypothesis of %1 at α = %2 (p = %3).")
+                             : tr("Do not reject the hypothesis of %1 at α = %2 (p = %3)."))
+                       .arg(Hypothesis(), a, p);
     // "p = 0.0864" never broken over two lines.
     conclusion_->setText(text.replace(QStringLiteral(" = "), QStringLiteral("\u00a0=\u00a0")));
 }

@@ -404,10 +404,6 @@
         <translation>Likelihood ratio (G)</translation>
     </message>
     <message>
-        <source>Fisher&apos;s exact test (2×2)</source>
-        <translation>Fisher&apos;s exact test (2×2)</translation>
-    </message>
-    <message>
         <source>Yates&apos; &amp;correction (2×2)</source>
         <translation>Yates&apos; &amp;correction (2×2)</translation>
     </message>
@@ -588,14 +584,6 @@
         <translation>expected proportions are for one row or one column</translation>
     </message>
     <message>
-        <source>Fisher&apos;s exact test is for a table of 2 rows and 2 columns</source>
-        <translation>Fisher&apos;s exact test is for a table of 2 rows and 2 columns</translation>
-    </message>
-    <message>
-        <source>Fisher&apos;s exact test needs whole counts</source>
-        <translation>Fisher&apos;s exact test needs whole counts</translation>
-    </message>
-    <message>
         <source>Column %1: %2</source>
         <translation>Column %1: %2</translation>
     </message>
@@ -634,14 +622,6 @@
     <message>
         <source>, %1 below 1</source>
         <translation>, %1 below 1</translation>
-    </message>
-    <message>
-        <source>Fisher&apos;s exact test (Method) does not rely on it.</source>
-        <translation>Fisher&apos;s exact test (Method) does not rely on it.</translation>
-    </message>
-    <message>
-        <source>Fisher&apos;s exact test would take too long for margins this large</source>
-        <translation>Fisher&apos;s exact test would take too long for margins this large</translation>
     </message>
     <message>
         <source>Line %1: %2</source>
@@ -744,20 +724,360 @@
         <translation>Total</translation>
     </message>
     <message>
-        <source>Reject the hypothesis of goodness of fit at α = %1 (p = %2).</source>
-        <translation>Reject the hypothesis of goodness of fit at α = %1 (p = %2).</translation>
+        <source>Fisher&apos;s exact test</source>
+        <translation>Fisher&apos;s exact test</translation>
     </message>
     <message>
-        <source>Reject the hypothesis of independence at α = %1 (p = %2).</source>
-        <translation>Reject the hypothesis of independence at α = %1 (p = %2).</translation>
+        <source>McNemar&apos;s test (paired)</source>
+        <translation>McNemar&apos;s test (paired)</translation>
     </message>
     <message>
-        <source>Do not reject the hypothesis of goodness of fit at α = %1 (p = %2).</source>
-        <translation>Do not reject the hypothesis of goodness of fit at α = %1 (p = %2).</translation>
+        <source>McNemar&apos;s exact test (paired 2×2)</source>
+        <translation>McNemar&apos;s exact test (paired 2×2)</translation>
     </message>
     <message>
-        <source>Do not reject the hypothesis of independence at α = %1 (p = %2).</source>
-        <translation>Do not reject the hypothesis of independence at α = %1 (p = %2).</translation>
+        <source>Trend in proportions (2×k)</source>
+        <translation>Trend in proportions (2×k)</translation>
+    </message>
+    <message>
+        <source>Cochran–Mantel–Haenszel (strata)</source>
+        <translation>Cochran–Mantel–Haenszel (strata)</translation>
+    </message>
+    <message>
+        <source>1, 2, …, k</source>
+        <translation>1, 2, …, k</translation>
+    </message>
+    <message>
+        <source>Scores</source>
+        <translation>Scores</translation>
+    </message>
+    <message>
+        <source>two-sided</source>
+        <translation>two-sided</translation>
+    </message>
+    <message>
+        <source>less (odds ratio &lt; 1)</source>
+        <translation>less (odds ratio &lt; 1)</translation>
+    </message>
+    <message>
+        <source>greater (odds ratio &gt; 1)</source>
+        <translation>greater (odds ratio &gt; 1)</translation>
+    </message>
+    <message>
+        <source>Confidence level</source>
+        <translation>Confidence level</translation>
+    </message>
+    <message>
+        <source>Monte Carlo p-value</source>
+        <translation>Monte Carlo p-value</translation>
+    </message>
+    <message>
+        <source>Replicates B</source>
+        <translation>Replicates B</translation>
+    </message>
+    <message>
+        <source>Seed</source>
+        <translation>Seed</translation>
+    </message>
+    <message>
+        <source>Scores of the &amp;k columns</source>
+        <translation>Scores of the &amp;k columns</translation>
+    </message>
+    <message>
+        <source>Alternative hypot&amp;hesis</source>
+        <translation>Alternative hypot&amp;hesis</translation>
+    </message>
+    <message>
+        <source>Con&amp;fidence level</source>
+        <translation>Con&amp;fidence level</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Alternative</source>
+        <translation>Alternative</translation>
+    </message>
+    <message>
+        <source>Monte Carlo standard error</source>
+        <translation>Monte Carlo standard error</translation>
+    </message>
+    <message>
+        <source>Replicates</source>
+        <translation>Replicates</translation>
+    </message>
+    <message>
+        <source>Strata</source>
+        <translation>Strata</translation>
+    </message>
+    <message>
+        <source>Odds ratio (conditional MLE)</source>
+        <translation>Odds ratio (conditional MLE)</translation>
+    </message>
+    <message>
+        <source>Common odds ratio (Mantel–Haenszel)</source>
+        <translation>Common odds ratio (Mantel–Haenszel)</translation>
+    </message>
+    <message>
+        <source>Sample odds ratio</source>
+        <translation>Sample odds ratio</translation>
+    </message>
+    <message>
+        <source>Relative risk</source>
+        <translation>Relative risk</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Previous stratum</source>
+        <translation>Previous stratum</translation>
+    </message>
+    <message>
+        <source>Next stratum</source>
+        <translation>Next stratum</translation>
+    </message>
+    <message>
+        <source>Add stratum</source>
+        <translation>Add stratum</translation>
+    </message>
+    <message>
+        <source>Remove stratum</source>
+        <translation>Remove stratum</translation>
+    </message>
+    <message>
+        <source>Opened %1: %2 strata.</source>
+        <translation>Opened %1: %2 strata.</translation>
+    </message>
+    <message>
+        <source>Continuity &amp;correction</source>
+        <translation>Continuity &amp;correction</translation>
+    </message>
+    <message>
+        <source>The confidence level</source>
+        <translation>The confidence level</translation>
+    </message>
+    <message>
+        <source>B, the number of Monte Carlo tables, must be a whole number from 1 to %1.</source>
+        <translation>B, the number of Monte Carlo tables, must be a whole number from 1 to %1.</translation>
+    </message>
+    <message>
+        <source>The seed must be a whole number from 0 to %1.</source>
+        <translation>The seed must be a whole number from 0 to %1.</translation>
+    </message>
+    <message>
+        <source>Score %1</source>
+        <translation>Score %1</translation>
+    </message>
+    <message>
+        <source>Stratum %1: </source>
+        <translation>Stratum %1: </translation>
+    </message>
+    <message>
+        <source>Computing…</source>
+        <translation>Computing…</translation>
+    </message>
+    <message>
+        <source>Cancelled. A change to the table or an option computes it again.</source>
+        <translation>Cancelled. A change to the table or an option computes it again.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for this test.</source>
+        <translation>There is not enough memory for this test.</translation>
+    </message>
+    <message>
+        <source>Stratum %1 of %2</source>
+        <translation>Stratum %1 of %2</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test is for a table of at least 2 rows and 2 columns</source>
+        <translation>Fisher&apos;s exact test is for a table of at least 2 rows and 2 columns</translation>
+    </message>
+    <message>
+        <source>this test needs whole counts</source>
+        <translation>this test needs whole counts</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test would take too long for margins this large; a Monte Carlo p-value does not</source>
+        <translation>Fisher&apos;s exact test would take too long for margins this large; a Monte Carlo p-value does not</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s test is for a square table: as many rows as columns</source>
+        <translation>McNemar&apos;s test is for a square table: as many rows as columns</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s exact test is for a table of 2 rows and 2 columns</source>
+        <translation>McNemar&apos;s exact test is for a table of 2 rows and 2 columns</translation>
+    </message>
+    <message>
+        <source>every pair of cells off the diagonal is 0: nothing tells the two apart</source>
+        <translation>every pair of cells off the diagonal is 0: nothing tells the two apart</translation>
+    </message>
+    <message>
+        <source>the trend test is for a table of 2 rows and at least 2 columns</source>
+        <translation>the trend test is for a table of 2 rows and at least 2 columns</translation>
+    </message>
+    <message>
+        <source>as many scores as columns are needed</source>
+        <translation>as many scores as columns are needed</translation>
+    </message>
+    <message>
+        <source>the scores are all equal: no trend to test</source>
+        <translation>the scores are all equal: no trend to test</translation>
+    </message>
+    <message>
+        <source>the Cochran–Mantel–Haenszel test needs at least 2 strata (Add stratum)</source>
+        <translation>the Cochran–Mantel–Haenszel test needs at least 2 strata (Add stratum)</translation>
+    </message>
+    <message>
+        <source>the strata are not all of one shape</source>
+        <translation>the strata are not all of one shape</translation>
+    </message>
+    <message>
+        <source>a stratum has fewer than 2 observations</source>
+        <translation>a stratum has fewer than 2 observations</translation>
+    </message>
+    <message>
+        <source>the strata&apos;s covariance matrix is singular: the test cannot be made</source>
+        <translation>the strata&apos;s covariance matrix is singular: the test cannot be made</translation>
+    </message>
+    <message>
+        <source>the Monte Carlo simulation would take too long for a table this large</source>
+        <translation>the Monte Carlo simulation would take too long for a table this large</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>symmetry</source>
+        <translation>symmetry</translation>
+    </message>
+    <message>
+        <source>trend</source>
+        <translation>trend</translation>
+    </message>
+    <message>
+        <source>strata</source>
+        <translation>strata</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s exact test (binomial on the discordant pairs)</source>
+        <translation>McNemar&apos;s exact test (binomial on the discordant pairs)</translation>
+    </message>
+    <message>
+        <source>Bowker&apos;s test of symmetry</source>
+        <translation>Bowker&apos;s test of symmetry</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s chi-square with continuity correction</source>
+        <translation>McNemar&apos;s chi-square with continuity correction</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s chi-square</source>
+        <translation>McNemar&apos;s chi-square</translation>
+    </message>
+    <message>
+        <source>Cochran–Armitage test for trend in proportions</source>
+        <translation>Cochran–Armitage test for trend in proportions</translation>
+    </message>
+    <message>
+        <source>generalized Cochran–Mantel–Haenszel statistic</source>
+        <translation>generalized Cochran–Mantel–Haenszel statistic</translation>
+    </message>
+    <message>
+        <source>Cochran–Mantel–Haenszel chi-square with continuity correction</source>
+        <translation>Cochran–Mantel–Haenszel chi-square with continuity correction</translation>
+    </message>
+    <message>
+        <source>Cochran–Mantel–Haenszel chi-square</source>
+        <translation>Cochran–Mantel–Haenszel chi-square</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test, Monte Carlo p-value</source>
+        <translation>Fisher&apos;s exact test, Monte Carlo p-value</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (less)</source>
+        <translation>Fisher&apos;s exact test (less)</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (greater)</source>
+        <translation>Fisher&apos;s exact test (greater)</translation>
+    </message>
+    <message>
+        <source>likelihood ratio (G), Monte Carlo p-value</source>
+        <translation>likelihood ratio (G), Monte Carlo p-value</translation>
+    </message>
+    <message>
+        <source>Pearson&apos;s chi-square, Monte Carlo p-value</source>
+        <translation>Pearson&apos;s chi-square, Monte Carlo p-value</translation>
+    </message>
+    <message>
+        <source>less</source>
+        <translation>less</translation>
+    </message>
+    <message>
+        <source>greater</source>
+        <translation>greater</translation>
+    </message>
+    <message>
+        <source>Odds ratio (conditional MLE) %1 CI (exact)</source>
+        <translation>Odds ratio (conditional MLE) %1 CI (exact)</translation>
+    </message>
+    <message>
+        <source>Common odds ratio (Mantel–Haenszel) %1 CI</source>
+        <translation>Common odds ratio (Mantel–Haenszel) %1 CI</translation>
+    </message>
+    <message>
+        <source>Sample odds ratio %1 CI (Wald)</source>
+        <translation>Sample odds ratio %1 CI (Wald)</translation>
+    </message>
+    <message>
+        <source>Relative risk %1 CI (Wald)</source>
+        <translation>Relative risk %1 CI (Wald)</translation>
+    </message>
+    <message>
+        <source>A count is 0: the sample odds ratio and the relative risk are of the table with 0.5 added to every cell.</source>
+        <translation>A count is 0: the sample odds ratio and the relative risk are of the table with 0.5 added to every cell.</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (Method) or a Monte Carlo p-value does not rely on it.</source>
+        <translation>Fisher&apos;s exact test (Method) or a Monte Carlo p-value does not rely on it.</translation>
+    </message>
+    <message>
+        <source>A Monte Carlo p-value does not rely on it.</source>
+        <translation>A Monte Carlo p-value does not rely on it.</translation>
+    </message>
+    <message>
+        <source>no trend</source>
+        <translation>no trend</translation>
+    </message>
+    <message>
+        <source>conditional independence</source>
+        <translation>conditional independence</translation>
+    </message>
+    <message>
+        <source>Reject the hypothesis of %1 at α = %2 (p = %3).</source>
+        <translation>Reject the hypothesis of %1 at α = %2 (p = %3).</translation>
+    </message>
+    <message>
+        <source>Do not reject the hypothesis of %1 at α = %2 (p = %3).</source>
+        <translation>Do not reject the hypothesis of %1 at α = %2 (p = %3).</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s exact test would take too long for this many discordant pairs</source>
+        <translation>McNemar&apos;s exact test would take too long for this many discordant pairs</translation>
+    </message>
+    <message>
+        <source>the generalized Cochran–Mantel–Haenszel test would take too long for tables this large</source>
+        <translation>the generalized Cochran–Mantel–Haenszel test would take too long for tables this large</translation>
     </message>
 </context>
 </TS>

@@ -404,10 +404,6 @@
         <translation>尤度比 (G)</translation>
     </message>
     <message>
-        <source>Fisher&apos;s exact test (2×2)</source>
-        <translation>フィッシャーの正確検定 (2×2)</translation>
-    </message>
-    <message>
         <source>Yates&apos; &amp;correction (2×2)</source>
         <translation>イェーツの補正(&amp;C) (2×2)</translation>
     </message>
@@ -588,14 +584,6 @@
         <translation>期待比率は 1 行または 1 列の表に使います</translation>
     </message>
     <message>
-        <source>Fisher&apos;s exact test is for a table of 2 rows and 2 columns</source>
-        <translation>フィッシャーの正確検定は 2 行 2 列の表に使います</translation>
-    </message>
-    <message>
-        <source>Fisher&apos;s exact test needs whole counts</source>
-        <translation>フィッシャーの正確検定には整数の度数が必要です</translation>
-    </message>
-    <message>
         <source>Column %1: %2</source>
         <translation>%1 列: %2</translation>
     </message>
@@ -634,14 +622,6 @@
     <message>
         <source>, %1 below 1</source>
         <translation>、%1 個が 1 未満</translation>
-    </message>
-    <message>
-        <source>Fisher&apos;s exact test (Method) does not rely on it.</source>
-        <translation>フィッシャーの正確検定（方法）は近似に頼りません。</translation>
-    </message>
-    <message>
-        <source>Fisher&apos;s exact test would take too long for margins this large</source>
-        <translation>周辺度数がこれほど大きいと、フィッシャーの正確検定は時間がかかりすぎます</translation>
     </message>
     <message>
         <source>Line %1: %2</source>
@@ -744,20 +724,360 @@
         <translation>計</translation>
     </message>
     <message>
-        <source>Reject the hypothesis of goodness of fit at α = %1 (p = %2).</source>
-        <translation>有意水準 α = %1 で適合度の仮説を棄却します (p = %2)。</translation>
+        <source>Fisher&apos;s exact test</source>
+        <translation>フィッシャーの正確検定</translation>
     </message>
     <message>
-        <source>Reject the hypothesis of independence at α = %1 (p = %2).</source>
-        <translation>有意水準 α = %1 で独立性の仮説を棄却します (p = %2)。</translation>
+        <source>McNemar&apos;s test (paired)</source>
+        <translation>マクネマー検定（対応あり）</translation>
     </message>
     <message>
-        <source>Do not reject the hypothesis of goodness of fit at α = %1 (p = %2).</source>
-        <translation>有意水準 α = %1 で適合度の仮説を棄却しません (p = %2)。</translation>
+        <source>McNemar&apos;s exact test (paired 2×2)</source>
+        <translation>マクネマーの正確検定（対応あり 2×2）</translation>
     </message>
     <message>
-        <source>Do not reject the hypothesis of independence at α = %1 (p = %2).</source>
-        <translation>有意水準 α = %1 で独立性の仮説を棄却しません (p = %2)。</translation>
+        <source>Trend in proportions (2×k)</source>
+        <translation>比率の傾向 (2×k)</translation>
+    </message>
+    <message>
+        <source>Cochran–Mantel–Haenszel (strata)</source>
+        <translation>コクラン・マンテル・ヘンツェル（層別）</translation>
+    </message>
+    <message>
+        <source>1, 2, …, k</source>
+        <translation>1, 2, …, k</translation>
+    </message>
+    <message>
+        <source>Scores</source>
+        <translation>スコア</translation>
+    </message>
+    <message>
+        <source>two-sided</source>
+        <translation>両側</translation>
+    </message>
+    <message>
+        <source>less (odds ratio &lt; 1)</source>
+        <translation>小さい（オッズ比 &lt; 1）</translation>
+    </message>
+    <message>
+        <source>greater (odds ratio &gt; 1)</source>
+        <translation>大きい（オッズ比 &gt; 1）</translation>
+    </message>
+    <message>
+        <source>Confidence level</source>
+        <translation>信頼水準</translation>
+    </message>
+    <message>
+        <source>Monte Carlo p-value</source>
+        <translation>モンテカルロ p 値</translation>
+    </message>
+    <message>
+        <source>Replicates B</source>
+        <translation>反復回数 B</translation>
+    </message>
+    <message>
+        <source>Seed</source>
+        <translation>シード</translation>
+    </message>
+    <message>
+        <source>Scores of the &amp;k columns</source>
+        <translation>列のスコア(&amp;K)</translation>
+    </message>
+    <message>
+        <source>Alternative hypot&amp;hesis</source>
+        <translation>対立仮説(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Con&amp;fidence level</source>
+        <translation>信頼水準(&amp;F)</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Alternative</source>
+        <translation>対立仮説</translation>
+    </message>
+    <message>
+        <source>Monte Carlo standard error</source>
+        <translation>モンテカルロ標準誤差</translation>
+    </message>
+    <message>
+        <source>Replicates</source>
+        <translation>反復回数</translation>
+    </message>
+    <message>
+        <source>Strata</source>
+        <translation>層の数</translation>
+    </message>
+    <message>
+        <source>Odds ratio (conditional MLE)</source>
+        <translation>オッズ比（条件付き最尤推定）</translation>
+    </message>
+    <message>
+        <source>Common odds ratio (Mantel–Haenszel)</source>
+        <translation>共通オッズ比（マンテル・ヘンツェル）</translation>
+    </message>
+    <message>
+        <source>Sample odds ratio</source>
+        <translation>標本オッズ比</translation>
+    </message>
+    <message>
+        <source>Relative risk</source>
+        <translation>相対リスク</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>進行状況</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Previous stratum</source>
+        <translation>前の層</translation>
+    </message>
+    <message>
+        <source>Next stratum</source>
+        <translation>次の層</translation>
+    </message>
+    <message>
+        <source>Add stratum</source>
+        <translation>層を追加</translation>
+    </message>
+    <message>
+        <source>Remove stratum</source>
+        <translation>層を削除</translation>
+    </message>
+    <message>
+        <source>Opened %1: %2 strata.</source>
+        <translation>%1 を開きました: %2 層。</translation>
+    </message>
+    <message>
+        <source>Continuity &amp;correction</source>
+        <translation>連続性の補正(&amp;C)</translation>
+    </message>
+    <message>
+        <source>The confidence level</source>
+        <translation>信頼水準</translation>
+    </message>
+    <message>
+        <source>B, the number of Monte Carlo tables, must be a whole number from 1 to %1.</source>
+        <translation>モンテカルロの表の数 B は 1 から %1 までの整数にしてください。</translation>
+    </message>
+    <message>
+        <source>The seed must be a whole number from 0 to %1.</source>
+        <translation>シードは 0 から %1 までの整数にしてください。</translation>
+    </message>
+    <message>
+        <source>Score %1</source>
+        <translation>スコア %1</translation>
+    </message>
+    <message>
+        <source>Stratum %1: </source>
+        <translation>層 %1: </translation>
+    </message>
+    <message>
+        <source>Computing…</source>
+        <translation>計算中…</translation>
+    </message>
+    <message>
+        <source>Cancelled. A change to the table or an option computes it again.</source>
+        <translation>キャンセルしました。表かオプションを変えると再び計算します。</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for this test.</source>
+        <translation>この検定にはメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>Stratum %1 of %2</source>
+        <translation>層 %1 / %2</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test is for a table of at least 2 rows and 2 columns</source>
+        <translation>フィッシャーの正確検定は 2 行 2 列以上の表に使います</translation>
+    </message>
+    <message>
+        <source>this test needs whole counts</source>
+        <translation>この検定には整数の度数が必要です</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test would take too long for margins this large; a Monte Carlo p-value does not</source>
+        <translation>周辺度数がこれほど大きいと、フィッシャーの正確検定は時間がかかりすぎます。モンテカルロ p 値なら計算できます</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s test is for a square table: as many rows as columns</source>
+        <translation>マクネマー検定は行と列の数が等しい正方の表に使います</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s exact test is for a table of 2 rows and 2 columns</source>
+        <translation>マクネマーの正確検定は 2 行 2 列の表に使います</translation>
+    </message>
+    <message>
+        <source>every pair of cells off the diagonal is 0: nothing tells the two apart</source>
+        <translation>対角線の外のセルの組がすべて 0 で、比べるものがありません</translation>
+    </message>
+    <message>
+        <source>the trend test is for a table of 2 rows and at least 2 columns</source>
+        <translation>傾向の検定は 2 行で 2 列以上の表に使います</translation>
+    </message>
+    <message>
+        <source>as many scores as columns are needed</source>
+        <translation>スコアは列と同じ個数が必要です</translation>
+    </message>
+    <message>
+        <source>the scores are all equal: no trend to test</source>
+        <translation>スコアがすべて等しく、検定する傾向がありません</translation>
+    </message>
+    <message>
+        <source>the Cochran–Mantel–Haenszel test needs at least 2 strata (Add stratum)</source>
+        <translation>コクラン・マンテル・ヘンツェル検定には 2 層以上が必要です（層を追加）</translation>
+    </message>
+    <message>
+        <source>the strata are not all of one shape</source>
+        <translation>層の表の形がそろっていません</translation>
+    </message>
+    <message>
+        <source>a stratum has fewer than 2 observations</source>
+        <translation>観測が 2 未満の層があります</translation>
+    </message>
+    <message>
+        <source>the strata&apos;s covariance matrix is singular: the test cannot be made</source>
+        <translation>層の共分散行列が特異で、検定できません</translation>
+    </message>
+    <message>
+        <source>the Monte Carlo simulation would take too long for a table this large</source>
+        <translation>表がこれほど大きいと、モンテカルロ法は時間がかかりすぎます</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 ～ %2</translation>
+    </message>
+    <message>
+        <source>symmetry</source>
+        <translation>対称性</translation>
+    </message>
+    <message>
+        <source>trend</source>
+        <translation>傾向</translation>
+    </message>
+    <message>
+        <source>strata</source>
+        <translation>層別</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s exact test (binomial on the discordant pairs)</source>
+        <translation>マクネマーの正確検定（不一致の組の二項検定）</translation>
+    </message>
+    <message>
+        <source>Bowker&apos;s test of symmetry</source>
+        <translation>バウカーの対称性検定</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s chi-square with continuity correction</source>
+        <translation>マクネマーのカイ二乗（連続性の補正あり）</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s chi-square</source>
+        <translation>マクネマーのカイ二乗</translation>
+    </message>
+    <message>
+        <source>Cochran–Armitage test for trend in proportions</source>
+        <translation>コクラン・アーミテージの傾向検定</translation>
+    </message>
+    <message>
+        <source>generalized Cochran–Mantel–Haenszel statistic</source>
+        <translation>一般化コクラン・マンテル・ヘンツェル統計量</translation>
+    </message>
+    <message>
+        <source>Cochran–Mantel–Haenszel chi-square with continuity correction</source>
+        <translation>コクラン・マンテル・ヘンツェルのカイ二乗（連続性の補正あり）</translation>
+    </message>
+    <message>
+        <source>Cochran–Mantel–Haenszel chi-square</source>
+        <translation>コクラン・マンテル・ヘンツェルのカイ二乗</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test, Monte Carlo p-value</source>
+        <translation>フィッシャーの正確検定、モンテカルロ p 値</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (less)</source>
+        <translation>フィッシャーの正確検定（片側、小さい）</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (greater)</source>
+        <translation>フィッシャーの正確検定（片側、大きい）</translation>
+    </message>
+    <message>
+        <source>likelihood ratio (G), Monte Carlo p-value</source>
+        <translation>尤度比 (G)、モンテカルロ p 値</translation>
+    </message>
+    <message>
+        <source>Pearson&apos;s chi-square, Monte Carlo p-value</source>
+        <translation>ピアソンのカイ二乗、モンテカルロ p 値</translation>
+    </message>
+    <message>
+        <source>less</source>
+        <translation>小さい</translation>
+    </message>
+    <message>
+        <source>greater</source>
+        <translation>大きい</translation>
+    </message>
+    <message>
+        <source>Odds ratio (conditional MLE) %1 CI (exact)</source>
+        <translation>オッズ比の %1 信頼区間（正確）</translation>
+    </message>
+    <message>
+        <source>Common odds ratio (Mantel–Haenszel) %1 CI</source>
+        <translation>共通オッズ比の %1 信頼区間</translation>
+    </message>
+    <message>
+        <source>Sample odds ratio %1 CI (Wald)</source>
+        <translation>標本オッズ比の %1 信頼区間（ワルド）</translation>
+    </message>
+    <message>
+        <source>Relative risk %1 CI (Wald)</source>
+        <translation>相対リスクの %1 信頼区間（ワルド）</translation>
+    </message>
+    <message>
+        <source>A count is 0: the sample odds ratio and the relative risk are of the table with 0.5 added to every cell.</source>
+        <translation>度数に 0 があるため、標本オッズ比と相対リスクはすべてのセルに 0.5 を加えた表のものです。</translation>
+    </message>
+    <message>
+        <source>Fisher&apos;s exact test (Method) or a Monte Carlo p-value does not rely on it.</source>
+        <translation>フィッシャーの正確検定（方法）やモンテカルロ p 値は近似に頼りません。</translation>
+    </message>
+    <message>
+        <source>A Monte Carlo p-value does not rely on it.</source>
+        <translation>モンテカルロ p 値は近似に頼りません。</translation>
+    </message>
+    <message>
+        <source>no trend</source>
+        <translation>傾向なし</translation>
+    </message>
+    <message>
+        <source>conditional independence</source>
+        <translation>条件付き独立性</translation>
+    </message>
+    <message>
+        <source>Reject the hypothesis of %1 at α = %2 (p = %3).</source>
+        <translation>有意水準 α = %2 で%1の仮説を棄却します (p = %3)。</translation>
+    </message>
+    <message>
+        <source>Do not reject the hypothesis of %1 at α = %2 (p = %3).</source>
+        <translation>有意水準 α = %2 で%1の仮説を棄却しません (p = %3)。</translation>
+    </message>
+    <message>
+        <source>McNemar&apos;s exact test would take too long for this many discordant pairs</source>
+        <translation>不一致の組がこれほど多いと、マクネマーの正確検定は時間がかかりすぎます</translation>
+    </message>
+    <message>
+        <source>the generalized Cochran–Mantel–Haenszel test would take too long for tables this large</source>
+        <translation>表がこれほど大きいと、一般化コクラン・マンテル・ヘンツェル検定は時間がかかりすぎます</translation>
     </message>
 </context>
 </TS>
