@@ -68,7 +68,7 @@ struct TTestOptions {
     TTestDesign design = TTestDesign::Table;
     TAlternative alternative = TAlternative::TwoSided;  // Fisher's test of a 2×2 table,
                                                         // Mantel–Haenszel's of 2×2×K
-    long double conf_level = 0.95;    // the odds ratios' and the relative risk's intervals
+    long double conf_level = 0.95L;    // the odds ratios' and the relative risk's intervals
     bool exact = false;               // McNemar: the binomial test on the discordant pairs
     std::vector<long double> scores;  // trend: one per column; empty: 1, 2, …, k
     TSimulation simulation;
@@ -96,7 +96,7 @@ struct TTestResult {
     std::vector<long double> expected, residuals;  // row by row; none unless kept
 
     TAlternative alternative = TAlternative::TwoSided;
-    long double conf_level = 0.95;
+    long double conf_level = 0.95L;
     bool exact = false;           // McNemar's test as a binomial test
     TEstimate odds_ratio;         // Fisher's test of a 2×2 table: the conditional MLE, exact CI
     TEstimate sample_odds_ratio;  // every 2×2 table: ad/bc, Wald interval on the log scale

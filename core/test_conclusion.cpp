@@ -4,11 +4,16 @@
 
 namespace chi2 {
 
+bool HasCriticalValue(const TTestResult& result) {
+    return result.method != TTestMethod::Fisher && !result.exact && !result.simulated &&
+           result.alternative == TAlternative::TwoSided && result.df > 0;
+}
+
 TConclusion Conclude(const TTestResult& result, long double alpha) {
     TConclusion conclusion;
     // A p-value below the extended range is 0 as a value; its logarithm says the same.
     conclusion.reject = result.p.value <= alpha;
-    if (result.method != TTestMethod::Fisher) {
+    if (HasCriticalValue(result)) {
         try {
             conclusion.critical = ChiSquareQuantile(alpha, result.df, true);
             conclusion.has_critical = true;

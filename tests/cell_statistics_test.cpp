@@ -159,4 +159,24 @@ TEST(TestConclusion, FisherComparesPWithAlphaOnly) {
     }
 }
 
+// Where p is not the chi-square tail of a statistic, p alone is compared: no critical value is
+// sought (the exact McNemar test has df 0, where one would not converge).
+TEST(TestConclusion, ExactAndSimulatedPsHaveNoCriticalValue) {
+    const chi2::TCountTable table = chi2::ReadCountTable("794 150\n86 570\n", '.');
+    chi2::TTestOptions exact;
+    exact.design = chi2::TTestDesign::Paired;
+    exact.exact = true;
+    chi2::TTestOptions simulated;
+    simulated.simulation.on = true;
+    simulated.simulation.replicates = 999;
+    for (const chi2::TTestOptions& options : {exact, simulated}) {
+        const chi2::TTestResult result = chi2::RunTableTest(table, options);
+        const chi2::TConclusion conclusion = chi2::Conclude(result, 0.05L);
+        EXPECT_FALSE(conclusion.has_critical);
+        EXPECT_EQ(conclusion.reject, result.p.value <= 0.05L);
+    }
+    const chi2::TConclusion chi_square = chi2::Conclude(chi2::RunTableTest(table, {}), 0.05L);
+    EXPECT_TRUE(chi_square.has_critical);
+}
+
 }  // namespace

@@ -143,8 +143,7 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     method_->addItem(tr("Trend in proportions (2×k)"), static_cast<int>(TChoice::Trend));
     method_->addItem(tr("Cochran–Mantel–Haenszel (strata)"), static_cast<int>(TChoice::Strata));
     QSettings settings;
-    method_->setCurrentIndex(
-        std::max(0, method_->findData(settings.value(kMethodKey, 0).toInt())));
+    method_->setCurrentIndex(std::max(0, method_->findData(settings.value(kMethodKey, 0).toInt())));
     correction_ = new QCheckBox(tr("Yates' &correction (2×2)"), this);
     correction_->setObjectName(QStringLiteral("correction"));
     correction_->setChecked(settings.value(kCorrectionKey, true).toBool());
@@ -846,8 +845,8 @@ void TTablePage::UpdateOptions() {
     conf_level_->setEnabled(two_by_two && !paired && choice != TChoice::Trend);
     conf_level_label_->setEnabled(conf_level_->isEnabled());
     simulate_->setEnabled(table_test);
-    for (QWidget* w : std::initializer_list<QWidget*>{replicates_, replicates_label_, seed_,
-                                                      seed_label_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{replicates_, replicates_label_, seed_, seed_label_})
         w->setEnabled(table_test && simulate_->isChecked());
     strata_bar_->setVisible(strata);
     if (strata && strata_.empty()) {
@@ -967,8 +966,7 @@ std::optional<TTablePage::TInput> TTablePage::ReadInput() {
         // Scores may be negative: a list of numbers, not of proportions.
         const QString separators =
             separator_ == ',' ? QStringLiteral("[;\\s]+") : QStringLiteral("[,;\\s]+");
-        const QStringList parts =
-            scores_->text().trimmed().split(QRegularExpression(separators));
+        const QStringList parts = scores_->text().trimmed().split(QRegularExpression(separators));
         for (int i = 0; i < parts.size(); ++i) {
             long double score = 0;
             const TFieldProblem problem =
@@ -1045,11 +1043,10 @@ void TTablePage::StartRun(TInput input) {
     ClearResults(tr("Computing…"));
     run_control_ = std::make_shared<TWorkControl>();
     run_table_ = input.shown;
-    run_id_ = worker_->Start(
-        [strata = std::move(input.strata), options = input.options](TWorkControl* control) {
-            return RunTest(strata, options, control);
-        },
-        run_control_);
+    run_id_ =
+        worker_->Start([strata = std::move(input.strata), options = input.options](
+                           TWorkControl* control) { return RunTest(strata, options, control); },
+                       run_control_);
     progress_->setValue(0);
     cancel_->setEnabled(true);  // a Cancel pressed for an earlier run is past
     // The bar and Cancel after a moment; a quick run is over before.
@@ -1238,8 +1235,9 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
         break;
     case TTableProblem::NotWhole: what = tr("this test needs whole counts"); break;
     case TTableProblem::FisherTooLarge:
-        what = tr("Fisher's exact test would take too long for margins this large; a Monte Carlo "
-                  "p-value does not");
+        what =
+            tr("Fisher's exact test would take too long for margins this large; a Monte Carlo "
+               "p-value does not");
         break;
     case TTableProblem::NotSquare:
         what = tr("McNemar's test is for a square table: as many rows as columns");
@@ -1258,12 +1256,8 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
     case TTableProblem::FewStrata:
         what = tr("the Cochran–Mantel–Haenszel test needs at least 2 strata (Add stratum)");
         break;
-    case TTableProblem::StrataShape:
-        what = tr("the strata are not all of one shape");
-        break;
-    case TTableProblem::SmallStratum:
-        what = tr("a stratum has fewer than 2 observations");
-        break;
+    case TTableProblem::StrataShape: what = tr("the strata are not all of one shape"); break;
+    case TTableProblem::SmallStratum: what = tr("a stratum has fewer than 2 observations"); break;
     case TTableProblem::Singular:
         what = tr("the strata's covariance matrix is singular: the test cannot be made");
         break;
@@ -1271,8 +1265,9 @@ QString TTablePage::ProblemText(const ETableError& error, bool file) const {
         what = tr("the Monte Carlo simulation would take too long for a table this large");
         break;
     case TTableProblem::StrataTooLarge:
-        what = tr("the generalized Cochran–Mantel–Haenszel test would take too long for tables "
-                  "this large");
+        what =
+            tr("the generalized Cochran–Mantel–Haenszel test would take too long for tables "
+               "this large");
         break;
     case TTableProblem::ExactTooLarge:
         what = tr("McNemar's exact test would take too long for this many discordant pairs");
@@ -1348,11 +1343,13 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     case TTestKind::GoodnessOfFit:
         if (fisher) {
             method = mc ? tr("Fisher's exact test, Monte Carlo p-value")
-                     : result.alternative == TAlternative::Less    ? tr("Fisher's exact test (less)")
-                     : result.alternative == TAlternative::Greater ? tr("Fisher's exact test (greater)")
-                                                                   : tr("Fisher's exact test (two-sided)");
+                     : result.alternative == TAlternative::Less ? tr("Fisher's exact test (less)")
+                     : result.alternative == TAlternative::Greater
+                         ? tr("Fisher's exact test (greater)")
+                         : tr("Fisher's exact test (two-sided)");
         } else if (result.method == TTestMethod::LikelihoodRatio) {
-            method = mc ? tr("likelihood ratio (G), Monte Carlo p-value") : tr("likelihood ratio (G)");
+            method =
+                mc ? tr("likelihood ratio (G), Monte Carlo p-value") : tr("likelihood ratio (G)");
         } else {
             method = result.corrected ? tr("Pearson's chi-square with Yates' correction")
                      : mc             ? tr("Pearson's chi-square, Monte Carlo p-value")
@@ -1395,8 +1392,8 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
     cramers_v_.Show(independence);
     if (independence) cramers_v_.value->setText(Number(result.cramers_v));
     const QString level = Number(result.conf_level * 100, 10) + QLatin1Char('%');
-    const std::array<std::tuple<const TEstimate*, TResultRow*, TResultRow*, QString>, 4>
-        estimates = {{
+    const std::array<std::tuple<const TEstimate*, TResultRow*, TResultRow*, QString>, 4> estimates =
+        {{
             {&result.odds_ratio, &odds_ratio_, &odds_ratio_ci_,
              tr("Odds ratio (conditional MLE) %1 CI (exact)").arg(level)},
             {&result.common_odds_ratio, &common_odds_ratio_, &common_odds_ratio_ci_,
@@ -1423,10 +1420,11 @@ void TTablePage::ShowResult(const TCountTable& table, const TTestResult& result)
         if (!(result.zero_cell_adjusted && note.find("0.5 added") != std::string::npos))
             warnings << Text(note) + QLatin1Char('.');
     if (result.zero_cell_adjusted)
-        warnings << tr("A count is 0: the sample odds ratio and the relative risk are of the table "
-                       "with 0.5 added to every cell.");
-    if (chi_square && !mc && !fisher &&
-        (independence || result.kind == TTestKind::GoodnessOfFit) && result.small.Doubtful()) {
+        warnings << tr(
+            "A count is 0: the sample odds ratio and the relative risk are of the table "
+            "with 0.5 added to every cell.");
+    if (chi_square && !mc && !fisher && (independence || result.kind == TTestKind::GoodnessOfFit) &&
+        result.small.Doubtful()) {
         QString text = tr("The chi-square approximation may be inaccurate: %1 of %2 expected "
                           "counts are below 5")
                            .arg(result.small.below5)
@@ -1561,9 +1559,7 @@ void TTablePage::ShowConclusion() {
     critical_.value->clear();
     conclusion_->clear();
     // A critical value only where p is the chi-square distribution's tail at the statistic.
-    const bool tail = !result_ || (result_->method != TTestMethod::Fisher && !result_->exact &&
-                                   !result_->simulated &&
-                                   result_->alternative == TAlternative::TwoSided);
+    const bool tail = !result_ || HasCriticalValue(*result_);
     critical_.Show(tail);
     if (!result_) return;
     TNumberField field(separator_);
@@ -1575,12 +1571,8 @@ void TTablePage::ShowConclusion() {
         conclusion_->setText(FieldReason(problem, QStringLiteral("α"), separator_));
         return;
     }
-    // Conclude seeks a critical value for every method but Fisher's; where p is not the chi-square
-    // tail (an exact McNemar test has no df), it is asked as for Fisher's test: p against α alone.
-    TTestResult asked = *result_;
-    if (!tail) asked.method = TTestMethod::Fisher;
-    const TConclusion c = Conclude(asked, alpha);
-    if (c.has_critical && tail) {
+    const TConclusion c = Conclude(*result_, alpha);
+    if (c.has_critical) {
         critical_.value->setText(Number(c.critical));
         critical_.value->setCursorPosition(0);
     }
