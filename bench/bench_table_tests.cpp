@@ -80,8 +80,8 @@ void BM_FisherTable(benchmark::State& state, std::vector<long double> counts, in
 
 // A table far beyond the bound: the time to reach it and refuse.
 void BM_FisherTableRefusal(benchmark::State& state) {
-    const std::vector<long double> counts = {10, 3, 2, 1, 1, 4, 11, 3, 2, 0, 2, 3, 9,
-                                             4, 2,  1, 2, 4, 10, 3, 1, 1, 2, 4, 12};
+    const std::vector<long double> counts = {10, 3, 2, 1, 1, 4,  11, 3, 2, 0, 2, 3, 9,
+                                             4,  2, 1, 2, 4, 10, 3,  1, 1, 2, 4, 12};
     for (auto _ : state) {
         try {
             chi2::FisherExactTable(counts, 5, 5);
@@ -118,7 +118,8 @@ BENCHMARK_CAPTURE(BM_FisherTable, two_by_nine,
     ->Name("TableTest/fisher_rxc_2x9_n160")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FisherTable, five_by_five,
-                  {1, 2, 5, 8, 4, 0, 3, 6, 9, 5, 2, 1, 4, 10, 6, 1, 0, 3, 7, 8, 0, 1, 2, 6, 6}, 5, 5)
+                  {1, 2, 5, 8, 4, 0, 3, 6, 9, 5, 2, 1, 4, 10, 6, 1, 0, 3, 7, 8, 0, 1, 2, 6, 6}, 5,
+                  5)
     ->Name("TableTest/fisher_rxc_5x5_n100")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FisherTableRefusal)

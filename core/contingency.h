@@ -68,7 +68,7 @@ struct TTestOptions {
     TTestDesign design = TTestDesign::Table;
     TAlternative alternative = TAlternative::TwoSided;  // Fisher's test of a 2×2 table,
                                                         // Mantel–Haenszel's of 2×2×K
-    long double conf_level = 0.95L;    // the odds ratios' and the relative risk's intervals
+    long double conf_level = 0.95L;   // the odds ratios' and the relative risk's intervals
     bool exact = false;               // McNemar: the binomial test on the discordant pairs
     std::vector<long double> scores;  // trend: one per column; empty: 1, 2, …, k
     TSimulation simulation;

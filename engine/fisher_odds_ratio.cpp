@@ -91,12 +91,14 @@ long double RootInLogTheta(G g) {
     while (g(low) > 0) {
         high = low;
         low *= 2;
-        if (low < -kWidestLog) throw ENoConvergence("The odds ratio's equation has no root in reach");
+        if (low < -kWidestLog)
+            throw ENoConvergence("The odds ratio's equation has no root in reach");
     }
     while (g(high) < 0) {
         low = high;
         high *= 2;
-        if (high > kWidestLog) throw ENoConvergence("The odds ratio's equation has no root in reach");
+        if (high > kWidestLog)
+            throw ENoConvergence("The odds ratio's equation has no root in reach");
     }
     for (int halving = 0; halving < kMostHalvings; ++halving) {
         const long double mid = low + (high - low) / 2;
@@ -143,18 +145,18 @@ TEstimate FisherConditionalOddsRatio(long double a, long double b, long double c
     };
     const long double alpha = 1 - conf_level;
     switch (alternative) {
-        case TAlternative::Less:
-            result.lower = 0;
-            result.upper = upper(alpha);
-            break;
-        case TAlternative::Greater:
-            result.lower = lower(alpha);
-            result.upper = kInfinity;
-            break;
-        case TAlternative::TwoSided:
-            result.lower = lower(alpha / 2);
-            result.upper = upper(alpha / 2);
-            break;
+    case TAlternative::Less:
+        result.lower = 0;
+        result.upper = upper(alpha);
+        break;
+    case TAlternative::Greater:
+        result.lower = lower(alpha);
+        result.upper = kInfinity;
+        break;
+    case TAlternative::TwoSided:
+        result.lower = lower(alpha / 2);
+        result.upper = upper(alpha / 2);
+        break;
     }
     return result;
 }

@@ -401,14 +401,16 @@ TProbability FisherExactTable(const std::vector<long double>& counts, int rows, 
     for (long double v : counts)
         if (!(v >= 0) || v != std::floor(v) || v > static_cast<long double>(kFisherTableWorkLimit))
             throw Exception("Fisher's exact test needs whole counts");
-    if (rows == 2 && columns == 2) return FisherExactTwoSided(counts[0], counts[1], counts[2], counts[3]);
+    if (rows == 2 && columns == 2)
+        return FisherExactTwoSided(counts[0], counts[1], counts[2], counts[3]);
     if (control && control->Cancelled()) throw ECancelled();
 
     // The smaller side is the rows: the nodes are their multisets.
     const bool transpose = rows > columns;
     const int r = transpose ? columns : rows, c = transpose ? rows : columns;
     auto cell = [&](int i, int j) {
-        return static_cast<long long>(transpose ? counts[j * columns + i] : counts[i * columns + j]);
+        return static_cast<long long>(transpose ? counts[j * columns + i]
+                                                : counts[i * columns + j]);
     };
     std::vector<int> row_sums(r, 0), column_sums(c, 0);
     long long total = 0;

@@ -202,8 +202,9 @@ private slots:
             method->setCurrentIndex(method->findData(static_cast<int>(choice)));
             // (a single stratum has no test: its status instead)
             if (choice == chi2::TTablePage::TChoice::Fisher)
-                QVERIFY2(page->findChild<QLineEdit*>(QStringLiteral("p_value"))->text().size() > 0,
-                         qPrintable(page->findChild<QLabel*>(QStringLiteral("test_status"))->text()));
+                QVERIFY2(
+                    page->findChild<QLineEdit*>(QStringLiteral("p_value"))->text().size() > 0,
+                    qPrintable(page->findChild<QLabel*>(QStringLiteral("test_status"))->text()));
             const QSize need = window_->minimumSizeHint();
             QVERIFY2(need.width() <= most.width() && need.height() <= most.height(),
                      qPrintable(QStringLiteral("the window needs %1×%2 for %3")

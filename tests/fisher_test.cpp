@@ -138,8 +138,8 @@ TEST(FisherTable, TransposedAndPermutedTheSame) {
 
 TEST(FisherTable, RefusesBeyondItsWorkAndReportsProgress) {
     // 5×5 of 97 with a strong diagonal: far more open paths than the bound lets it follow.
-    const std::vector<long double> beyond = {10, 3, 2, 1, 1, 4, 11, 3, 2, 0, 2, 3, 9,
-                                             4, 2,  1, 2, 4, 10, 3, 1, 1, 2, 4, 12};
+    const std::vector<long double> beyond = {10, 3, 2, 1, 1, 4,  11, 3, 2, 0, 2, 3, 9,
+                                             4,  2, 1, 2, 4, 10, 3,  1, 1, 2, 4, 12};
     chi2::TWorkControl control;
     EXPECT_THROW(chi2::FisherExactTable(beyond, 5, 5, &control), chi2::EFisherWorkLimit);
     EXPECT_GT(control.done.load(), 0u);

@@ -107,11 +107,11 @@ private:
     void ShowProgress();
     void CancelRun();
     TChoice Choice() const;
-    void SaveStratum();               // the grid into strata_[stratum_]
-    void ShowStratum(int stratum);    // strata_[stratum] into the grid
+    void SaveStratum();             // the grid into strata_[stratum_]
+    void ShowStratum(int stratum);  // strata_[stratum] into the grid
     void AddStratum();
     void RemoveStratum();
-    void UpdateStrata();              // the selector's text and buttons
+    void UpdateStrata();  // the selector's text and buttons
     static TStratum StratumOf(const TCountTable& table, char separator);
     void SetShape(int rows, int columns);
     void AddRow();
@@ -129,10 +129,9 @@ private:
     void ShowResult(const TCountTable& table, const TTestResult& result);
     QString Bound(long double value) const;             // 15 digits, or "inf"
     QString Interval(const TEstimate& estimate) const;  // "0.21 to 33.4"
-    QString Hypothesis() const;  // what the conclusion rejects or does not
+    QString Hypothesis() const;                         // what the conclusion rejects or does not
     // prefix: where the problem is ("Stratum 2: "); mark: the grid shows the table at fault.
-    void ShowProblem(const ETableError& error, const QString& prefix = QString(),
-                     bool mark = true);
+    void ShowProblem(const ETableError& error, const QString& prefix = QString(), bool mark = true);
     void ClearResults(const QString& why);
     // file: the place is a file's line, not the grid's row.
     QString ProblemText(const ETableError& error, bool file = false) const;
@@ -188,24 +187,58 @@ private:
     std::array<QCheckBox*, kCellStatistics> shown_{};
     // The results, in the command line's order (cli/table_report.h); the rows with no value
     // for a test hidden.
-    TResultRow test_, method_row_, alternative_row_, statistic_, df_, p_, log10_p_,
-        monte_carlo_se_, replicates_row_, seed_row_, n_, strata_row_, scores_row_, cramers_v_,
-        odds_ratio_, odds_ratio_ci_, common_odds_ratio_, common_odds_ratio_ci_,
-        sample_odds_ratio_, sample_odds_ratio_ci_, relative_risk_, relative_risk_ci_;
+    TResultRow test_, method_row_, alternative_row_, statistic_, df_, p_, log10_p_, monte_carlo_se_,
+        replicates_row_, seed_row_, n_, strata_row_, scores_row_, cramers_v_, odds_ratio_,
+        odds_ratio_ci_, common_odds_ratio_, common_odds_ratio_ci_, sample_odds_ratio_,
+        sample_odds_ratio_ci_, relative_risk_, relative_risk_ci_;
     static constexpr std::size_t kRows = 22;
     std::array<TResultRow*, kRows> Rows() {
-        return {&test_, &method_row_, &alternative_row_, &statistic_, &df_, &p_, &log10_p_,
-                &monte_carlo_se_, &replicates_row_, &seed_row_, &n_, &strata_row_, &scores_row_,
-                &cramers_v_, &odds_ratio_, &odds_ratio_ci_, &common_odds_ratio_,
-                &common_odds_ratio_ci_, &sample_odds_ratio_, &sample_odds_ratio_ci_,
-                &relative_risk_, &relative_risk_ci_};
+        return {&test_,
+                &method_row_,
+                &alternative_row_,
+                &statistic_,
+                &df_,
+                &p_,
+                &log10_p_,
+                &monte_carlo_se_,
+                &replicates_row_,
+                &seed_row_,
+                &n_,
+                &strata_row_,
+                &scores_row_,
+                &cramers_v_,
+                &odds_ratio_,
+                &odds_ratio_ci_,
+                &common_odds_ratio_,
+                &common_odds_ratio_ci_,
+                &sample_odds_ratio_,
+                &sample_odds_ratio_ci_,
+                &relative_risk_,
+                &relative_risk_ci_};
     }
     std::array<const TResultRow*, kRows> Rows() const {
-        return {&test_, &method_row_, &alternative_row_, &statistic_, &df_, &p_, &log10_p_,
-                &monte_carlo_se_, &replicates_row_, &seed_row_, &n_, &strata_row_, &scores_row_,
-                &cramers_v_, &odds_ratio_, &odds_ratio_ci_, &common_odds_ratio_,
-                &common_odds_ratio_ci_, &sample_odds_ratio_, &sample_odds_ratio_ci_,
-                &relative_risk_, &relative_risk_ci_};
+        return {&test_,
+                &method_row_,
+                &alternative_row_,
+                &statistic_,
+                &df_,
+                &p_,
+                &log10_p_,
+                &monte_carlo_se_,
+                &replicates_row_,
+                &seed_row_,
+                &n_,
+                &strata_row_,
+                &scores_row_,
+                &cramers_v_,
+                &odds_ratio_,
+                &odds_ratio_ci_,
+                &common_odds_ratio_,
+                &common_odds_ratio_ci_,
+                &sample_odds_ratio_,
+                &sample_odds_ratio_ci_,
+                &relative_risk_,
+                &relative_risk_ci_};
     }
     // The rows shown at first and while there is no result.
     bool ShownEmpty(const TResultRow* row) const {
