@@ -942,7 +942,7 @@ for point in sys.argv[1:]:
   expect "ja buttons" "$(in_snap shown | awk -F'\t' '$1 == "push button" { printf "%s;", $2 }')" \
     "行を追加(R);行を削除(V);列を追加(L);列を削除(U);貼り付け(P);CSV を開く(O)…;クリア(A);分布で表示(D);結果をコピー(Y);"
   expect "ja options" "$(in_snap shown | awk -F'\t' '$1 ~ /^(combo box|check box)$/ { printf "%s;", $2 }')" \
-    "ピアソンのカイ二乗;イェーツの補正(C) (2×2);両側;モンテカルロ p 値;期待度数(X);行 %(W);列 %;総計 %;寄与(I);ピアソン残差(S);標準化残差(Z);"
+    "期待度数(X);行 %(W);列 %;総計 %;寄与(I);ピアソン残差(S);標準化残差(Z);ピアソンのカイ二乗;イェーツの補正(C) (2×2);両側;モンテカルロ p 値;"
   expect "ja: the crosstab's choices and α remembered" "$(in_snap states_of "check box" "期待度数(X)"); $(in_snap states_of "check box" "標準化残差(Z)"); $(in_snap states_of "check box" "ピアソン残差(S)"); $(in_snap input "有意水準 α(G)")" \
     "enabled checked; enabled checked; enabled unchecked; 0.05"
   expect "ja result names" "$(in_snap shown | awk -F'\t' '$1 == "text" { printf "%s;", $2 }')" \

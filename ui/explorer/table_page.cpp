@@ -22,6 +22,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cmath>
@@ -378,18 +380,33 @@ TTablePage::TTablePage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     result_buttons->addWidget(to_distribution_);
     result_buttons->addWidget(copy);
     result_buttons->addStretch(1);
+    // The options and results scroll where the window is too low for all of them (a 2×2
+    // table's estimates, strata, a simulation's rows at 120 dpi on 800 lines): the window's
+    // least height stays that of the other page. The run's progress and the buttons stay put.
+    auto* panel = new QWidget(this);
+    auto* panel_layout = new QVBoxLayout(panel);
+    panel_layout->setContentsMargins(0, 0, 0, 0);
+    panel_layout->addLayout(options);
+    panel_layout->addWidget(conclusion_box);
+    panel_layout->addWidget(results_box);
+    panel_layout->addWidget(warning_);
+    panel_layout->addWidget(status_);
+    panel_layout->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(panel->sizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width() + 2);
     auto* right = new QVBoxLayout;
-    right->addLayout(options);
-    right->addWidget(conclusion_box);
-    right->addWidget(results_box);
-    right->addWidget(warning_);
-    right->addWidget(status_);
+    right->addWidget(scroll, 1);
     auto* run = new QHBoxLayout;
     run->addWidget(progress_, 1);
     run->addWidget(cancel_);
     right->addLayout(run);
     right->addLayout(result_buttons);
-    right->addStretch(1);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left, 3);
     top->addLayout(right, 2);
