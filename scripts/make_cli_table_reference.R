@@ -47,6 +47,14 @@ Three <- matrix(c(3, 1, 0, 2, 6, 1, 0, 3, 7), 3, 3)
 put("three-fisher", "--fisher", Three, "fisher.test(Three)", fisher.test(Three))
 Rows2x5 <- matrix(c(8, 2, 6, 5, 3, 7, 2, 9, 1, 10), 2, 5)
 put("two-by-five-fisher", "--fisher", Rows2x5, "fisher.test(Rows2x5)", fisher.test(Rows2x5))
+# Tables R's default workspace refuses ("FEXACT error 7"), with a larger one.
+TwoByNine <- matrix(c(8, 12, 10, 6, 9, 14, 7, 11, 5, 12, 6, 9, 11, 4, 7, 13, 6, 10), 2, byrow = TRUE)
+put("two-by-nine-fisher", "--fisher", TwoByNine, "fisher.test(TwoByNine, workspace = 2e8)",
+    fisher.test(TwoByNine, workspace = 2e8))
+FiveByFive <- matrix(c(1, 2, 5, 8, 4, 0, 3, 6, 9, 5, 2, 1, 4, 10, 6, 1, 0, 3, 7, 8, 0, 1, 2, 6, 6),
+                     5, byrow = TRUE)
+put("five-by-five-fisher", "--fisher", FiveByFive, "fisher.test(FiveByFive, workspace = 2e8)",
+    fisher.test(FiveByFive, workspace = 2e8))
 
 # ?mcnemar.test: Agresti (1990), p. 350, Presidential approval ratings.
 Performance <- matrix(c(794, 86, 150, 570), nrow = 2)

@@ -150,7 +150,7 @@ def table_peers_section(runs, peers_path, say):
             if not t:
                 return "–"
             return "refused" if t[1] == "NA" else fmt_time(t[0] * 1000)
-        rows.append([what, fmt_time(to_ms(b)), peer("2e+05"), peer("2e+08")])
+        rows.append([what, fmt_time(to_ms(b)), peer("200000"), peer("2e+08")])
     b = runs.get("TableTest/fisher_rxc_refusal")
     if b:
         rows.append(["refused beyond the bound", fmt_time(to_ms(b)), "–", "–"])
