@@ -24,6 +24,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -217,28 +218,10 @@ private:
                 &relative_risk_ci_};
     }
     std::array<const TResultRow*, kRows> Rows() const {
-        return {&test_,
-                &method_row_,
-                &alternative_row_,
-                &statistic_,
-                &df_,
-                &p_,
-                &log10_p_,
-                &monte_carlo_se_,
-                &replicates_row_,
-                &seed_row_,
-                &n_,
-                &strata_row_,
-                &scores_row_,
-                &cramers_v_,
-                &odds_ratio_,
-                &odds_ratio_ci_,
-                &common_odds_ratio_,
-                &common_odds_ratio_ci_,
-                &sample_odds_ratio_,
-                &sample_odds_ratio_ci_,
-                &relative_risk_,
-                &relative_risk_ci_};
+        std::array<const TResultRow*, kRows> rows;
+        const auto own = const_cast<TTablePage*>(this)->Rows();  // the one list, read only
+        std::copy(own.begin(), own.end(), rows.begin());
+        return rows;
     }
     // The rows shown at first and while there is no result.
     bool ShownEmpty(const TResultRow* row) const {
