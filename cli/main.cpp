@@ -32,6 +32,7 @@
 #include "output.h"
 #include "table_mode.h"
 #include "table_simulation.h"
+#include "chi2/noncentral.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ constexpr const char* kUsageTemplate =
     "               that logarithm (below 0)\n"
     "  --integrate  --lower, --upper and --quantile by integrating the density, as the\n"
     "               calculator does (whole DF), instead of the closed forms\n"
+    "  --ncp L      with a mode: the noncentral chi-square distribution with noncentrality L\n"
+    "               (0 to %LARGEST_NCP%; 0 is the central one); with --batch, --ncp - reads L\n"
+    "               from each line's last field (after DF)\n"
     "  --bare       with a mode: print the number alone, without its name (\"0.05\" for\n"
     "               \"     P(X2 >= x) = 0.05\"), one line each, for pipelines\n"
     "  --test       a chi-square test from a table of counts in FILE (or on standard input):\n"
@@ -155,6 +159,9 @@ struct TOptions {
     bool plain_order = false;
     bool lower = false, upper = false, between = false, density = false, quantile = false;
     bool log10 = false, ln = false, integrate = false, bare = false;
+    chi2::TNoncentrality noncentrality = chi2::TNoncentrality::None;
+    std::string ncp_text;  // --ncp's value as given
+    long double ncp = 0;
     bool test = false;
     chi2::cli::TTestModeOptions table;  // --test's own options
     bool test_options = false;          // any of them given
@@ -177,6 +184,8 @@ struct TOptions {
         request.scale = log10 ? chi2::TScale::Log10 : ln ? chi2::TScale::Ln : chi2::TScale::Plain;
         request.integrate = integrate;
         request.bare = bare;
+        request.noncentrality = noncentrality;
+        request.ncp = ncp;
         return request;
     }
 
@@ -227,6 +236,12 @@ struct TOptions {
         if (integrate && (between || density || !mode))
             return "--integrate goes with --lower, --upper or --quantile";
         if (integrate && (log10 || ln)) return "--integrate takes no --log10 or --log";
+        const bool ncp_given = noncentrality != chi2::TNoncentrality::None;
+        if (ncp_given && test) return "--test takes no --ncp";
+        if (ncp_given && !mode) return "--ncp needs a mode: the calculator's line is central";
+        if (ncp_given && integrate) return "--integrate takes no --ncp";
+        if (noncentrality == chi2::TNoncentrality::Operand && !batch)
+            return "--ncp - goes with --batch (each line's last field)";
         return {};
     }
 };
@@ -341,6 +356,7 @@ std::string UsageText() {
     };
     put("%SMALLEST_DF%", chi2::kSmallestDf);
     put("%LARGEST_DF%", chi2::kLargestDf);
+    put("%LARGEST_NCP%", chi2::kLargestNoncentrality);
     return text;
 }
 
@@ -438,6 +454,11 @@ static int Main(int argc, char** argv) {
             options.integrate = true;
         } else if (arg == "--bare") {
             options.bare = true;
+        } else if (IsOption(arg, "--ncp")) {
+            if (arg == "--ncp" && i + 1 >= argc) return Usage("--ncp takes a noncentrality");
+            options.ncp_text = OptionValue(arg, "--ncp", argc, argv, i);
+            options.noncentrality = options.ncp_text == "-" ? chi2::TNoncentrality::Operand
+                                                            : chi2::TNoncentrality::Given;
         } else if (arg == "--test") {
             options.test = true;
         } else if (arg == "--likelihood-ratio" || arg == "--fisher") {
@@ -548,6 +569,19 @@ static int Main(int argc, char** argv) {
     }
 
     if (const std::string conflict = options.Conflict(); !conflict.empty()) return Usage(conflict);
+    if (options.noncentrality == chi2::TNoncentrality::Given) {
+        // A noncentrality that is no number, or out of range, is refused as an operand is.
+        chi2::TFieldProblem problem =
+            chi2::TNumberField(separator).TakeAll(options.ncp_text).Read(&options.ncp);
+        if (problem == chi2::TFieldProblem::Empty) problem = chi2::TFieldProblem::NotANumber;
+        if (problem == chi2::TFieldProblem::None) problem = chi2::CheckNcp(options.ncp);
+        if (problem != chi2::TFieldProblem::None) {
+            const TOutcome refused =
+                chi2::cli::Refusal(chi2::FieldProblemText(problem, "ncp"));
+            chi2::cli::Diagnose(refused.reason.empty() ? refused.text : refused.reason);
+            return refused.Status();
+        }
+    }
     if (options.test) {
         if (options.operands.size() > 1) return Usage("--test takes one FILE at most");
         if (!options.operands.empty() && options.operands.front() != "-")

@@ -2,6 +2,7 @@
 
 #include "chi2/constants.h"
 #include "chi2/errors.h"
+#include "chi2/noncentral.h"
 #include "number_writing.h"
 
 namespace chi2 {
@@ -30,6 +31,12 @@ TFieldProblem CheckDf(const TNumberField& field, long double df) {
     return TFieldProblem::None;
 }
 
+TFieldProblem CheckNcp(long double ncp) {
+    if (ncp < 0) return TFieldProblem::NcpNegative;
+    if (ncp > kLargestNoncentrality) return TFieldProblem::NcpTooLarge;
+    return TFieldProblem::None;
+}
+
 std::string FieldProblemText(TFieldProblem problem, std::string_view name) {
     const std::string field(name);
     switch (problem) {
@@ -44,6 +51,9 @@ std::string FieldProblemText(TFieldProblem problem, std::string_view name) {
     case TFieldProblem::NotAProbability: return field + " must be greater than 0 and less than 1";
     case TFieldProblem::NotNegative: return field + " must be less than 0";
     case TFieldProblem::NotAboveA: return "b must be greater than a";
+    case TFieldProblem::NcpNegative: return field + " must be 0 or more";
+    case TFieldProblem::NcpTooLarge:
+        return field + " must be at most " + FormatNumber(kLargestNoncentrality, '.');
     }
     return {};
 }

@@ -29,6 +29,8 @@ enum class TFieldProblem {
     NotAProbability,  // p or α outside (0, 1)
     NotNegative,      // a probability's logarithm that is not below 0
     NotAboveA,        // b ≤ a
+    NcpNegative,      // a noncentrality below 0
+    NcpTooLarge,      // above kLargestNoncentrality
 };
 
 // One field, read a character at a time (or whole): its value, or what is wrong with it.
@@ -54,6 +56,9 @@ private:
 // What is wrong with a df read to its nearest extended number, if anything. A positive df below
 // the range reads as 0 but is too small, not 0: the reader's digits tell.
 TFieldProblem CheckDf(const TNumberField& field, long double df);
+
+// What is wrong with a noncentrality λ, if anything: from 0 to kLargestNoncentrality.
+TFieldProblem CheckNcp(long double ncp);
 
 // The problem in English, for the field of that name: "x is not a number", "df must be at
 // least 1E-4900", "b must be greater than a". Empty for None.

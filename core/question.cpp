@@ -13,6 +13,7 @@
 #include "chi2/bounded_tails.h"
 #include "chi2/closed_form_quantiles.h"
 #include "chi2/closed_form_tails.h"
+#include "chi2/noncentral.h"
 
 namespace chi2 {
 
@@ -50,7 +51,10 @@ TProbability Integrated(long double value) {
 
 }  // namespace
 
-int OperandCount(const TRequest& request) { return request.question == TQuestion::Between ? 3 : 2; }
+int OperandCount(const TRequest& request) {
+    return (request.question == TQuestion::Between ? 3 : 2) +
+           (request.noncentrality == TNoncentrality::Operand ? 1 : 0);
+}
 
 TOperandReader::TOperandReader(const TRequest& request, char separator)
     : request_(request), separator_(separator), calc_x_(separator) {}
@@ -124,7 +128,8 @@ TChecked TOperandReader::Check() const {
         return TChecked{std::nullopt, FieldProblemText(problem, name)};
     };
     TQuestionInput input;
-    const int values = wanted - 1;
+    const bool ncp_operand = request_.noncentrality == TNoncentrality::Operand;
+    const int values = wanted - 1 - (ncp_operand ? 1 : 0);
     for (int i = 0; i < values; ++i)
         if (const TFieldProblem problem = numbers_[i].Read(&input.value[i]);
             problem != TFieldProblem::None)
@@ -132,6 +137,13 @@ TChecked TOperandReader::Check() const {
     TFieldProblem problem = numbers_[values].Read(&input.df);
     if (problem == TFieldProblem::None) problem = CheckDf(numbers_[values], input.df);
     if (problem != TFieldProblem::None) return refused(problem, "df");
+    if (ncp_operand) {
+        problem = numbers_[values + 1].Read(&input.ncp);
+        if (problem == TFieldProblem::None) problem = CheckNcp(input.ncp);
+        if (problem != TFieldProblem::None) return refused(problem, "ncp");
+    } else if (request_.noncentrality == TNoncentrality::Given) {
+        input.ncp = request_.ncp;
+    }
     if (request_.integrate) {
         if (input.df != std::floor(input.df) || input.df < 1)
             return {std::nullopt, "df must be a whole number from 1 with --integrate"};
@@ -191,18 +203,23 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     if (IsQuantile(request.question)) {
         const bool upper = request.question == TQuestion::UpperQuantile;
         long double q;
+        const long double df = input.df, ncp = input.ncp;
+        const bool log10 = request.scale == TScale::Log10;
         if (request.integrate) {
             q = IntegratedQuantile(x, input.whole_df, upper, integration, control);
         } else if (request.scale != TScale::Plain && input.tiny) {
-            q = ChiSquareQuantileOfTinyLog(input.mantissa, input.exponent,
-                                           request.scale == TScale::Log10, input.df, upper,
-                                           &answer.method);
+            q = ncp > 0 ? NoncentralQuantileOfTinyLog(input.mantissa, input.exponent, log10, df,
+                                                      ncp, upper, &answer.method)
+                        : ChiSquareQuantileOfTinyLog(input.mantissa, input.exponent, log10, df,
+                                                     upper, &answer.method);
         } else if (request.scale != TScale::Plain) {
-            q = ChiSquareQuantileOfLog(x, request.scale == TScale::Log10, input.df, upper,
-                                       &answer.method);
+            q = ncp > 0 ? NoncentralQuantileOfLog(x, log10, df, ncp, upper, &answer.method)
+                        : ChiSquareQuantileOfLog(x, log10, df, upper, &answer.method);
         } else if (input.tiny) {
-            q = ChiSquareQuantileOfDecimal(input.mantissa, input.exponent, input.df, upper,
-                                           &answer.method);
+            q = ncp > 0 ? NoncentralQuantileOfDecimal(input.mantissa, input.exponent, df, ncp,
+                                                      upper, &answer.method)
+                        : ChiSquareQuantileOfDecimal(input.mantissa, input.exponent, df, upper,
+                                                     &answer.method);
         } else {
             if (input.flipped && !(input.complement > 0))
                 throw EOutOfRange(std::string("1 - P lies below the smallest extended number, ") +
@@ -211,15 +228,19 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
             // P above 1/2 as the other side's 1 − P, formed from P's digits
             const long double p = input.flipped ? input.complement : x;
             const bool side = input.flipped ? !upper : upper;
-            TClosedFormStats fast;
-            const TBounded bounded = BoundedQuantile(p, input.df, side, &fast);
-            if (std::optional<std::string> text =
-                    FormatDecided(bounded.value, bounded.error, separator)) {
-                answer.method = fast;
-                answer.line = request.bare ? std::move(*text) : "     x = " + *text;
-                return answer;
+            if (ncp > 0) {
+                q = NoncentralQuantile(p, df, ncp, side, &answer.method);
+            } else {
+                TClosedFormStats fast;
+                const TBounded bounded = BoundedQuantile(p, df, side, &fast);
+                if (std::optional<std::string> text =
+                        FormatDecided(bounded.value, bounded.error, separator)) {
+                    answer.method = fast;
+                    answer.line = request.bare ? std::move(*text) : "     x = " + *text;
+                    return answer;
+                }
+                q = ChiSquareQuantile(p, df, side, &answer.method);
             }
-            q = ChiSquareQuantile(p, input.df, side, &answer.method);
         }
         const std::string value = FormatNumber(q, separator);
         answer.line = request.bare ? value : "     x = " + value;
@@ -232,7 +253,13 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     // them, else the closed form's.
     std::optional<std::string> decided;
     auto fast = [&](TBounded (*bounded)(long double, long double, TClosedFormStats*),
-                    TProbability (*closed)(long double, long double, TClosedFormStats*)) {
+                    TProbability (*closed)(long double, long double, TClosedFormStats*),
+                    TProbability (*noncentral)(long double, long double, long double,
+                                               TClosedFormStats*)) {
+        if (input.ncp > 0) {
+            p = noncentral(x, input.df, input.ncp, &answer.method);
+            return;
+        }
         if (request.scale == TScale::Plain) {
             TClosedFormStats stats;
             const TBounded b = bounded(x, input.df, &stats);
@@ -252,7 +279,8 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         if (!request.bare) name = (upper ? "P(X2 >= " : "P(X2 < ") + sx + ")";
         if (!request.integrate)
             fast(upper ? BoundedUpperTail : BoundedLowerTail,
-                 upper ? ChiSquareUpperTail : ChiSquareLowerTail);
+                 upper ? ChiSquareUpperTail : ChiSquareLowerTail,
+                 upper ? NoncentralUpperTail : NoncentralLowerTail);
         else if (!(x > 0))
             p = Integrated(upper ? 1 : 0);
         else
@@ -263,12 +291,13 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     case TQuestion::Between:
         if (!request.bare)
             name = "P(" + sx + " < X2 < " + FormatOperand(input.value[1], separator) + ")";
-        p = ChiSquareBetween(x, input.value[1], input.df, &answer.method);
+        p = input.ncp > 0 ? NoncentralBetween(x, input.value[1], input.df, input.ncp, &answer.method)
+                          : ChiSquareBetween(x, input.value[1], input.df, &answer.method);
         break;
     case TQuestion::Density:
         if (!request.bare) name = "f(" + sx + ")";
         probability = false;
-        fast(BoundedPdf, ChiSquarePdf);
+        fast(BoundedPdf, ChiSquarePdf, NoncentralPdf);
         break;
     case TQuestion::Quantile:
     case TQuestion::UpperQuantile: break;  // above

@@ -10,6 +10,8 @@
 //                                       --integrate)
 //   --between                A B DF   A < B
 //   --quantile               P DF     0 < P < 1; with --log10 or --log, P's logarithm < 0
+// Every question but the calculator's own may take a noncentrality λ (0 to
+// kLargestNoncentrality): given once for all lines, or as a last operand of each.
 // All decimals use the locale's separator; beyond the calculator's own question they are read
 // to the nearest extended number (TDecimalReader). A refusal of these options says what is wrong in
 // English. Lines (numbers in the general format, 15 significant digits):
@@ -41,12 +43,18 @@ enum class TQuestion {
 
 enum class TScale { Plain, Log10, Ln };
 
+// Where a question's noncentrality comes from: none (the central distribution), given once
+// (TRequest::ncp), or a last operand of every line.
+enum class TNoncentrality { None, Given, Operand };
+
 // A question and how it is to be answered.
 struct TRequest {
     TQuestion question = TQuestion::LowerTail;
     TScale scale = TScale::Plain;  // a probability's logarithm instead of it (quantiles: read)
     bool integrate = false;        // the integrated tails instead of the closed forms
     bool bare = false;             // the number alone, without its name (for pipelines)
+    TNoncentrality noncentrality = TNoncentrality::None;
+    long double ncp = 0;  // λ where Given
 };
 
 // The number of operands the question takes.
@@ -56,6 +64,7 @@ int OperandCount(const TRequest& request);
 struct TQuestionInput {
     long double value[2] = {0, 0};  // x, P or log P, or the interval's a and b
     long double df = 0;
+    long double ncp = 0;         // the noncentrality λ, 0 for the central distribution
     std::int32_t whole_df = 0;   // for the calculator and the integrated tails
     bool flipped = false;        // a quantile's P > 1/2 taken as the other side's 1 − P,
     long double complement = 0;  //   formed from P's decimal text

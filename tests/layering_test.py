@@ -41,11 +41,12 @@ ENGINE_LAYERS = [
     ["detail/extended_pair", "probability"],
     ["detail/gamma_ratio"],
     ["detail/tail_logs", "detail/bounded", "detail/log_factorial"],
+    ["detail/noncentral_sum"],
     ["closed_form_tails"],
     ["closed_form_quantiles"],
     ["bounded_tails"],
     ["bounded_quantiles"],
-    ["scientific", "fisher", "binomial", "expansion", "probability_arithmetic"],
+    ["scientific", "fisher", "binomial", "expansion", "probability_arithmetic", "noncentral"],
     ["fisher_table", "fisher_odds_ratio"],
 ]
 LAYER = {name: i for i, names in enumerate(ENGINE_LAYERS) for name in names}

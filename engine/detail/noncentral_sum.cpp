@@ -1,0 +1,324 @@
+#include "detail/noncentral_sum.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chi2/constants.h"
+#include "chi2/errors.h"
+#include "detail/gamma_ratio.h"
+#include "detail/tail_logs.h"
+
+namespace chi2::detail {
+
+namespace {
+
+// Beyond this many terms a sum would take over some 20 ms; only far tails of a huge x ask for
+// more (their largest term at j* ≈ √(μz)), and those are taken as an integral over j instead.
+constexpr long double kMostTerms = 0x1p21L;
+
+long double Digamma(long double b) {
+    long double shift = 0;
+    for (; b < 10; b += 1) shift -= 1 / b;
+    const long double i2 = 1 / (b * b);
+    return shift + std::log(b) - 0.5L / b -
+           i2 * (1.0L / 12 - i2 * (1.0L / 120 - i2 * (1.0L / 252 - i2 / 240)));
+}
+
+// num/(a + n), a + n taken exactly: divided by its rounded value, less the first-order part of
+// the rounding. Rounding a + n the same way at every n would shift every ratio alike and the
+// terms would drift by some 2^-64 a step.
+template <bool kExact>
+inline long double Over(long double num, long double a, long double n) {
+    if constexpr (kExact) {
+        return num / (a + n);
+    } else {
+        const TPair b = TwoSum(a, n);
+        const long double q = num / b.hi;
+        return q - q * (b.lo / b.hi);
+    }
+}
+
+// (a + n)/den, a + n likewise exact.
+template <bool kExact>
+inline long double Ratio(long double a, long double n, long double den) {
+    if constexpr (kExact) {
+        return (a + n) / den;
+    } else {
+        const TPair b = TwoSum(a, n);
+        return b.hi / den + b.lo / den;
+    }
+}
+
+// Neumaier's compensated sum: the sum of tens of thousands of terms to a unit in the last
+// place.
+struct TSum {
+    long double hi = 0, lo = 0;
+    void Add(long double t) {
+        const TPair s = TwoSum(hi, t);
+        hi = s.hi;
+        lo += s.lo;
+    }
+    TPair Pair() const { return QuickTwoSum(hi, lo); }
+};
+
+long double Ln(long double v) { return std::log(v); }
+
+// ln w_j = ln(e^(−μ)·μ^j/j!), its large parts kept apart (gamma_ratio.h).
+TPair LogWeight(long double j, long double ncp) {
+    if (j == 0) return {-ncp / 2, 0};
+    return LogPowerOverGamma(j, ncp) - LogPair(j);
+}
+
+struct TPeak {
+    long double j, width;
+};
+
+// The largest term of a tail's sum and its width.
+TPeak TailPeak(long double a, long double z, long double mu, bool upper) {
+    const long double root = std::sqrt(a * a + 4 * mu * z);
+    const long double jq = std::isinf(root) ? kInf : 2 * mu * z / (root + a);
+    const long double j = upper ? std::max(mu, jq) : std::min(mu, jq);
+    const bool far = upper ? z > a + j : z < a + j;
+    return {j, 1 / std::sqrt(1 / (j + 1) + (far ? 1 / (a + j) : 0))};
+}
+
+// The first term of a tail's run: ln(w_j0·T(a + j0)) and g(a + j0)/T(a + j0).
+struct TStart {
+    TPair log_term;
+    long double ratio;
+};
+
+TStart StartAt(long double j0, long double a, long double x, long double ncp, bool upper,
+               bool coarse, TClosedFormStats* stats) {
+    const long double z = x / 2;
+    const TPair b = TwoSum(a, j0);
+    const long double B = b.hi, delta = b.lo;
+    const unsigned need = (upper ? kNeedUpper : kNeedLower) | kNeedDensity | kCoarse;
+    const TTailLogs logs = TailLogs(x, 2 * B, need, stats);
+    TPair log_tail = upper ? logs.upper : logs.lower;
+    // g(B) = z^B·e^(−z)/Γ(B + 1) = f(x)·x/B, f the central density the closed form gives.
+    long double log_ratio = (logs.density - log_tail).hi + Ln(x / B);
+    long double ratio = std::exp(log_ratio);
+    if (delta != 0) {
+        // The shape the closed form took is a + j0 rounded: move its logarithms to the exact
+        // shape to first order, by the central difference of ln T over b ± 1 (its error some
+        // δ/b, δ itself some 2^-64·b) and ln g's derivative ln z − ψ(b + 1).
+        const long double down = ratio * B / z;  // g(B − 1)/T(B)
+        long double slope;
+        if (upper) {
+            slope = std::log1p(ratio);
+            if (B > 1) slope = (slope - std::log1p(-down)) / 2;
+        } else {
+            slope = ratio < 1 ? std::log1p(-ratio) : Ln(z / (B + 1 + z));
+            if (B > 1) slope = (slope - std::log1p(down)) / 2;
+        }
+        log_tail = log_tail + delta * slope;
+        log_ratio += delta * (Ln(z) - Digamma(B + 1) - slope);
+        ratio = std::exp(log_ratio);
+    }
+    return {LogWeight(j0, ncp) + log_tail, ratio};
+}
+
+struct TRun {
+    TSum sum;                 // the terms over the first one
+    TSum density;             // Σ w_j·g(a + j − 1) over the first term
+    bool start_settled;       // the terms before the start below the stopping rule
+    long terms = 0;
+};
+
+// The upper tail upwards from j0: t_(j+1) = c·(t_j + h_j), h_(j+1) = c·h_j·z/(a + j + 1),
+// c = μ/(j + 1), h_j = w_j·g(a + j), both over the first term. Both ratios come from one
+// quotient d = 1/((j + 1)(a + j + 1)), each rounded at every step afresh, so that their
+// roundings do not add up. The terms are summed in blocks of 64, the blocks with their
+// rounding errors kept.
+template <bool kExact, bool kDensity>
+TRun RunUp(long double j0, long double ratio, long double a, long double z, long double mu,
+           long double peak, long double eps) {
+    TRun run;
+    long double t = 1, h = ratio, prev = 0, first_ratio = 0, block = 0, density_block = 0;
+    const long double mu_z = mu * z, inv_z = 1 / z;
+    long n = 0;
+    for (long double j = j0;; j += 1) {
+        block += t;
+        if constexpr (kDensity) density_block += h * (a + j) * inv_z;
+        if ((++n & 63) == 0) {
+            run.sum.Add(block);
+            run.density.Add(density_block);
+            block = density_block = 0;
+        }
+        if (n == 2) first_ratio = prev / t;  // t_j0/t_(j0+1)
+        long double c, cq;
+        if constexpr (kExact) {
+            const long double b1 = a + (j + 1);
+            const long double d = 1 / ((j + 1) * b1);
+            c = mu * b1 * d;
+            cq = mu_z * d;
+        } else {
+            c = mu / (j + 1);
+            cq = c * Over<false>(z, a, j + 1);
+        }
+        const long double next = c * (t + h);
+        // Past the largest term the rest is below next·t/(t − next) (the ratios falling).
+        if (j > peak && next < t && next * t < eps * (run.sum.hi + block) * (t - next)) break;
+        if (next == 0) break;
+        if (n > 4 * kMostTerms) throw ENoConvergence("the noncentral tail's terms did not settle");
+        h = cq * h;
+        prev = t;
+        t = next;
+    }
+    run.sum.Add(block);
+    run.density.Add(density_block);
+    run.terms = n;
+    // Before j0 the terms fall at least as fast as from t_(j0+1) to t_j0.
+    run.start_settled =
+        j0 == 0 || (first_ratio > 0 && first_ratio < 1 &&
+                    first_ratio / (1 - first_ratio) < eps * run.sum.hi);
+    return run;
+}
+
+// The lower tail downwards from j0: t_(j−1) = c·(t_j + k_j), k_(j−1) = c·k_j·(a + j − 1)/z,
+// c = j/μ, k_j = w_j·g(a + j − 1), both over the first term.
+template <bool kExact, bool kDensity>
+TRun RunDown(long double j0, long double ratio, long double a, long double z, long double mu,
+             long double peak, long double eps) {
+    TRun run;
+    long double t = 1, k = ratio * Ratio<kExact>(a, j0, z), prev = 0, first_ratio = 0;
+    long double block = 0, density_block = 0;
+    // 1/μ and 1/(μz) as pairs: a product by a rounded reciprocal would round alike at every
+    // step.
+    const TPair inv_mu = TPair{1, 0} / mu, inv_mu_z = TPair{1, 0} / TwoProduct(mu, z);
+    long n = 0;
+    for (long double j = j0;; j -= 1) {
+        block += t;
+        if constexpr (kDensity) density_block += k;
+        if ((++n & 63) == 0) {
+            run.sum.Add(block);
+            run.density.Add(density_block);
+            block = density_block = 0;
+        }
+        if (n == 2) first_ratio = prev / t;
+        if (j == 0) break;
+        long double c, cq;
+        if constexpr (kExact) {
+            const long double jb = j * (a + (j - 1));
+            c = j * inv_mu.hi + j * inv_mu.lo;
+            cq = jb * inv_mu_z.hi + jb * inv_mu_z.lo;
+        } else {
+            c = j / mu;
+            cq = c * Ratio<false>(a, j - 1, z);
+        }
+        const long double next = c * (t + k);
+        if (j < peak && next < t && next * t < eps * (run.sum.hi + block) * (t - next)) break;
+        if (next == 0) break;
+        if (n > 4 * kMostTerms) throw ENoConvergence("the noncentral tail's terms did not settle");
+        k = cq * k;
+        prev = t;
+        t = next;
+    }
+    run.sum.Add(block);
+    run.density.Add(density_block);
+    run.terms = n;
+    run.start_settled = first_ratio > 0 && first_ratio < 1 &&
+                        first_ratio / (1 - first_ratio) < eps * run.sum.hi;
+    return run;
+}
+
+// Whether a + j is an extended number for every j from 0 to `last`: a's lowest bit at or
+// above the last place of a + last.
+bool ExactShapes(long double a, long double last) { return TwoSum(a, last).lo == 0; }
+
+}  // namespace
+
+long double MixtureTermsEstimate(long double x, long double df, long double ncp) {
+    const TPeak peak = TailPeak(df / 2, x / 2, ncp / 2, true);
+    return 23 * peak.width;
+}
+
+TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
+                     TClosedFormStats* stats, long double* density) {
+    const long double a = df / 2, z = x / 2, mu = ncp / 2;
+    const TPeak peak = TailPeak(a, z, mu, upper);
+    const long double eps = coarse ? 0x1p-52L : 0x1p-72L;
+    long double reach = coarse ? 8 : 11.5L;
+    for (int attempt = 0; attempt < 6; ++attempt, reach *= 1.5L) {
+        const long double span = reach * peak.width;
+        if (!(span < kMostTerms) || !(peak.j < 0x1p62L))
+            throw EWorkLimit::AtLeast(span);  // never for x within the range's tails in reach
+        const long double j0 = upper ? std::max(0.0L, std::floor(peak.j - span))
+                                     : std::ceil(peak.j + span);
+        const TStart start = StartAt(j0, a, x, ncp, upper, coarse, stats);
+        const long double last = upper ? j0 + 4 * span + 64 : j0;
+        const bool exact = ExactShapes(a, last) && ExactShapes(a, j0);
+        TRun run;
+        const long double r = start.ratio, j = peak.j;
+        if (upper && density)
+            run = exact ? RunUp<true, true>(j0, r, a, z, mu, j, eps)
+                        : RunUp<false, true>(j0, r, a, z, mu, j, eps);
+        else if (upper)
+            run = exact ? RunUp<true, false>(j0, r, a, z, mu, j, eps)
+                        : RunUp<false, false>(j0, r, a, z, mu, j, eps);
+        else if (density)
+            run = exact ? RunDown<true, true>(j0, r, a, z, mu, j, eps)
+                        : RunDown<false, true>(j0, r, a, z, mu, j, eps);
+        else
+            run = exact ? RunDown<true, false>(j0, r, a, z, mu, j, eps)
+                        : RunDown<false, false>(j0, r, a, z, mu, j, eps);
+        if (stats) {
+            stats->method = "Poisson mixture";
+            stats->terms += run.terms;
+        }
+        if (!run.start_settled) continue;
+        const TPair log_sum = LogPair(run.sum.Pair());
+        if (density)
+            *density = (start.log_term + LogPair(run.density.Pair()) - kLn2).hi;
+        return start.log_term + log_sum;
+    }
+    throw ENoConvergence("the noncentral tail's terms did not settle");
+}
+
+TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedFormStats* stats) {
+    const long double a = df / 2, z = x / 2, mu = ncp / 2;
+    // The largest term of Σ w_j·g(a + j − 1): j·(a − 1 + j) = μz.
+    const long double s = a - 1, root = std::sqrt(s * s + 4 * mu * z);
+    long double jd = s >= 0 ? 2 * mu * z / (root + s) : (root - s) / 2;
+    if (!(jd < 0x1p62L) || !(std::sqrt(jd + 1) * 23 < kMostTerms))
+        throw EWorkLimit::AtLeast(23 * std::sqrt(jd + 1));
+    jd = std::floor(jd);
+    // The start: w_jd times the central density with df + 2·jd, at the exact shape.
+    const TPair b = TwoSum(a, jd);
+    TPair log_start = LogWeight(jd, ncp) + LogPowerOverGamma(b.hi, x) - LogPair(x);
+    if (b.lo != 0) log_start = log_start + b.lo * (Ln(z) - Digamma(b.hi));
+    const bool exact = ExactShapes(a, jd + 64 * std::sqrt(jd + 1) + 64);
+    const long double eps = 0x1p-72L;
+    TSum sum;
+    long terms = 0;
+    // Upwards: ratio (μ/(j + 1))·(z/(a + j)); downwards: (j/μ)·((a + j − 1)/z).
+    long double t = 1;
+    for (long double j = jd;; j += 1) {
+        sum.Add(t);
+        ++terms;
+        const long double r = mu / (j + 1) *
+                              (exact ? Over<true>(z, a, j) : Over<false>(z, a, j));
+        const long double next = t * r;
+        if (next == 0 || (r < 1 && next / (1 - r) < eps * sum.hi)) break;
+        t = next;
+    }
+    t = 1;
+    for (long double j = jd; j > 0; j -= 1) {
+        const long double r =
+            j / mu * (exact ? Ratio<true>(a, j - 1, z) : Ratio<false>(a, j - 1, z));
+        const long double next = t * r;
+        sum.Add(next);
+        ++terms;
+        if (next == 0 || (r < 1 && next / (1 - r) < eps * sum.hi)) break;
+        t = next;
+    }
+    if (stats) {
+        stats->method = "Poisson mixture";
+        stats->terms += terms;
+        ++stats->evaluations;
+    }
+    return log_start + LogPair(sum.Pair());
+}
+
+}  // namespace chi2::detail

@@ -1,0 +1,241 @@
+#include "chi2/noncentral.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "chi2/closed_form_tails.h"
+#include "chi2/constants.h"
+#include "detail/extended_pair.h"
+#include "detail/gamma_ratio.h"
+#include "detail/noncentral_sum.h"
+#include "detail/tail_logs.h"
+
+namespace chi2 {
+
+namespace {
+
+using detail::TPair;
+
+TProbability Certain() { return {1, 0, 0}; }
+TProbability Impossible() { return {0, -kInf, 0}; }
+
+TPair TailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
+              TClosedFormStats* stats, long double* density = nullptr) {
+    return detail::MixtureTailLog(x, df, ncp, upper, coarse, stats, density);
+}
+
+// ∫ f over [x1, x2] by a 20-point Gauss–Legendre rule in u = ln x, where x·f(x) is smooth also
+// near a pole of f at 0: for an interval holding less than 1/20 of its tail, so narrow that the
+// density's logarithm is nearly straight across it.
+TPair IntervalIntegral(long double x1, long double x2, long double df, long double ncp,
+                       TClosedFormStats* stats) {
+    const detail::TGaussLegendre20& rule = detail::GaussLegendre20();
+    const long double u1 = std::log(x1), u2 = std::log(x2);
+    const long double half = (u2 - u1) / 2, center = u1 + half;
+    long double logs[20];
+    long double top = -kInf;
+    for (int i = 0; i < 20; ++i) {
+        const long double x = std::exp(center + half * rule.node[i]);
+        logs[i] = (detail::MixtureDensityLog(x, df, ncp, stats) + detail::LogPair(x)).hi;
+        top = std::max(top, logs[i]);
+    }
+    long double sum = 0;
+    for (int i = 0; i < 20; ++i) sum += rule.weight[i] * std::exp(logs[i] - top);
+    return detail::LogPair(sum * half) + top;
+}
+
+// ln(T1 − T2) for 0 ≤ T2 < T1 given their logarithms.
+TPair LogDifference(TPair log1, TPair log2) { return log1 + detail::LogComplement(log2 - log1); }
+
+long double Finish(long double x, TClosedFormStats* stats) {
+    if (stats) stats->method = "Newton's method on the Poisson mixture";
+    return x;
+}
+
+// Patnaik's approximation: X2 about c·χ2(ν) with the first two moments matched,
+// c = (k + 2λ)/(k + λ), ν = (k + λ)²/(k + 2λ).
+long double PatnaikStart(TPair target, long double df, long double ncp, bool upper) {
+    const long double c = (df + 2 * ncp) / (df + ncp);
+    const long double nu = (df + ncp) * (df + ncp) / (df + 2 * ncp);
+    try {
+        return c * ChiSquareQuantileOfLog(target.hi, false, nu, upper);
+    } catch (const Exception&) {
+        return df + ncp;
+    }
+}
+
+long double QuantileOfLog(TPair target, long double df, long double ncp, bool upper,
+                          TClosedFormStats* stats) {
+    const long double mean = df + ncp;
+    // Solve on the side of the answer away from the bulk, as for the central quantiles; below
+    // 1/4 and from 1 df on no tail at the mean is that small.
+    if (target.hi > -1.3862943611198906188L || df < 1) {
+        const TPair at_mean = TailLog(mean, df, ncp, upper, false, stats);
+        if (at_mean < target) {
+            target = detail::LogComplement(target);
+            upper = !upper;
+        }
+    }
+    long double low = upper ? mean : kSmallestExtended, high = upper ? kLargestExtended : mean;
+    // Outside the extended range? Near 0 the lower tail is about e^(−μ)·(x/2)^a/Γ(a + 1);
+    // beyond the largest number ln Q is about −5.9E+4931, which its first term bounds below.
+    if (!upper && target.hi < -ncp / 2 + df / 2 * -11283 + 1 &&
+        target < TailLog(2 * kSmallestExtended, df, ncp, false, false, stats))
+        throw EOutOfRange(std::string("the answer lies below the smallest extended number, ") +
+                              kSmallestExtendedText,
+                          true);
+    if (upper && target.hi < -kLargestExtended / 4 &&
+        target < detail::TailLogs(kLargestExtended, df, detail::kNeedUpper, stats).upper +
+                     -ncp / 2)
+        throw EOutOfRange(std::string("the answer lies above the largest extended number, ") +
+                              kLargestExtendedText,
+                          false);
+    long double x = PatnaikStart(target, df, ncp, upper);
+    if (!(x > low)) x = upper ? low * (1 + 0x1p-20L) : std::max(low, x);
+    if (!(x < high)) x = upper ? std::min(high, x) : high * (1 - 0x1p-20L);
+    if (!(x > kSmallestExtended)) x = kSmallestExtended;
+    bool coarse = true;
+    long double last_step = kInf;
+    int slow = 0;
+    for (int i = 0; i < 200; ++i) {
+        long double log_density = -kInf;
+        const TPair tail = TailLog(x, df, ncp, upper, coarse, stats, &log_density);
+        const long double g = (tail - target).hi;  // ln T(x) − ln P
+        const bool was_coarse = coarse;
+        if (coarse && std::fabs(g) < 1e-8L) coarse = false;
+        if (g == 0 && !was_coarse) return Finish(x, stats);
+        const bool too_small = upper ? g > 0 : g < 0;
+        const bool sure = !was_coarse || std::fabs(g) > 1e-8L * std::fmax(1, std::fabs(target.hi));
+        if (sure) (too_small ? low : high) = x;
+        // Newton's method in ln x on the lower side (the tail a power of x there), in x on the
+        // upper (ln Q falling as −x/2 + √(λx)); g' = x·f/T and −f/T.
+        const long double s = std::exp(log_density - tail.hi);
+        const long double g1 = upper ? -s : x * s;
+        const long double step = -g / g1;
+        long double next = upper ? x + step : x * std::exp(step);
+        const bool settled = std::isfinite(next) &&
+                             std::fabs(next - x) <= x * (was_coarse ? 0x1p-61L : 0x1p-40L);
+        if (settled && was_coarse) {
+            coarse = false;
+            x = next;
+            continue;
+        }
+        if (settled) return Finish(next, stats);
+        const bool closed = !(std::nextafter(low, high) < high);
+        const long double moved = upper ? std::fabs(next - x) : std::fabs(step);
+        slow = moved > last_step / 2 ? slow + 1 : 0;
+        last_step = moved;
+        if (slow >= 3 || !(next > low && next < high)) {
+            slow = 0;
+            last_step = kInf;
+            if (high / low > 4)
+                next = std::sqrt(low) * std::sqrt(high);
+            else
+                next = low + (high - low) / 2;
+        }
+        if ((high - low <= x * 0x1p-66L || closed) && !was_coarse)
+            return Finish(closed ? x : next, stats);
+        x = next;
+    }
+    throw ENoConvergence("the quantile's iteration did not converge");
+}
+
+long double QuantileOfComplement(TPair log_of_minus_log, bool base10, long double df,
+                                 long double ncp, bool upper, TClosedFormStats* stats) {
+    const TPair complement =
+        base10 ? log_of_minus_log + detail::LogPair(detail::kLn10) : log_of_minus_log;
+    return QuantileOfLog(complement, df, ncp, !upper, stats);
+}
+
+}  // namespace
+
+TProbability NoncentralLowerTail(long double x, long double df, long double ncp,
+                                 TClosedFormStats* stats) {
+    if (ncp == 0) return ChiSquareLowerTail(x, df, stats);
+    if (!(x > 0)) return Impossible();
+    if (std::isinf(x)) return Certain();
+    return detail::FromLog(TailLog(x, df, ncp, false, false, stats));
+}
+
+TProbability NoncentralUpperTail(long double x, long double df, long double ncp,
+                                 TClosedFormStats* stats) {
+    if (ncp == 0) return ChiSquareUpperTail(x, df, stats);
+    if (!(x > 0)) return Certain();
+    if (std::isinf(x)) return Impossible();
+    return detail::FromLog(TailLog(x, df, ncp, true, false, stats));
+}
+
+TProbability NoncentralBetween(long double x1, long double x2, long double df, long double ncp,
+                               TClosedFormStats* stats) {
+    if (ncp == 0) return ChiSquareBetween(x1, x2, df, stats);
+    if (!(x2 > 0)) return Impossible();
+    if (!(x1 > 0)) return NoncentralLowerTail(x2, df, ncp, stats);
+    if (std::isinf(x2)) return NoncentralUpperTail(x1, df, ncp, stats);
+    const long double mean = df + ncp;
+    TPair log1, log2;  // the larger and the smaller tail whose difference is the interval
+    if (x1 >= mean) {
+        log1 = TailLog(x1, df, ncp, true, false, stats);
+        log2 = TailLog(x2, df, ncp, true, false, stats);
+    } else if (x2 <= mean) {
+        log1 = TailLog(x2, df, ncp, false, false, stats);
+        log2 = TailLog(x1, df, ncp, false, false, stats);
+    } else {
+        // Across the bulk: 1 − P(X2 < x1) − P(X2 ≥ x2), each tail at most some 0.7.
+        const TPair l = detail::ScaledToPair(
+            detail::ExpPair(TailLog(x1, df, ncp, false, false, stats)));
+        const TPair u = detail::ScaledToPair(
+            detail::ExpPair(TailLog(x2, df, ncp, true, false, stats)));
+        return detail::FromLog(detail::LogPair(detail::TwoSum(1, -l.hi) - l.lo - u));
+    }
+    if ((log1 - log2).hi < 0.05129329438755058L)  // T1 − T2 < T1/20
+        return detail::FromLog(IntervalIntegral(x1, x2, df, ncp, stats));
+    return detail::FromLog(LogDifference(log1, log2));
+}
+
+TProbability NoncentralPdf(long double x, long double df, long double ncp,
+                           TClosedFormStats* stats) {
+    if (ncp == 0) return ChiSquarePdf(x, df, stats);
+    if (x < 0 || std::isinf(x)) return Impossible();
+    if (x == 0) {
+        // Only the first term reaches 0: e^(−λ/2) times the central density there.
+        const TProbability central = ChiSquarePdf(0, df, stats);
+        if (central.value == 0 || std::isinf(central.value)) return central;
+        return detail::FromLog(TPair{central.log, central.log_lo} + TPair{-ncp / 2, 0});
+    }
+    return detail::FromLog(detail::MixtureDensityLog(x, df, ncp, stats));
+}
+
+long double NoncentralQuantile(long double P, long double df, long double ncp, bool upper,
+                               TClosedFormStats* stats) {
+    if (ncp == 0) return ChiSquareQuantile(P, df, upper, stats);
+    return QuantileOfLog(detail::LogPair(P), df, ncp, upper, stats);
+}
+
+long double NoncentralQuantileOfDecimal(long double mantissa, long exponent, long double df,
+                                        long double ncp, bool upper, TClosedFormStats* stats) {
+    if (ncp == 0) return ChiSquareQuantileOfDecimal(mantissa, exponent, df, upper, stats);
+    return QuantileOfLog(
+        detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent), df, ncp,
+        upper, stats);
+}
+
+long double NoncentralQuantileOfLog(long double log_p, bool base10, long double df,
+                                    long double ncp, bool upper, TClosedFormStats* stats) {
+    if (ncp == 0) return ChiSquareQuantileOfLog(log_p, base10, df, upper, stats);
+    if (base10 && log_p > -0x1p-16000L && log_p < 0)
+        return QuantileOfComplement(detail::LogPair(-log_p), base10, df, ncp, upper, stats);
+    return QuantileOfLog(base10 ? detail::kLn10 * log_p : TPair{log_p, 0}, df, ncp, upper, stats);
+}
+
+long double NoncentralQuantileOfTinyLog(long double mantissa, long exponent, bool base10,
+                                        long double df, long double ncp, bool upper,
+                                        TClosedFormStats* stats) {
+    if (ncp == 0)
+        return ChiSquareQuantileOfTinyLog(mantissa, exponent, base10, df, upper, stats);
+    return QuantileOfComplement(
+        detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent), base10, df,
+        ncp, upper, stats);
+}
+
+}  // namespace chi2
