@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "estimate_mode.h"
 #include "interrupt.h"
 #include "number_field.h"
 #include "number_reading.h"
@@ -50,6 +51,11 @@ constexpr const char* kUsageTemplate =
     "       chi2calc-cli [options] --quantile [--lower|--upper] [--] P DF\n"
     "       chi2calc-cli [options] [mode] --batch < lines of operands\n"
     "       chi2calc-cli --test [test options] [FILE]\n"
+    "       chi2calc-cli --power --df DF [--alpha A] (two of --w W, --n N, --target P)\n"
+    "       chi2calc-cli --power --expected P0,... --alt-proportions P1,... (--n N | --target P)\n"
+    "       chi2calc-cli --power [FILE] (--n N | --target P)\n"
+    "       chi2calc-cli --variance-ci N S2 [--sigma0-squared V] [--conf-level L]\n"
+    "       chi2calc-cli --poisson-ci COUNT [--conf-level L]\n"
     "\n"
     "Without a mode, prints the lower-tail probability P(X2 < X) of the chi-square distribution\n"
     "with DF degrees of freedom as the calculator's result line.\n"
@@ -163,8 +169,13 @@ struct TOptions {
     std::string ncp_text;  // --ncp's value as given
     long double ncp = 0;
     bool test = false;
+    bool power = false, variance_ci = false, poisson_ci = false;
+    chi2::cli::TPowerModeOptions power_options;
+    std::string sigma0_text;
+    std::vector<std::string> estimate_options;  // --df, --w... as given, for the conflicts
     chi2::cli::TTestModeOptions table;  // --test's own options
     bool test_options = false;          // any of them given
+    std::vector<std::string> test_option_names;  // which
     bool seed_given = false;
     std::vector<std::string> operands;
 
@@ -219,6 +230,33 @@ struct TOptions {
     // What is wrong with the combination of options, if anything.
     std::string Conflict() const {
         const int tails = lower + upper;
+        const int estimates = power + variance_ci + poisson_ci;
+        if (estimates > 1) return "choose one of --power, --variance-ci and --poisson-ci";
+        if (estimates && (test || batch || stats || plain_order || tails || between || density ||
+                          quantile || log10 || ln || integrate || bare ||
+                          noncentrality != chi2::TNoncentrality::None))
+            return std::string(power ? "--power" : variance_ci ? "--variance-ci" : "--poisson-ci") +
+                   " takes only its own options (see --help)";
+        if (estimates) {
+            for (const std::string& name : test_option_names) {
+                const bool fits = name == "--json" || (power && name == "--expected") ||
+                                  (!power && name == "--conf-level");
+                if (!fits)
+                    return std::string(power ? "--power" : variance_ci ? "--variance-ci"
+                                                                        : "--poisson-ci") +
+                           " takes no " + name;
+            }
+            for (const std::string& name : estimate_options) {
+                const bool fits = power ? name != "--sigma0-squared" : name == "--sigma0-squared";
+                if (!fits || (poisson_ci && name == "--sigma0-squared"))
+                    return std::string(power ? "--power" : variance_ci ? "--variance-ci"
+                                                                        : "--poisson-ci") +
+                           " takes no " + name;
+            }
+            return {};
+        }
+        if (!estimate_options.empty())
+            return estimate_options.front() + " goes with --power or --variance-ci (see --help)";
         if (test && (batch || stats || plain_order || tails || between || density || quantile ||
                      log10 || ln || integrate || bare))
             return "--test takes only the test options (see --help)";
@@ -469,6 +507,7 @@ static int Main(int argc, char** argv) {
                 return Usage("choose one of --likelihood-ratio and --fisher");
             options.table.test.method = method;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (arg == "--mcnemar" || arg == "--trend" || arg == "--strata") {
             const auto design = arg == "--mcnemar" ? chi2::TTestDesign::Paired
                                 : arg == "--trend" ? chi2::TTestDesign::Trend
@@ -478,14 +517,17 @@ static int Main(int argc, char** argv) {
                 return Usage("choose one of --mcnemar, --trend and --strata");
             options.table.test.design = design;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (arg == "--exact") {
             options.table.test.exact = true;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (IsOption(arg, "--scores")) {
             if (arg == "--scores" && i + 1 >= argc) return Usage("--scores takes a list of scores");
             options.table.scores_text = OptionValue(arg, "--scores", argc, argv, i);
             options.table.has_scores = true;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (IsOption(arg, "--alternative")) {
             const std::string_view value = OptionValue(arg, "--alternative", argc, argv, i);
             if (value == "two-sided" || value == "two.sided")
@@ -497,6 +539,7 @@ static int Main(int argc, char** argv) {
             else
                 return Usage("--alternative takes two-sided, less or greater");
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (IsOption(arg, "--conf-level")) {
             const std::string value(OptionValue(arg, "--conf-level", argc, argv, i));
             long double level = 0;
@@ -507,6 +550,7 @@ static int Main(int argc, char** argv) {
                 return Usage("--conf-level takes a number between 0 and 1, such as 0.95");
             options.table.test.conf_level = level;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (IsOption(arg, "--simulate")) {
             // --simulate alone takes no next argument: the default B
             if (arg.size() > std::string_view("--simulate").size()) {
@@ -519,25 +563,31 @@ static int Main(int argc, char** argv) {
             }
             options.table.test.simulation.on = true;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (IsOption(arg, "--seed")) {
             if (!ParseWhole(OptionValue(arg, "--seed", argc, argv, i),
                             &options.table.test.simulation.seed))
                 return Usage("--seed takes a whole number from 0 to 18446744073709551615");
             options.seed_given = true;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (arg == "--no-correction") {
             options.table.test.correction = false;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (arg == "--verbose") {
             options.table.verbose = true;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (arg == "--json") {
             options.table.json = true;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (arg == "--header" || arg == "--no-header") {
             options.table.format.header =
                 arg == "--header" ? chi2::THeader::Yes : chi2::THeader::No;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (IsOption(arg, "--delimiter")) {
             const std::string_view value = OptionValue(arg, "--delimiter", argc, argv, i);
             if (value == ",")
@@ -551,12 +601,39 @@ static int Main(int argc, char** argv) {
             else
                 return Usage("--delimiter takes , ; tab or space");
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
         } else if (IsOption(arg, "--expected")) {
             if (arg == "--expected" && i + 1 >= argc)
                 return Usage("--expected takes a list of proportions");
             options.table.expected_text = OptionValue(arg, "--expected", argc, argv, i);
             options.table.has_expected = true;
             options.test_options = true;
+            options.test_option_names.emplace_back(arg.substr(0, arg.find('=')));
+        } else if (arg == "--power") {
+            options.power = true;
+        } else if (arg == "--variance-ci") {
+            options.variance_ci = true;
+        } else if (arg == "--poisson-ci") {
+            options.poisson_ci = true;
+        } else if (IsOption(arg, "--df") || IsOption(arg, "--alpha") || IsOption(arg, "--w") ||
+                   IsOption(arg, "--n") || IsOption(arg, "--target") ||
+                   IsOption(arg, "--alt-proportions") || IsOption(arg, "--sigma0-squared")) {
+            const std::string name(arg.substr(0, arg.find('=')));
+            if (arg == name && i + 1 >= argc) return Usage(name + " takes a value");
+            const std::string value(OptionValue(arg, name, argc, argv, i));
+            chi2::cli::TPowerModeOptions& p = options.power_options;
+            if (name == "--df") p.df_text = value;
+            else if (name == "--alpha") p.alpha_text = value;
+            else if (name == "--w") p.w_text = value;
+            else if (name == "--n") p.n_text = value;
+            else if (name == "--target") p.target_text = value;
+            else if (name == "--sigma0-squared") options.sigma0_text = value;
+            else {
+                p.alternative_text = value;
+                p.has_alternative = true;
+            }
+            if (value.empty()) return Usage(name + " takes a value");
+            options.estimate_options.push_back(name);
         } else if (arg == "--plain-order") {
             options.plain_order = true;
         } else if (IsOption(arg, "--threads")) {
@@ -581,6 +658,29 @@ static int Main(int argc, char** argv) {
             chi2::cli::Diagnose(refused.reason.empty() ? refused.text : refused.reason);
             return refused.Status();
         }
+    }
+    if (options.power) {
+        chi2::cli::TPowerModeOptions p = options.power_options;
+        if (options.operands.size() > 1) return Usage("--power takes one FILE at most");
+        if (!options.operands.empty()) p.file = options.operands.front();
+        p.expected_text = options.table.expected_text;
+        p.has_expected = options.table.has_expected;
+        p.json = options.table.json;
+        return chi2::cli::RunPowerMode(p, separator, interrupts);
+    }
+    if (options.variance_ci || options.poisson_ci) {
+        chi2::cli::TIntervalModeOptions v;
+        v.poisson = options.poisson_ci;
+        const std::size_t wanted = v.poisson ? 1 : 2;
+        if (options.operands.size() != wanted)
+            return Usage(v.poisson ? "--poisson-ci takes one operand, COUNT"
+                                   : "--variance-ci takes two operands, N and S2");
+        v.first_text = options.operands[0];
+        if (!v.poisson) v.second_text = options.operands[1];
+        v.sigma0_text = options.sigma0_text;
+        v.conf_level = options.table.test.conf_level;
+        v.json = options.table.json;
+        return chi2::cli::RunIntervalMode(v, separator);
     }
     if (options.test) {
         if (options.operands.size() > 1) return Usage("--test takes one FILE at most");

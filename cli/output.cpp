@@ -14,6 +14,24 @@
 
 namespace chi2::cli {
 
+bool ReadAll(int fd, std::string* text, TInterruptWatch& interrupts) {
+    char buffer[65536];
+    while (true) {
+        pollfd ready{fd, POLLIN, 0};
+        const int n = poll(&ready, 1, 100);
+        if (interrupts.Interrupted()) interrupts.Die();
+        if (n < 0 && errno != EINTR) return false;
+        if (n <= 0) continue;
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return false;
+        }
+        if (got == 0) return true;
+        text->append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 bool WriteAll(int fd, std::string_view text, const TInterruptWatch* interrupts) {
     while (!text.empty()) {
         std::size_t size = text.size();

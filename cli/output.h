@@ -19,6 +19,10 @@ namespace chi2::cli {
 // 100 ms (false, errno EINTR): a reader that never reads cannot keep the program alive.
 bool WriteAll(int fd, std::string_view text, const TInterruptWatch* interrupts = nullptr);
 
+// All of fd's text; false with errno on a read error. Waits in steps of 100 ms so that Ctrl-C
+// ends a wait for a terminal or a pipe that sends nothing.
+bool ReadAll(int fd, std::string* text, TInterruptWatch& interrupts);
+
 // The --stats line for a calculation's counts, without its newline: exact decimal numbers, or
 // "unbounded" with the magnitude from which the plain order would never end.
 std::string CountsLine(const TIntegrationStats& counts);

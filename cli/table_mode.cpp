@@ -25,26 +25,6 @@ namespace chi2::cli {
 
 namespace {
 
-// All of fd's text; false with errno on a read error. Waits in steps of 100 ms so that Ctrl-C
-// ends a wait for a terminal or a pipe that sends nothing.
-bool ReadAll(int fd, std::string* text, TInterruptWatch& interrupts) {
-    char buffer[65536];
-    while (true) {
-        pollfd ready{fd, POLLIN, 0};
-        const int n = poll(&ready, 1, 100);
-        if (interrupts.Interrupted()) interrupts.Die();
-        if (n < 0 && errno != EINTR) return false;
-        if (n <= 0) continue;
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            return false;
-        }
-        if (got == 0) return true;
-        text->append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 // A note on the reading, with the option that reads the table the other way.
 std::string NoteText(const TTableNote& note) {
     const std::string cell = "'" + note.cell + "'";
