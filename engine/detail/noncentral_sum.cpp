@@ -120,11 +120,31 @@ TStart StartAt(long double j0, long double a, long double x, long double ncp, bo
 }
 
 struct TRun {
+    long shift = 0;           // the sums are over 2^shift times the first term
     TSum sum;                 // the terms over the first one
     TSum density;             // Σ w_j·g(a + j − 1) over the first term
     bool start_settled;       // the terms before the start below the stopping rule
     long terms = 0;
 };
+
+// Terms that far outgrow the first one (a tiny z makes each step down some 1/z larger) are
+// carried 2^-8000 times smaller, the shift counted, before they overflow.
+constexpr long double kRescaleAbove = 0x1p8000L, kRescale = 0x1p-8000L;
+
+inline void Rescale(TRun& run, long double& t, long double& other, long double& prev,
+                    long double& block, long double& density_block, long double& next) {
+    t *= kRescale;
+    other *= kRescale;
+    prev *= kRescale;
+    block *= kRescale;
+    density_block *= kRescale;
+    next *= kRescale;
+    run.sum.hi *= kRescale;
+    run.sum.lo *= kRescale;
+    run.density.hi *= kRescale;
+    run.density.lo *= kRescale;
+    run.shift += 8000;
+}
 
 // The upper tail upwards from j0: t_(j+1) = c·(t_j + h_j), h_(j+1) = c·h_j·z/(a + j + 1),
 // c = μ/(j + 1), h_j = w_j·g(a + j), both over the first term. Both ratios come from one
@@ -157,11 +177,12 @@ TRun RunUp(long double j0, long double ratio, long double a, long double z, long
             c = mu / (j + 1);
             cq = c * Over<false>(z, a, j + 1);
         }
-        const long double next = c * (t + h);
+        long double next = c * (t + h);
         // Past the largest term the rest is below next·t/(t − next) (the ratios falling).
         if (j > peak && next < t && next * t < eps * (run.sum.hi + block) * (t - next)) break;
         if (next == 0) break;
         if (n > 4 * kMostTerms) throw ENoConvergence("the noncentral tail's terms did not settle");
+        if (next > kRescaleAbove || h > kRescaleAbove) Rescale(run, t, h, prev, block, density_block, next);
         h = cq * h;
         prev = t;
         t = next;
@@ -207,10 +228,11 @@ TRun RunDown(long double j0, long double ratio, long double a, long double z, lo
             c = j / mu;
             cq = c * Ratio<false>(a, j - 1, z);
         }
-        const long double next = c * (t + k);
+        long double next = c * (t + k);
         if (j < peak && next < t && next * t < eps * (run.sum.hi + block) * (t - next)) break;
         if (next == 0) break;
         if (n > 4 * kMostTerms) throw ENoConvergence("the noncentral tail's terms did not settle");
+        if (next > kRescaleAbove || k > kRescaleAbove) Rescale(run, t, k, prev, block, density_block, next);
         k = cq * k;
         prev = t;
         t = next;
@@ -237,6 +259,17 @@ long double MixtureTermsEstimate(long double x, long double df, long double ncp)
 TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
                      TClosedFormStats* stats, long double* density) {
     const long double a = df / 2, z = x / 2, mu = ncp / 2;
+    // Near 0 the lower tail's terms fall by some μz/(a + 1) a step: where that is below the
+    // precision kept, the first term is all of it (and a run from further up would overflow).
+    if (!upper && mu * z < 0x1p-90L * (a + 1)) {
+        const TTailLogs logs = TailLogs(x, df, kNeedLower | kNeedDensity, stats);
+        if (stats) {
+            stats->method = "Poisson mixture";
+            ++stats->terms;
+        }
+        if (density) *density = logs.density.hi - mu;
+        return logs.lower + -mu;
+    }
     const TPeak peak = TailPeak(a, z, mu, upper);
     const long double eps = coarse ? 0x1p-52L : 0x1p-72L;
     long double reach = coarse ? 8 : 11.5L;
@@ -268,9 +301,10 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
             stats->terms += run.terms;
         }
         if (!run.start_settled) continue;
-        const TPair log_sum = LogPair(run.sum.Pair());
+        const TPair log_shift = kLn2 * static_cast<long double>(run.shift);
+        const TPair log_sum = LogPair(run.sum.Pair()) + log_shift;
         if (density)
-            *density = (start.log_term + LogPair(run.density.Pair()) - kLn2).hi;
+            *density = (start.log_term + LogPair(run.density.Pair()) + log_shift - kLn2).hi;
         return start.log_term + log_sum;
     }
     throw ENoConvergence("the noncentral tail's terms did not settle");
