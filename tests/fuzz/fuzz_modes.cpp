@@ -5,12 +5,16 @@
 // density at least 0; a quantile's x above 0 and read back: its tail (on the side away from
 // the bulk) equals the P asked within the error that printing x to 15 digits allows; a
 // probability's or density's digits are its pair's (value and next bits) rounded once, as
-// decimal arithmetic on their exact digits rounds them.
+// decimal arithmetic on their exact digits rounds them. A first byte from 216 on asks the
+// noncentral distribution, λ the last field; from 252 on the line is a power question
+// "df alpha w n power" ("-" for the one to solve): the power lies between α and 1, a whole n
+// solved is the smallest that reaches the power, a w solved gives back the power.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,6 +24,8 @@
 #include "chi2/closed_form_tails.h"
 #include "chi2/constants.h"
 #include "number_writing.h"
+#include "chi2/noncentral.h"
+#include "power.h"
 #include "question.h"
 
 namespace {
@@ -145,9 +151,9 @@ void CheckRoundTrip(long double x, const chi2::TQuestionInput& in, const chi2::T
                     const std::string& line) {
     if (!(x > 0)) Fail("a quantile not above 0", line);
     const TTarget target = Target(in, request);
-    const chi2::TProbability tail =
-        target.upper ? chi2::ChiSquareUpperTail(x, in.df) : chi2::ChiSquareLowerTail(x, in.df);
-    const chi2::TProbability f = chi2::ChiSquarePdf(x, in.df);
+    const chi2::TProbability tail = target.upper ? chi2::NoncentralUpperTail(x, in.df, in.ncp)
+                                                 : chi2::NoncentralLowerTail(x, in.df, in.ncp);
+    const chi2::TProbability f = chi2::NoncentralPdf(x, in.df, in.ncp);
     const long double log_tail = tail.log + tail.log_lo;
     // f/T from the logarithms' pairs: far out both are some −x/2, and their extended parts
     // alone would leave the difference to rounding.
@@ -163,10 +169,64 @@ void CheckRoundTrip(long double x, const chi2::TQuestionInput& in, const chi2::T
     }
 }
 
+
+// A power question from the line's fields: df alpha w n power, "-" for the one to solve.
+int FuzzPower(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 1; i < size; ++i) {
+        const char c = static_cast<char>(data[i]);
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (!fields.back().empty()) fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    if (fields.size() < 5) return 0;
+    std::optional<long double> v[5];
+    for (int i = 0; i < 5; ++i)
+        if (fields[i] != "-") {
+            long double value = 0;
+            if (chi2::TNumberField('.').TakeAll(fields[i]).Read(&value) != chi2::TFieldProblem::None)
+                return 0;
+            v[i] = value;
+        }
+    if (!v[0] || !v[1]) return 0;
+    chi2::TPowerQuestion q;
+    q.df = *v[0];
+    q.alpha = *v[1];
+    q.w = v[2];
+    q.n = v[3];
+    q.power = v[4];
+    chi2::TPowerAnswer a;
+    try {
+        a = chi2::SolvePower(q);
+    } catch (const chi2::EPowerProblem& e) {
+        if (e.Message().empty()) Fail("a power refusal without its reason", "");
+        return 0;
+    } catch (const chi2::EOutOfRange&) {
+        return 0;
+    }
+    const std::string line = "power";
+    if (!(a.power >= a.alpha * (1 - 1e-12L) && a.power <= 1)) Fail("power outside [alpha, 1]", line);
+    if (a.solved == chi2::TPowerSolved::N) {
+        if (a.power < *q.power) Fail("the whole n does not reach the power", line);
+        if (a.n > 1 &&
+            chi2::PowerAt((a.n - 1) * a.w * a.w, a.df, a.critical_value) >= *q.power)
+            Fail("a smaller whole n reaches the power", line);
+    }
+    if (a.solved == chi2::TPowerSolved::W) {
+        const long double back = chi2::PowerAt(a.n * a.w * a.w, a.df, a.critical_value);
+        if (!(std::fabs(back - *q.power) <= 1e-12L * *q.power + 1e-15L))
+            Fail("the w solved does not give back the power", line);
+    }
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
+    if (data[0] >= 252) return FuzzPower(data, size);
     using chi2::TQuestion;
     static const TQuestion kQuestions[] = {TQuestion::Lower,    TQuestion::UpperTail,
                                            TQuestion::Between,  TQuestion::Density,
@@ -175,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.question = kQuestions[data[0] % 6];
     request.scale = static_cast<chi2::TScale>((data[0] / 6) % 3);
     const char separator = (data[0] / 18) % 2 ? ',' : '.';
+    if (data[0] >= 216) request.noncentrality = chi2::TNoncentrality::Operand;
 
     chi2::TOperandReader reader(request, separator);
     bool in_field = false;
@@ -198,6 +259,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         line = chi2::AnswerQuestion(*checked.input, request, separator).line;
     } catch (const chi2::EOutOfRange&) {
         return 0;
+    } catch (const chi2::EWorkLimit&) {
+        return 0;  // a noncentral tail whose terms would be too many: refused, said so
     }
     static const std::regex shape(
         "^     (log10 |ln )?(P\\((X2 < |X2 >= |[^ ]+ < X2 < )[^ )]+\\)|f\\([^ )]+\\)|x) = ([^ "
@@ -220,7 +283,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (density && !logarithm && !(value >= 0)) Fail("density", line);
     // The checked fast path beside the closed forms on every input: the bound of a tail or the
     // density holds the closed form's value, and a quantile prints as the closed form's would.
-    if (!request.integrate && request.scale == chi2::TScale::Plain) {
+    const bool central = checked.input->ncp == 0;
+    if (!request.integrate && request.scale == chi2::TScale::Plain && central) {
         const chi2::TQuestionInput& in = *checked.input;
         const long double x = in.value[0];
         if (quantile && !in.tiny) {
@@ -258,10 +322,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const chi2::TQuestionInput& in = *checked.input;
         chi2::TProbability p;
         switch (request.question) {
-        case TQuestion::Lower: p = chi2::ChiSquareLowerTail(in.value[0], in.df); break;
-        case TQuestion::UpperTail: p = chi2::ChiSquareUpperTail(in.value[0], in.df); break;
-        case TQuestion::Between: p = chi2::ChiSquareBetween(in.value[0], in.value[1], in.df); break;
-        case TQuestion::Density: p = chi2::ChiSquarePdf(in.value[0], in.df); break;
+        case TQuestion::Lower: p = chi2::NoncentralLowerTail(in.value[0], in.df, in.ncp); break;
+        case TQuestion::UpperTail: p = chi2::NoncentralUpperTail(in.value[0], in.df, in.ncp); break;
+        case TQuestion::Between:
+            p = chi2::NoncentralBetween(in.value[0], in.value[1], in.df, in.ncp);
+            break;
+        case TQuestion::Density: p = chi2::NoncentralPdf(in.value[0], in.df, in.ncp); break;
         default: Fail("question", line);
         }
         if (std::isnormal(p.value)) {
