@@ -255,8 +255,19 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     auto fast = [&](TBounded (*bounded)(long double, long double, TClosedFormStats*),
                     TProbability (*closed)(long double, long double, TClosedFormStats*),
                     TProbability (*noncentral)(long double, long double, long double,
-                                               TClosedFormStats*)) {
+                                               TClosedFormStats*),
+                    TBounded (*noncentral_bounded)(long double, long double, long double,
+                                                   TClosedFormStats*)) {
         if (input.ncp > 0) {
+            if (request.scale == TScale::Plain && noncentral_bounded) {
+                TClosedFormStats stats;
+                const TBounded b = noncentral_bounded(x, input.df, input.ncp, &stats);
+                decided = FormatDecided(b.value, b.error, separator);
+                if (decided) {
+                    answer.method = stats;
+                    return;
+                }
+            }
             p = noncentral(x, input.df, input.ncp, &answer.method);
             return;
         }
@@ -280,7 +291,8 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
         if (!request.integrate)
             fast(upper ? BoundedUpperTail : BoundedLowerTail,
                  upper ? ChiSquareUpperTail : ChiSquareLowerTail,
-                 upper ? NoncentralUpperTail : NoncentralLowerTail);
+                 upper ? NoncentralUpperTail : NoncentralLowerTail,
+                 upper ? NoncentralBoundedUpperTail : NoncentralBoundedLowerTail);
         else if (!(x > 0))
             p = Integrated(upper ? 1 : 0);
         else
@@ -297,7 +309,7 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     case TQuestion::Density:
         if (!request.bare) name = "f(" + sx + ")";
         probability = false;
-        fast(BoundedPdf, ChiSquarePdf, NoncentralPdf);
+        fast(BoundedPdf, ChiSquarePdf, NoncentralPdf, nullptr);
         break;
     case TQuestion::Quantile:
     case TQuestion::UpperQuantile: break;  // above

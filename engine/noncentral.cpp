@@ -9,6 +9,7 @@
 #include "detail/extended_pair.h"
 #include "detail/gamma_ratio.h"
 #include "detail/noncentral_sum.h"
+#include "detail/quantile_start.h"
 #include "detail/tail_logs.h"
 
 namespace chi2 {
@@ -23,6 +24,20 @@ TProbability Impossible() { return {0, -kInf, 0}; }
 TPair TailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
               TClosedFormStats* stats, long double* density = nullptr) {
     return detail::MixtureTailLog(x, df, ncp, upper, coarse, stats, density);
+}
+
+// The tail asked for, computed directly where it is the smaller one, else as 1 − the other
+// where that is at most 3/4 (so that the complement loses at most two bits): at and above the
+// mean the upper tail is below 1/2, the distribution being skewed to the right. The upper
+// tail's run starts below its terms' bulk in a continued fraction's reach; the lower one's, far
+// above it, in a longer series: the complement is also the faster way.
+TPair EitherTailLog(long double x, long double df, long double ncp, bool upper,
+                    TClosedFormStats* stats) {
+    const bool upper_first = x >= df + ncp;
+    const TPair first = TailLog(x, df, ncp, upper_first, false, stats);
+    if (upper_first == upper) return first;
+    if (first.hi < -0.2876820724517809274L) return detail::LogComplement(first);  // ln(3/4)
+    return TailLog(x, df, ncp, upper, false, stats);
 }
 
 // ∫ f over [x1, x2] by a 20-point Gauss–Legendre rule in u = ln x, where x·f(x) is smooth also
@@ -58,11 +73,8 @@ long double Finish(long double x, TClosedFormStats* stats) {
 long double PatnaikStart(TPair target, long double df, long double ncp, bool upper) {
     const long double c = (df + 2 * ncp) / (df + ncp);
     const long double nu = (df + ncp) * (df + ncp) / (df + 2 * ncp);
-    try {
-        return c * ChiSquareQuantileOfLog(target.hi, false, nu, upper);
-    } catch (const Exception&) {
-        return df + ncp;
-    }
+    const long double start = c * detail::StartFromLog(target.hi, nu, upper);
+    return std::isfinite(start) && start > 0 ? start : df + ncp;
 }
 
 long double QuantileOfLog(TPair target, long double df, long double ncp, bool upper,
@@ -148,14 +160,90 @@ long double QuantileOfComplement(TPair log_of_minus_log, bool base10, long doubl
     return QuantileOfLog(complement, df, ncp, !upper, stats);
 }
 
+constexpr long double kUnit = 0x1p-64L;
+
+// One tail in extended arithmetic with its bound: the start's central tail and density from the
+// checked fast path, the weight w_j0 from e^(j0·ln μ − μ − ln j0!) (its error from the sizes of
+// the exponent's terms), the run from detail/noncentral_sum.h.
+TBounded BoundedSide(long double x, long double df, long double ncp, bool upper,
+                     TClosedFormStats* stats) {
+    const TBounded unknown{0, kInf};
+    struct TContext {
+        long double x;
+        bool upper;
+        TBounded tail, density;
+    } c{x, upper, {}, {}};
+    auto ratio = [](long double b, void* p) -> long double {
+        TContext& c = *static_cast<TContext*>(p);
+        c.tail = c.upper ? BoundedUpperTail(c.x, 2 * b) : BoundedLowerTail(c.x, 2 * b);
+        c.density = BoundedPdf(c.x, 2 * b);
+        if (!std::isfinite(c.tail.error) || !std::isfinite(c.density.error) ||
+            !(c.tail.value > 0) || !(c.density.value > 0))
+            return -1;
+        return c.density.value * c.x / (b * c.tail.value);  // g(b)/T(b), g = f·x/b
+    };
+    const detail::TBoundedMixture run = detail::BoundedMixtureSum(x, df, ncp, upper, ratio, &c);
+    if (!run.ok) return unknown;
+    if (stats) {
+        stats->method = "Poisson mixture, checked fast path";
+        stats->terms += run.terms;
+        ++stats->evaluations;
+    }
+    const long double mu = ncp / 2, j0 = run.j0;
+    long double weight, weight_error;
+    if (j0 == 0) {
+        weight = std::exp(-mu);
+        weight_error = 2 * kUnit;
+    } else {
+        const long double log_mu = std::log(mu), log_factorial = std::lgamma(j0 + 1);
+        weight = std::exp(j0 * log_mu - mu - log_factorial);
+        weight_error =
+            8 * kUnit * (std::fabs(j0 * log_mu) + mu + std::fabs(log_factorial) + 1);
+    }
+    const long double tail_error = c.tail.error / c.tail.value;
+    const long double ratio_error = c.density.error / c.density.value + tail_error + 4 * kUnit;
+    const long double value = weight * c.tail.value * run.sum;
+    if (!std::isnormal(value)) return unknown;
+    const long double relative = weight_error + tail_error + ratio_error +
+                                 8 * kUnit * static_cast<long double>(run.terms + 8) +
+                                 0x1p-65L + 4 * kUnit;
+    if (!(relative < 0x1p-30L)) return unknown;
+    return {value, value * relative};
+}
+
+// The side asked for as EitherTailLog chooses it, its complement within a unit more.
+TBounded BoundedTail(long double x, long double df, long double ncp, bool upper,
+                     TClosedFormStats* stats) {
+    const bool upper_first = x >= df + ncp;
+    const TBounded first = BoundedSide(x, df, ncp, upper_first, stats);
+    if (upper_first == upper) return first;
+    if (std::isfinite(first.error) && first.value <= 0.75L)
+        return {1 - first.value, first.error + kUnit};
+    return BoundedSide(x, df, ncp, upper, stats);
+}
+
 }  // namespace
+
+TBounded NoncentralBoundedLowerTail(long double x, long double df, long double ncp,
+                                    TClosedFormStats* stats) {
+    if (ncp == 0) return BoundedLowerTail(x, df, stats);
+    if (!(x > 0) || std::isinf(x)) return {0, kInf};
+    return BoundedTail(x, df, ncp, false, stats);
+}
+
+TBounded NoncentralBoundedUpperTail(long double x, long double df, long double ncp,
+                                    TClosedFormStats* stats) {
+    if (ncp == 0) return BoundedUpperTail(x, df, stats);
+    if (!(x > 0) || std::isinf(x)) return {0, kInf};
+    return BoundedTail(x, df, ncp, true, stats);
+}
 
 TProbability NoncentralLowerTail(long double x, long double df, long double ncp,
                                  TClosedFormStats* stats) {
     if (ncp == 0) return ChiSquareLowerTail(x, df, stats);
     if (!(x > 0)) return Impossible();
     if (std::isinf(x)) return Certain();
-    return detail::FromLog(TailLog(x, df, ncp, false, false, stats));
+    return detail::FromLog(EitherTailLog(x, df, ncp, false, stats));
 }
 
 TProbability NoncentralUpperTail(long double x, long double df, long double ncp,
@@ -163,7 +251,7 @@ TProbability NoncentralUpperTail(long double x, long double df, long double ncp,
     if (ncp == 0) return ChiSquareUpperTail(x, df, stats);
     if (!(x > 0)) return Certain();
     if (std::isinf(x)) return Impossible();
-    return detail::FromLog(TailLog(x, df, ncp, true, false, stats));
+    return detail::FromLog(EitherTailLog(x, df, ncp, true, stats));
 }
 
 TProbability NoncentralBetween(long double x1, long double x2, long double df, long double ncp,

@@ -251,6 +251,32 @@ bool ExactShapes(long double a, long double last) { return TwoSum(a, last).lo ==
 
 }  // namespace
 
+TBoundedMixture BoundedMixtureSum(long double x, long double df, long double ncp, bool upper,
+                                  long double (*start_ratio)(long double b, void*), void* context) {
+    TBoundedMixture out;
+    const long double a = df / 2, z = x / 2, mu = ncp / 2;
+    if (!upper && mu * z < 0x1p-90L * (a + 1)) return out;
+    const TPeak peak = TailPeak(a, z, mu, upper);
+    const long double span = 11.5L * peak.width;
+    if (!(span < 4096) || !(peak.j < 1e6L)) return out;
+    const long double j0 =
+        upper ? std::max(0.0L, std::floor(peak.j - span)) : std::ceil(peak.j + span);
+    const long double last = upper ? j0 + 4 * span + 64 : j0;
+    // Exact shapes only: the start's closed form then has a + j0 itself.
+    if (!ExactShapes(a, last) || !ExactShapes(a, j0)) return out;
+    const long double ratio = start_ratio(a + j0, context);
+    if (!(ratio >= 0) || std::isinf(ratio)) return out;
+    constexpr long double eps = 0x1p-66L;
+    const TRun run = upper ? RunUp<true, false>(j0, ratio, a, z, mu, peak.j, eps)
+                           : RunDown<true, false>(j0, ratio, a, z, mu, peak.j, eps);
+    if (!run.start_settled || run.shift != 0) return out;
+    out.j0 = j0;
+    out.sum = run.sum.hi + run.sum.lo;
+    out.terms = run.terms;
+    out.ok = true;
+    return out;
+}
+
 long double MixtureTermsEstimate(long double x, long double df, long double ncp) {
     const TPeak peak = TailPeak(df / 2, x / 2, ncp / 2, true);
     return 23 * peak.width;

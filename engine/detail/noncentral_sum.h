@@ -44,6 +44,20 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
 // ln f(x) for df > 0, λ > 0, 0 < x < ∞, summed outward from its largest term.
 TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedFormStats* stats);
 
+// The run of a tail in extended arithmetic alone, for a checked fast path: where it starts (j0,
+// with exact shapes a + j0 only, at most some 4000 terms), the sum of the terms over the first
+// one, and how many. start_ratio(b, context) gives g(b)/T(b) at the start's shape b = a + j0.
+// Rounding: each term's ratio and sum within 8 units of 2^-64 a step, the terms' relative
+// error growing by at most that from one to the next; the rest below 2^-66 of the sum at each
+// end. ok false where it does not apply (the caller takes the precise sum).
+struct TBoundedMixture {
+    bool ok = false;
+    long double j0 = 0, sum = 0;
+    long terms = 0;
+};
+TBoundedMixture BoundedMixtureSum(long double x, long double df, long double ncp, bool upper,
+                                  long double (*start_ratio)(long double b, void*), void* context);
+
 // Where the largest term of the tail (or, for the density, of its sum) sits, and how many
 // terms summing it takes, for the callers that choose a method by it.
 long double MixtureTermsEstimate(long double x, long double df, long double ncp);

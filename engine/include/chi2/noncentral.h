@@ -26,6 +26,7 @@
 // 478–482; Benton and Krishnamoorthy (2003), Comput. Statist. Data Anal. 43, 249–267.
 #pragma once
 
+#include "bounded_tails.h"
 #include "closed_form_quantiles.h"
 #include "probability.h"
 
@@ -43,6 +44,15 @@ TProbability NoncentralUpperTail(long double x, long double df, long double ncp,
 // x1 < x2 (either may be infinite).
 TProbability NoncentralBetween(long double x1, long double x2, long double df, long double ncp,
                                TClosedFormStats* stats = nullptr);
+
+// A checked fast path: both tails in plain extended arithmetic with a bound on the error
+// (bounded_tails.h's central tails and density at the run's start, the run's roundings
+// counted, the rest of the sum bounded), where the start is the first term or lies within some
+// 4000 terms; error +∞ where it does not apply (ask the functions above).
+TBounded NoncentralBoundedLowerTail(long double x, long double df, long double ncp,
+                                    TClosedFormStats* stats = nullptr);
+TBounded NoncentralBoundedUpperTail(long double x, long double df, long double ncp,
+                                    TClosedFormStats* stats = nullptr);
 
 TProbability NoncentralPdf(long double x, long double df, long double ncp,
                            TClosedFormStats* stats = nullptr);
