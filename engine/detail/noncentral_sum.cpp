@@ -157,6 +157,8 @@ TRun RunUp(long double j0, long double ratio, long double a, long double z, long
     TRun run;
     long double t = 1, h = ratio, prev = 0, first_ratio = 0, block = 0, density_block = 0;
     const long double mu_z = mu * z, inv_z = 1 / z;
+    long double cs[4], cqs[4];
+    int slot = 4;
     long n = 0;
     for (long double j = j0;; j += 1) {
         block += t;
@@ -169,10 +171,26 @@ TRun RunUp(long double j0, long double ratio, long double a, long double z, long
         if (n == 2) first_ratio = prev / t;  // t_j0/t_(j0+1)
         long double c, cq;
         if constexpr (kExact) {
-            const long double b1 = a + (j + 1);
-            const long double d = 1 / ((j + 1) * b1);
-            c = mu * b1 * d;
-            cq = mu_z * d;
+            // Four steps' ratios from one quotient, each of its four parts rounded afresh.
+            if (slot == 4) {
+                long double den[4], b[4];
+                for (int k = 0; k < 4; ++k) {
+                    b[k] = a + (j + 1 + k);
+                    den[k] = (j + 1 + k) * b[k];
+                }
+                const long double p01 = den[0] * den[1], p23 = den[2] * den[3];
+                const long double r = 1 / (p01 * p23);
+                const long double d[4] = {den[1] * p23 * r, den[0] * p23 * r, den[3] * p01 * r,
+                                          den[2] * p01 * r};
+                for (int k = 0; k < 4; ++k) {
+                    cs[k] = mu * b[k] * d[k];
+                    cqs[k] = mu_z * d[k];
+                }
+                slot = 0;
+            }
+            c = cs[slot];
+            cq = cqs[slot];
+            ++slot;
         } else {
             c = mu / (j + 1);
             cq = c * Over<false>(z, a, j + 1);
