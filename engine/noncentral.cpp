@@ -22,8 +22,9 @@ TProbability Certain() { return {1, 0, 0}; }
 TProbability Impossible() { return {0, -kInf, 0}; }
 
 TPair TailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
-              TClosedFormStats* stats, long double* density = nullptr) {
-    return detail::MixtureTailLog(x, df, ncp, upper, coarse, stats, density);
+              TClosedFormStats* stats, long double* density = nullptr,
+              long double* shape = nullptr) {
+    return detail::MixtureTailLog(x, df, ncp, upper, coarse, stats, density, shape);
 }
 
 // The tail asked for, computed directly where it is the smaller one, else as 1 − the other
@@ -68,9 +69,27 @@ long double Finish(long double x, TClosedFormStats* stats) {
     return x;
 }
 
-// Patnaik's approximation: X2 about c·χ2(ν) with the first two moments matched,
-// c = (k + 2λ)/(k + λ), ν = (k + λ)²/(k + 2λ).
-long double PatnaikStart(TPair target, long double df, long double ncp, bool upper) {
+// Where the iteration starts. Within double's range Sankaran's approximation: with
+// h = 1 − (2/3)(k + λ)(k + 3λ)/(k + 2λ)², p = (k + 2λ)/(k + λ)², m = (h − 1)(1 − 3h),
+// (X2/(k + λ))^h is about normal with mean 1 + h·p·(h − 1 − (1 − h/2)·m·p) and standard
+// deviation h·√(2p)·(1 + m·p/2) (Sankaran 1963; Johnson, Kotz and Balakrishnan 29.8). Beyond,
+// or where that fails, Patnaik's: X2 about c·χ2(ν), c = (k + 2λ)/(k + λ), ν = (k + λ)²/(k + 2λ),
+// by Wilson and Hilferty's cube or the tail's leading term.
+long double QuantileStart(TPair target, long double df, long double ncp, bool upper) {
+    const long double k = df, l = ncp;
+    if (target.hi > -690) {
+        const long double h = 1 - 2.0L / 3 * (k + l) * (k + 3 * l) / ((k + 2 * l) * (k + 2 * l));
+        const long double p = (k + 2 * l) / ((k + l) * (k + l));
+        const long double m = (h - 1) * (1 - 3 * h);
+        const double P = static_cast<double>(std::exp(target.hi));
+        const long double z = upper ? -detail::NormalQuantile(P) : detail::NormalQuantile(P);
+        const long double base = 1 + h * p * (h - 1 - (1 - h / 2) * m * p) +
+                                 z * h * std::sqrt(2 * p) * (1 + m * p / 2);
+        if (base > 0.1L && std::fabs(h) > 0.05L) {
+            const long double x = (k + l) * std::pow(base, 1 / h);
+            if (std::isfinite(x) && x > 0) return x;
+        }
+    }
     const long double c = (df + 2 * ncp) / (df + ncp);
     const long double nu = (df + ncp) * (df + ncp) / (df + 2 * ncp);
     const long double start = c * detail::StartFromLog(target.hi, nu, upper);
@@ -83,7 +102,10 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
     // Solve on the side of the answer away from the bulk, as for the central quantiles; below
     // 1/4 and from 1 df on no tail at the mean is that small.
     if (target.hi > -1.3862943611198906188L || df < 1) {
-        const TPair at_mean = TailLog(mean, df, ncp, upper, false, stats);
+        // The side from a coarse tail at the mean, or a precise one where that is too near.
+        TPair at_mean = TailLog(mean, df, ncp, upper, true, stats);
+        if (std::fabs((at_mean - target).hi) < 1e-9L)
+            at_mean = TailLog(mean, df, ncp, upper, false, stats);
         if (at_mean < target) {
             target = detail::LogComplement(target);
             upper = !upper;
@@ -103,7 +125,7 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
         throw EOutOfRange(std::string("the answer lies above the largest extended number, ") +
                               kLargestExtendedText,
                           false);
-    long double x = PatnaikStart(target, df, ncp, upper);
+    long double x = QuantileStart(target, df, ncp, upper);
     if (!(x > low)) x = upper ? low * (1 + 0x1p-20L) : std::max(low, x);
     if (!(x < high)) x = upper ? std::min(high, x) : high * (1 - 0x1p-20L);
     if (!(x > kSmallestExtended)) x = kSmallestExtended;
@@ -111,23 +133,31 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
     long double last_step = kInf;
     int slow = 0;
     for (int i = 0; i < 200; ++i) {
-        long double log_density = -kInf;
-        const TPair tail = TailLog(x, df, ncp, upper, coarse, stats, &log_density);
+        long double log_density = -kInf, shape = 0;
+        const TPair tail = TailLog(x, df, ncp, upper, coarse, stats, &log_density, &shape);
         const long double g = (tail - target).hi;  // ln T(x) − ln P
         const bool was_coarse = coarse;
-        if (coarse && std::fabs(g) < 1e-8L) coarse = false;
+        // Within 10^-2 of the root, Halley's next step (of the third order) lands within some
+        // 10^-6: the next value is the precise one, and usually the last.
+        if (coarse && std::fabs(g) < 1e-2L) coarse = false;
         if (g == 0 && !was_coarse) return Finish(x, stats);
         const bool too_small = upper ? g > 0 : g < 0;
         const bool sure = !was_coarse || std::fabs(g) > 1e-8L * std::fmax(1, std::fabs(target.hi));
         if (sure) (too_small ? low : high) = x;
-        // Newton's method in ln x on the lower side (the tail a power of x there), in x on the
-        // upper (ln Q falling as −x/2 + √(λx)); g' = x·f/T and −f/T.
+        // Halley's method in ln x on the lower side (the tail a power of x there), in x on the
+        // upper (ln Q falling as −x/2 + √(λx)), as for the central quantiles, with s = f/T and
+        // f′/f from the same terms: g′ = x·s, g″ = g′·(1 + x·f′/f) − g′² in ln x; g′ = −s,
+        // g″ = g′·f′/f − g′² in x.
         const long double s = std::exp(log_density - tail.hi);
         const long double g1 = upper ? -s : x * s;
-        const long double step = -g / g1;
+        const long double g2 = upper ? g1 * shape - g1 * g1 : g1 * (1 + x * shape) - g1 * g1;
+        const long double newton = -g / g1, bend = 1 - g * g2 / (2 * g1 * g1);
+        const long double step = bend > 0.5L && bend < 2 ? newton / bend : newton;
         long double next = upper ? x + step : x * std::exp(step);
+        // Halley's error is of the third order in the step: from a precise value a step below
+        // 2^-32 of x leaves far less than a unit in the last place.
         const bool settled = std::isfinite(next) &&
-                             std::fabs(next - x) <= x * (was_coarse ? 0x1p-61L : 0x1p-40L);
+                             std::fabs(next - x) <= x * (was_coarse ? 0x1p-61L : 0x1p-32L);
         if (settled && was_coarse) {
             coarse = false;
             x = next;

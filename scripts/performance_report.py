@@ -176,6 +176,46 @@ def table_peers_section(runs, peers_path, say):
     say("")
 
 
+def noncentral_section(runs, section, say):
+    """The noncentral chi-square beside Boost.Math (chi2bench's Noncentral/…)."""
+    rows = []
+    for kind, label in (("upper_tail", "upper tail"), ("lower_tail", "lower tail"),
+                        ("upper_quantile", "upper quantile")):
+        modes, ours, boost = (runs.get(f"Noncentral/{kind}/{w}") for w in ("modes", "ours", "boost"))
+        if not (ours and boost):
+            continue
+        rows.append([label, f"{rate(modes):,.0f}" if modes else "–", f"{rate(ours):,.0f}",
+                     f"{rate(boost):,.0f}",
+                     f"{rate(modes or ours) / rate(boost):.2f}"])
+    if not rows:
+        return
+    section("The noncentral chi-square",
+            "`bench/bench_noncentral.cpp`, one core, in the same run: 5,000 realistic points (df 1 to "
+            "100 whole, noncentrality 0.1 to 100 even in its logarithm, x from the mean to the mean "
+            "plus 6 standard deviations; the upper quantiles of the upper tails there), beside "
+            "Boost.Math's `non_central_chi_squared` in long double on the same points. *15 digits*: "
+            "what a mode prints (the checked fast path, the precise sum where its bound does not "
+            "decide); *64 bits*: the precise sum's value. Values per second:")
+    say(table(["question", "chi2calc, 15 digits", "chi2calc, 64 bits", "Boost.Math",
+               "chi2calc ÷ Boost"], rows))
+    say("")
+    slow = {}
+    for name, b in runs.items():
+        if name.startswith("NoncentralSlowest/"):
+            _, what, who = name.split("/", 2)
+            slow.setdefault(what, {})[who] = b
+    if slow:
+        say("The slowest inputs, one value at a time (the precise sum; Boost.Math where it answers):")
+        say("")
+        def us(b):
+            if not b or b.get("error_occurred"):
+                return "no answer"
+            return fmt_time(to_ms(b))
+        say(table(["input", "chi2calc", "Boost.Math"],
+                  [[what, us(w.get("ours")), us(w.get("boost"))] for what, w in slow.items()]))
+        say("")
+
+
 def main():
     bench_path, throughput_path, machine, build_type = sys.argv[1:5]
     explorer_path = sys.argv[5] if len(sys.argv) > 5 else ""
@@ -363,6 +403,7 @@ def main():
 
     if peers_path:
         peers_section(runs, peers_path, section, say)
+    noncentral_section(runs, section, say)
 
     # ---- the distribution window --------------------------------------------------------------
     if explorer_path:

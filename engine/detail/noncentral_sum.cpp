@@ -89,7 +89,7 @@ struct TStart {
 };
 
 TStart StartAt(long double j0, long double a, long double x, long double ncp, bool upper,
-               bool coarse, TClosedFormStats* stats) {
+               TClosedFormStats* stats) {
     const long double z = x / 2;
     const TPair b = TwoSum(a, j0);
     const long double B = b.hi, delta = b.lo;
@@ -123,6 +123,7 @@ struct TRun {
     long shift = 0;           // the sums are over 2^shift times the first term
     TSum sum;                 // the terms over the first one
     TSum density;             // Σ w_j·g(a + j − 1) over the first term
+    TSum moment;              // Σ w_j·g(a + j − 1)·(a + j − 1), for f′/f
     bool start_settled;       // the terms before the start below the stopping rule
     long terms = 0;
 };
@@ -131,136 +132,128 @@ struct TRun {
 // carried 2^-8000 times smaller, the shift counted, before they overflow.
 constexpr long double kRescaleAbove = 0x1p8000L, kRescale = 0x1p-8000L;
 
-inline void Rescale(TRun& run, long double& t, long double& other, long double& prev,
-                    long double& block, long double& density_block, long double& next) {
-    t *= kRescale;
-    other *= kRescale;
-    prev *= kRescale;
-    block *= kRescale;
-    density_block *= kRescale;
-    next *= kRescale;
-    run.sum.hi *= kRescale;
-    run.sum.lo *= kRescale;
-    run.density.hi *= kRescale;
-    run.density.lo *= kRescale;
-    run.shift += 8000;
-}
+// Steps between the checks for the end of a run: in a tight loop the x87's eight registers
+// hold its values, and a check at every term would spill them; the terms summed beyond the
+// stopping point are below it and only add precision.
+constexpr int kChunk = 16;
 
-// The upper tail upwards from j0: t_(j+1) = c·(t_j + h_j), h_(j+1) = c·h_j·z/(a + j + 1),
-// c = μ/(j + 1), h_j = w_j·g(a + j), both over the first term. Both ratios come from one
-// quotient d = 1/((j + 1)(a + j + 1)), each rounded at every step afresh, so that their
-// roundings do not add up. The terms are summed in blocks of 64, the blocks with their
-// rounding errors kept.
-template <bool kExact, bool kDensity>
-TRun RunUp(long double j0, long double ratio, long double a, long double z, long double mu,
-           long double peak, long double eps) {
-    TRun run;
-    long double t = 1, h = ratio, prev = 0, first_ratio = 0, block = 0, density_block = 0;
-    const long double mu_z = mu * z, inv_z = 1 / z;
-    long double cs[4], cqs[4];
-    int slot = 4;
-    long n = 0;
-    for (long double j = j0;; j += 1) {
-        block += t;
-        if constexpr (kDensity) density_block += h * (a + j) * inv_z;
-        if ((++n & 63) == 0) {
-            run.sum.Add(block);
-            run.density.Add(density_block);
-            block = density_block = 0;
-        }
-        if (n == 2) first_ratio = prev / t;  // t_j0/t_(j0+1)
-        long double c, cq;
+// The ratios of one step: upwards c = μ/(j + 1) and c·z/(a + j + 1), downwards c = j/μ and
+// c·(a + j − 1)/z. Exact shapes: one quotient 1/((j + 1)(a + j + 1)) upwards, rounded afresh at
+// every step; downwards the constants 1/μ and 1/(μz) as pairs (a product by a rounded
+// reciprocal would round alike at every step). Otherwise the shape as a pair (Over, Ratio).
+struct TStepUp {
+    long double a, z, mu, mu_z;
+    template <bool kExact>
+    void At(long double j, long double& c, long double& cq) const {
         if constexpr (kExact) {
-            // Four steps' ratios from one quotient, each of its four parts rounded afresh.
-            if (slot == 4) {
-                long double den[4], b[4];
-                for (int k = 0; k < 4; ++k) {
-                    b[k] = a + (j + 1 + k);
-                    den[k] = (j + 1 + k) * b[k];
-                }
-                const long double p01 = den[0] * den[1], p23 = den[2] * den[3];
-                const long double r = 1 / (p01 * p23);
-                const long double d[4] = {den[1] * p23 * r, den[0] * p23 * r, den[3] * p01 * r,
-                                          den[2] * p01 * r};
-                for (int k = 0; k < 4; ++k) {
-                    cs[k] = mu * b[k] * d[k];
-                    cqs[k] = mu_z * d[k];
-                }
-                slot = 0;
-            }
-            c = cs[slot];
-            cq = cqs[slot];
-            ++slot;
+            const long double j1 = j + 1, b1 = a + j1;
+            const long double d = 1 / (j1 * b1);
+            c = mu * b1 * d;
+            cq = mu_z * d;
         } else {
             c = mu / (j + 1);
             cq = c * Over<false>(z, a, j + 1);
         }
-        long double next = c * (t + h);
-        // Past the largest term the rest is below next·t/(t − next) (the ratios falling).
-        if (j > peak && next < t && next * t < eps * (run.sum.hi + block) * (t - next)) break;
-        if (next == 0) break;
-        if (n > 4 * kMostTerms) throw ENoConvergence("the noncentral tail's terms did not settle");
-        if (next > kRescaleAbove || h > kRescaleAbove) Rescale(run, t, h, prev, block, density_block, next);
-        h = cq * h;
-        prev = t;
-        t = next;
     }
-    run.sum.Add(block);
-    run.density.Add(density_block);
-    run.terms = n;
-    // Before j0 the terms fall at least as fast as from t_(j0+1) to t_j0.
-    run.start_settled =
-        j0 == 0 || (first_ratio > 0 && first_ratio < 1 &&
-                    first_ratio / (1 - first_ratio) < eps * run.sum.hi);
+};
+
+struct TStepDown {
+    long double a, z;
+    TPair inv_mu, inv_mu_z;
+    template <bool kExact>
+    void At(long double j, long double& c, long double& cq) const {
+        c = j * inv_mu.hi + j * inv_mu.lo;
+        if constexpr (kExact) {
+            const long double jb = j * (a + (j - 1));
+            cq = jb * inv_mu_z.hi + jb * inv_mu_z.lo;
+        } else {
+            cq = c * Ratio<false>(a, j - 1, z);
+        }
+    }
+};
+
+// One run of a tail: from j0 in steps of +1 (upper) or −1 (lower),
+//   t_next = c·(t + s),  s_next = cq·s,
+// t the term and s = w_j·g(a + j) upwards (w_j·g(a + j − 1) downwards), both over the first
+// term; the density's terms are s·(a + j)/z upwards and s downwards. Stops past the largest
+// term once the rest, below next·t/(t − next) (the ratios falling), is below eps of the sum, or
+// at j = 0 downwards. The first ratio t_j0/t_(j0±1) bounds the terms before the start.
+template <bool kUp, bool kExact, bool kDensity, class TStep>
+TRun Run(const TStep& step, long double j0, long double s0, long double a, long double z,
+         long double peak, long double eps) {
+    TRun run;
+    long double t = 1, s = s0, prev = 0, first_ratio = 0;
+    const long double inv_z = 1 / z;
+    long double j = j0;
+    bool first = true;
+    for (;;) {
+        long double block = 0, density_block = 0, moment_block = 0;
+        int k = 0;
+        for (; k < kChunk; ++k) {
+            block += t;
+            if constexpr (kDensity) {
+                const long double term = kUp ? s * (a + j) * inv_z : s;
+                density_block += term;
+                moment_block += term * (a + j - 1);
+            }
+            if (!kUp && j == 0) break;
+            long double c, cq;
+            step.template At<kExact>(j, c, cq);
+            const long double next = c * (t + s);
+            s = cq * s;
+            prev = t;
+            t = next;
+            j += kUp ? 1 : -1;
+            if (first) {
+                first_ratio = prev / t;
+                first = false;
+            }
+        }
+        run.terms += k + (k < kChunk ? 1 : 0);
+        run.sum.Add(block);
+        if constexpr (kDensity) {
+            run.density.Add(density_block);
+            run.moment.Add(moment_block);
+        }
+        if (k < kChunk) break;  // j = 0 reached downwards, its term added
+        if (run.terms > 4 * kMostTerms)
+            throw ENoConvergence("the noncentral tail's terms did not settle");
+        // t is the next term, prev the last one summed
+        const bool past = kUp ? j > peak : j < peak;
+        if (past && t < prev && t * prev < eps * run.sum.hi * (prev - t)) break;
+        if (t == 0) break;
+        if (t > kRescaleAbove || s > kRescaleAbove) {
+            t *= kRescale;
+            s *= kRescale;
+            prev *= kRescale;
+            run.sum.hi *= kRescale;
+            run.sum.lo *= kRescale;
+            run.density.hi *= kRescale;
+            run.density.lo *= kRescale;
+            run.moment.hi *= kRescale;
+            run.moment.lo *= kRescale;
+            run.shift += 8000;
+        }
+    }
+    run.start_settled = (kUp && j0 == 0) ||
+                        (first_ratio > 0 && first_ratio < 1 &&
+                         first_ratio / (1 - first_ratio) < eps * run.sum.hi);
     return run;
 }
 
-// The lower tail downwards from j0: t_(j−1) = c·(t_j + k_j), k_(j−1) = c·k_j·(a + j − 1)/z,
-// c = j/μ, k_j = w_j·g(a + j − 1), both over the first term.
+template <bool kExact, bool kDensity>
+TRun RunUp(long double j0, long double ratio, long double a, long double z, long double mu,
+           long double peak, long double eps) {
+    const TStepUp step{a, z, mu, mu * z};
+    return Run<true, kExact, kDensity>(step, j0, ratio, a, z, peak, eps);
+}
+
 template <bool kExact, bool kDensity>
 TRun RunDown(long double j0, long double ratio, long double a, long double z, long double mu,
              long double peak, long double eps) {
-    TRun run;
-    long double t = 1, k = ratio * Ratio<kExact>(a, j0, z), prev = 0, first_ratio = 0;
-    long double block = 0, density_block = 0;
-    // 1/μ and 1/(μz) as pairs: a product by a rounded reciprocal would round alike at every
-    // step.
-    const TPair inv_mu = TPair{1, 0} / mu, inv_mu_z = TPair{1, 0} / TwoProduct(mu, z);
-    long n = 0;
-    for (long double j = j0;; j -= 1) {
-        block += t;
-        if constexpr (kDensity) density_block += k;
-        if ((++n & 63) == 0) {
-            run.sum.Add(block);
-            run.density.Add(density_block);
-            block = density_block = 0;
-        }
-        if (n == 2) first_ratio = prev / t;
-        if (j == 0) break;
-        long double c, cq;
-        if constexpr (kExact) {
-            const long double jb = j * (a + (j - 1));
-            c = j * inv_mu.hi + j * inv_mu.lo;
-            cq = jb * inv_mu_z.hi + jb * inv_mu_z.lo;
-        } else {
-            c = j / mu;
-            cq = c * Ratio<false>(a, j - 1, z);
-        }
-        long double next = c * (t + k);
-        if (j < peak && next < t && next * t < eps * (run.sum.hi + block) * (t - next)) break;
-        if (next == 0) break;
-        if (n > 4 * kMostTerms) throw ENoConvergence("the noncentral tail's terms did not settle");
-        if (next > kRescaleAbove || k > kRescaleAbove) Rescale(run, t, k, prev, block, density_block, next);
-        k = cq * k;
-        prev = t;
-        t = next;
-    }
-    run.sum.Add(block);
-    run.density.Add(density_block);
-    run.terms = n;
-    run.start_settled = first_ratio > 0 && first_ratio < 1 &&
-                        first_ratio / (1 - first_ratio) < eps * run.sum.hi;
-    return run;
+    const TStepDown step{a, z, TPair{1, 0} / mu, TPair{1, 0} / TwoProduct(mu, z)};
+    return Run<false, kExact, kDensity>(step, j0, ratio * Ratio<kExact>(a, j0, z), a, z, peak,
+                                        eps);
 }
 
 // Whether a + j is an extended number for every j from 0 to `last`: a's lowest bit at or
@@ -301,7 +294,7 @@ long double MixtureTermsEstimate(long double x, long double df, long double ncp)
 }
 
 TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
-                     TClosedFormStats* stats, long double* density) {
+                     TClosedFormStats* stats, long double* density, long double* shape) {
     const long double a = df / 2, z = x / 2, mu = ncp / 2;
     // Near 0 the lower tail's terms fall by some μz/(a + 1) a step: where that is below the
     // precision kept, the first term is all of it (and a run from further up would overflow).
@@ -312,18 +305,19 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
             ++stats->terms;
         }
         if (density) *density = logs.density.hi - mu;
+        if (shape) *shape = (a - 1) / x - 0.5L;
         return logs.lower + -mu;
     }
     const TPeak peak = TailPeak(a, z, mu, upper);
-    const long double eps = coarse ? 0x1p-52L : 0x1p-72L;
-    long double reach = coarse ? 8 : 11.5L;
+    const long double eps = coarse ? 0x1p-40L : 0x1p-68L;
+    long double reach = coarse ? 7 : 10.5L;
     for (int attempt = 0; attempt < 6; ++attempt, reach *= 1.5L) {
         const long double span = reach * peak.width;
         if (!(span < kMostTerms) || !(peak.j < 0x1p62L))
             throw EWorkLimit::AtLeast(span);  // never for x within the range's tails in reach
         const long double j0 = upper ? std::max(0.0L, std::floor(peak.j - span))
                                      : std::ceil(peak.j + span);
-        const TStart start = StartAt(j0, a, x, ncp, upper, coarse, stats);
+        const TStart start = StartAt(j0, a, x, ncp, upper, stats);
         const long double last = upper ? j0 + 4 * span + 64 : j0;
         const bool exact = ExactShapes(a, last) && ExactShapes(a, j0);
         TRun run;
@@ -349,6 +343,8 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
         const TPair log_sum = LogPair(run.sum.Pair()) + log_shift;
         if (density)
             *density = (start.log_term + LogPair(run.density.Pair()) + log_shift - kLn2).hi;
+        // f′ = Σ w_j·f_j·((a + j − 1)/x − ½)
+        if (shape) *shape = run.moment.hi / run.density.hi / x - 0.5L;
         return start.log_term + log_sum;
     }
     throw ENoConvergence("the noncentral tail's terms did not settle");

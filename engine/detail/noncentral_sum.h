@@ -9,7 +9,7 @@
 //
 //   Q(b + 1, z) = Q(b, z) + g(b),   P(b − 1, z) = P(b, z) + g(b − 1),   g(b) = z^b·e^(−z)/Γ(b + 1),
 //
-// so that no term loses digits to cancellation: the upper tail upwards from some 11 widths
+// so that no term loses digits to cancellation: the upper tail upwards from some 10 widths
 // below its largest term, the lower tail downwards from as far above it. There one central tail
 // comes from the closed forms (tail_logs.h) in pairs; every other term follows by the ratios
 // w_(j+1)/w_j = μ/(j + 1) and g(b + 1)/g(b) = z/(b + 1), the terms and the g's carried already
@@ -18,7 +18,7 @@
 //   j* = μ, or j* = (√(a² + 4μz) − a)/2 where the central tails at μ are far ones,
 //
 // its width about 1/√(1/j* + 1/(a + j*)). Stopping rule: the terms past the largest one below
-// 2^-72 of the sum (2^-52 coarse); the first term likewise, rising, so that the ones before it
+// 2^-68 of the sum (2^-40 coarse); the first term likewise, rising, so that the ones before it
 // (falling geometrically, the terms being log-concave in j) are below that too, else the start
 // moves out. Shapes a + j that extended numbers do not hold (a fraction of many bits plus a
 // large j) are carried as pairs, so that their rounding leaves no drift over the terms.
@@ -34,12 +34,13 @@
 
 namespace chi2::detail {
 
-// ln P(X2 < x) or ln P(X2 ≥ x) for df > 0, λ > 0, 0 < x < ∞. coarse: the first term to
-// extended precision and the sum to 2^-52 (a quantile's first steps). density, where given,
+// ln P(X2 < x) or ln P(X2 ≥ x) for df > 0, λ > 0, 0 < x < ∞. coarse: the sum to 2^-40 (a
+// quantile's first steps). density, where given,
 // receives an approximation of ln f(x) from the same terms (to some 10^-10, for a quantile's
-// steps).
+// steps); shape, where given, f′(x)/f(x) from the same terms.
 TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
-                     TClosedFormStats* stats, long double* density = nullptr);
+                     TClosedFormStats* stats, long double* density = nullptr,
+                     long double* shape = nullptr);
 
 // ln f(x) for df > 0, λ > 0, 0 < x < ∞, summed outward from its largest term.
 TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedFormStats* stats);

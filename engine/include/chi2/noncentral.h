@@ -11,9 +11,9 @@
 // Method: each tail summed directly (never as 1 − the other) in the direction in which its
 // recurrence only adds, from one central tail in closed form (detail/noncentral_sum.h); an
 // interval as the difference of its smaller tails, or where that leaves less than 1/20 of
-// them, a Gauss–Legendre rule on the density; quantiles by Newton's method in ln T, kept in a
-// bracket, from Patnaik's two-moment approximation. Stopping rules: the mixture's terms below
-// 2^-72 of the sum; a quantile's step from a precise value below 2^-40 of x, or its bracket
+// them, a Gauss–Legendre rule on the density; quantiles by Halley's method on ln T, kept in a
+// bracket, from Sankaran's or Patnaik's approximation. Stopping rules: the mixture's terms below
+// 2^-68 of the sum; a quantile's step from a precise value below 2^-32 of x, or its bracket
 // closed; else ENoConvergence.
 //
 // Error: ln T to some 10^-18 of T (the terms' ratios and the compensated sum each a few units
@@ -21,7 +21,8 @@
 // noncentral chi-square"; timings in docs/performance.md.
 //
 // References: Johnson, Kotz and Balakrishnan (1995), Continuous Univariate Distributions,
-// vol. 2, ch. 29; Patnaik (1949), "The non-central χ2- and F-distributions and their
+// vol. 2, ch. 29; Sankaran (1963), "Approximations to the non-central chi-square
+// distribution", Biometrika 50, 199–204 (the start); Patnaik (1949), "The non-central χ2- and F-distributions and their
 // applications", Biometrika 36, 202–232 (the start); Ding (1992), Applied Statistics 41,
 // 478–482; Benton and Krishnamoorthy (2003), Comput. Statist. Data Anal. 43, 249–267.
 #pragma once
