@@ -73,8 +73,8 @@ long double Finish(long double x, TClosedFormStats* stats) {
 // h = 1 − (2/3)(k + λ)(k + 3λ)/(k + 2λ)², p = (k + 2λ)/(k + λ)², m = (h − 1)(1 − 3h),
 // (X2/(k + λ))^h is about normal with mean 1 + h·p·(h − 1 − (1 − h/2)·m·p) and standard
 // deviation h·√(2p)·(1 + m·p/2) (Sankaran 1963; Johnson, Kotz and Balakrishnan 29.8). Beyond,
-// or where that fails, Patnaik's: X2 about c·χ2(ν), c = (k + 2λ)/(k + λ), ν = (k + λ)²/(k + 2λ),
-// by Wilson and Hilferty's cube or the tail's leading term.
+// the tails' leading terms; where those fail, Patnaik's: X2 about c·χ2(ν), c = (k + 2λ)/(k + λ),
+// ν = (k + λ)²/(k + 2λ), by Wilson and Hilferty's cube.
 long double QuantileStart(TPair target, long double df, long double ncp, bool upper) {
     const long double k = df, l = ncp;
     if (target.hi > -690) {
@@ -89,6 +89,19 @@ long double QuantileStart(TPair target, long double df, long double ncp, bool up
             const long double x = (k + l) * std::pow(base, 1 / h);
             if (std::isfinite(x) && x > 0) return x;
         }
+    }
+    // Far out the tails' leading terms: ln Q ≈ −(√x − √λ)²/2, and ln P ≈ −(√λ − √x)²/2 below a
+    // large λ, or else ln P ≈ −λ/2 + a·ln(x/2) − ln Γ(a + 1) (the first term, as x → 0).
+    const long double reach = std::sqrt(-2 * target.hi), root_ncp = std::sqrt(ncp);
+    if (upper) {
+        const long double root = root_ncp + reach;
+        if (std::isfinite(root * root)) return root * root;
+    } else if (root_ncp > 2 * reach) {
+        return (root_ncp - reach) * (root_ncp - reach);
+    } else {
+        const long double a = df / 2;
+        const long double x = 2 * std::exp((target.hi + ncp / 2 + std::lgamma(a + 1)) / a);
+        if (x > 0 && x < df + ncp) return x;
     }
     const long double c = (df + 2 * ncp) / (df + ncp);
     const long double nu = (df + ncp) * (df + ncp) / (df + 2 * ncp);
@@ -137,9 +150,9 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
         const TPair tail = TailLog(x, df, ncp, upper, coarse, stats, &log_density, &shape);
         const long double g = (tail - target).hi;  // ln T(x) − ln P
         const bool was_coarse = coarse;
-        // Within 10^-2 of the root, Halley's next step (of the third order) lands within some
-        // 10^-6: the next value is the precise one, and usually the last.
-        if (coarse && std::fabs(g) < 1e-2L) coarse = false;
+        // Within a factor e^16 of the target, Halley's next step (of the third order) lands near
+        // enough for the next value to be the precise one, and usually the last.
+        if (coarse && std::fabs(g) < 16) coarse = false;
         if (g == 0 && !was_coarse) return Finish(x, stats);
         const bool too_small = upper ? g > 0 : g < 0;
         const bool sure = !was_coarse || std::fabs(g) > 1e-8L * std::fmax(1, std::fabs(target.hi));
