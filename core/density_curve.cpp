@@ -59,8 +59,8 @@ void Stretch(TDensityCurve& curve, const TBulk& bulk, const std::vector<long dou
 }
 
 // The samples of a view, and of the log view too (also) where it has the same stretch.
-void Sample(TDensityCurve& curve, TDensityCurve* also, long double df, long double ncp,
-            int samples, const std::atomic<bool>* cancel) {
+void Sample(TDensityCurve& curve, TDensityCurve* also, long double df, long double ncp, int samples,
+            const std::atomic<bool>* cancel) {
     samples = std::max(samples, 2);
     const long double step = (curve.to - curve.from) / (samples - 1);
     curve.x.resize(samples);
@@ -115,8 +115,7 @@ void Height(TDensityCurve& curve, const TBulk& bulk, long double df, long double
 }  // namespace
 
 TDensityCurves ComputeDensityCurves(long double df, const std::vector<long double>& points,
-                                    int samples, const std::atomic<bool>* cancel,
-                                    long double ncp) {
+                                    int samples, const std::atomic<bool>* cancel, long double ncp) {
     const TBulk bulk{Quantile(kEdge, df, ncp, false), Quantile(kEdge, df, ncp, true),
                      Quantile(0.1L, df, ncp, false)};
     TDensityCurves curves;

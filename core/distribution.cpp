@@ -70,8 +70,8 @@ TProbability Pdf(long double x, long double df, long double ncp) {
 long double Quantile(long double p, long double df, long double ncp, bool upper) {
     return ncp > 0 ? NoncentralQuantile(p, df, ncp, upper) : ChiSquareQuantile(p, df, upper);
 }
-long double QuantileOfDecimal(long double mantissa, long exponent, long double df,
-                              long double ncp, bool upper) {
+long double QuantileOfDecimal(long double mantissa, long exponent, long double df, long double ncp,
+                              bool upper) {
     return ncp > 0 ? NoncentralQuantileOfDecimal(mantissa, exponent, df, ncp, upper)
                    : ChiSquareQuantileOfDecimal(mantissa, exponent, df, upper);
 }
@@ -200,8 +200,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     using Q = TDistributionQuestion;
     switch (in.question) {
     case Q::TwoSidedP: {
-        const TProbability lower = LowerTail(in.x, df, ncp),
-                           upper = UpperTail(in.x, df, ncp);
+        const TProbability lower = LowerTail(in.x, df, ncp), upper = UpperTail(in.x, df, ncp);
         // The smaller tail is the one x lies in; the other side's tail of the same
         // probability is shaded with it, so that the area is the p-value.
         const bool in_lower =
@@ -224,8 +223,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     }
     case Q::Lower:
     case Q::Upper: {
-        const TProbability lower = LowerTail(in.x, df, ncp),
-                           upper = UpperTail(in.x, df, ncp);
+        const TProbability lower = LowerTail(in.x, df, ncp), upper = UpperTail(in.x, df, ncp);
         const bool is_lower = in.question == Q::Lower;
         add_tails(!is_lower, lower, upper);
         add(TResultName::Density, Pdf(in.x, df, ncp));
@@ -247,8 +245,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         break;
     }
     case Q::Outside: {
-        const TProbability lower = LowerTail(in.a, df, ncp),
-                           upper = UpperTail(in.b, df, ncp);
+        const TProbability lower = LowerTail(in.a, df, ncp), upper = UpperTail(in.b, df, ncp);
         r.shaded = Sum(lower, upper);
         add(TResultName::Outside, r.shaded);
         add(TResultName::LowerOfA, lower);

@@ -66,8 +66,7 @@ struct TDistributionInput {
 struct TDistributionCheck {
     std::optional<TDistributionInput> input;
     TFieldProblem df = TFieldProblem::None, x = TFieldProblem::None, a = TFieldProblem::None,
-                  b = TFieldProblem::None, alpha = TFieldProblem::None,
-                  ncp = TFieldProblem::None;
+                  b = TFieldProblem::None, alpha = TFieldProblem::None, ncp = TFieldProblem::None;
 };
 
 // Reads the fields the question uses (the others are not looked at) and λ, decimals with the

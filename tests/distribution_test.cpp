@@ -418,9 +418,14 @@ TEST(DistributionNoncentral, FieldIsReadAndChecked) {
         const char* text;
         P problem;
         long double ncp;
-    } cases[] = {{"", P::None, 0},           {"  ", P::None, 0},       {"0", P::None, 0},
-                 {"2.5", P::None, 2.5L},     {"1e7", P::None, 1e7L},   {"-1", P::NcpNegative, 0},
-                 {"1.1e7", P::NcpTooLarge, 0}, {"abc", P::NotANumber, 0}};
+    } cases[] = {{"", P::None, 0},
+                 {"  ", P::None, 0},
+                 {"0", P::None, 0},
+                 {"2.5", P::None, 2.5L},
+                 {"1e7", P::None, 1e7L},
+                 {"-1", P::NcpNegative, 0},
+                 {"1.1e7", P::NcpTooLarge, 0},
+                 {"abc", P::NotANumber, 0}};
     for (const auto& c : cases) {
         for (Q question : {Q::Upper, Q::Between, Q::UpperQuantile}) {
             TDistributionTexts texts{"4", "3", "1", "3", "0.05", c.text};
@@ -457,8 +462,7 @@ TEST(DistributionNoncentral, EveryLineIsTheNoncentralOne) {
         EXPECT_EQ(value(upper, N::Variance), 2 * (4 + 2 * lambda));
         EXPECT_EQ(LineOf(upper, N::Mode), nullptr);
         // The outside and the interval, each summed on its own, make up the whole.
-        const TDistributionResults between =
-            Compute(Q::Outside, {"4", "", "3", "30", "", ncp}, 65);
+        const TDistributionResults between = Compute(Q::Outside, {"4", "", "3", "30", "", ncp}, 65);
         EXPECT_NEAR(value(between, N::Outside) + value(between, N::Between), 1, 1e-16L) << ncp;
         const TDistributionResults critical =
             Compute(Q::TwoSided, {"4", "", "", "", "0.05", ncp}, 65);

@@ -189,8 +189,7 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     left->addWidget(note_);
     left->addWidget(status_);
     left->addStretch(1);
-    for (TField* field : {&df_, &x_, &a_, &b_, &alpha_, &ncp_})
-        field->reason->setWordWrap(true);
+    for (TField* field : {&df_, &x_, &a_, &b_, &alpha_, &ncp_}) field->reason->setWordWrap(true);
     for (const TRow& row : rows_) {
         row.result.Show(true);
         row.log10.Show(true);

@@ -25,10 +25,13 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     pages_ = new QStackedWidget(this);
     distribution_ = new TDistributionPage(start, pages_);
     tests_ = new TTablePage(pages_);
+    power_ = new TPowerPage(pages_);
     tab_bar_->addTab(tr("Distri&bution"));
     pages_->addWidget(distribution_);
     tab_bar_->addTab(tr("&Test"));
     pages_->addWidget(tests_);
+    tab_bar_->addTab(tr("Po&wer"));
+    pages_->addWidget(power_);
     connect(tab_bar_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     auto* whole = new QVBoxLayout(this);
     whole->setSpacing(0);
@@ -40,6 +43,8 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     connect(copy_action, &QAction::triggered, this, [this] {
         if (pages_->currentWidget() == tests_)
             tests_->CopyResults();
+        else if (pages_->currentWidget() == power_)
+            power_->CopyResults();
         else
             distribution_->CopyResults();
     });
@@ -47,7 +52,10 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     auto* save_action = new QAction(this);
     save_action->setShortcut(QKeySequence::Save);
     connect(save_action, &QAction::triggered, this, [this] {
-        if (pages_->currentWidget() != tests_) distribution_->SavePicture();
+        if (pages_->currentWidget() == power_)
+            power_->SavePicture();
+        else if (pages_->currentWidget() != tests_)
+            distribution_->SavePicture();
     });
     addAction(save_action);
     auto* open_action = new QAction(this);
@@ -87,6 +95,7 @@ bool TExplorerWindow::RestoreGeometry() {
 
 void TExplorerWindow::closeEvent(QCloseEvent* event) {
     distribution_->SaveSettings();
+    power_->SaveSettings();
     QSettings().setValue(kGeometryKey, saveGeometry());
     QWidget::closeEvent(event);
 }
