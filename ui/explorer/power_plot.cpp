@@ -40,7 +40,7 @@ TFrame DrawAxes(QPainter& painter, const QRectF& rect, long double x_to, long do
             label_width, metrics.horizontalAdvance(Text(TickLabel(y, y_ticks.step, separator))));
     const qreal h = metrics.height();
     TFrame frame{QRectF(rect.left() + label_width + 8, rect.top() + h * 1.5,
-                        rect.width() - label_width - 16, rect.height() - h * 3.6),
+                        rect.width() - label_width - 16, rect.height() - h * 4),
                  0, x_to, 0, y_to};
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(frame.area.bottomLeft(), frame.area.bottomRight());
@@ -85,17 +85,19 @@ QPainterPath AreaRightOf(const TFrame& frame, const std::vector<long double>& x,
     return path;
 }
 
+// A dashed line at x with its label on the given row, right of it (left: left of it) unless
+// that leaves the area.
 void VerticalLine(QPainter& painter, const TFrame& frame, long double x, const QColor& color,
-                  const QString& label, int row) {
+                  const QString& label, int row, bool left_of = false) {
     if (!(x >= frame.x_from && x <= frame.x_to)) return;
     const qreal px = frame.X(x);
     painter.setPen(QPen(color, 1.5, Qt::DashLine));
     painter.drawLine(QPointF(px, frame.area.top()), QPointF(px, frame.area.bottom()));
     const QFontMetricsF metrics(painter.font());
     const qreal width = metrics.horizontalAdvance(label);
-    // Right of the line unless that leaves the area.
-    qreal left = px + 4;
+    qreal left = left_of ? px - 4 - width : px + 4;
     if (left + width > frame.area.right()) left = px - 4 - width;
+    if (left < frame.area.left()) left = px + 4;
     painter.setPen(color);
     painter.drawText(QPointF(left, frame.area.top() + metrics.ascent() + row * metrics.height()),
                      label);
@@ -175,7 +177,8 @@ void PaintPowerPlot(QPainter& painter, const QRectF& whole, const TPowerPlotPict
     painter.setPen(QPen(kNoncentral, 2));
     painter.drawPolyline(Curve(bottom, data->n, data->power));
     painter.restore();
-    VerticalLine(painter, bottom, data->n80, kMarker, picture.n80_label, 1);
+    // 80 % lies left of the others: its label too, so that the lines do not cross it.
+    VerticalLine(painter, bottom, data->n80, kMarker, picture.n80_label, 1, true);
     VerticalLine(painter, bottom, data->n90, kMarker, picture.n90_label, 2);
     VerticalLine(painter, bottom, data->answer.n, kCritical, picture.chosen_label, 0);
     // The chosen n's point on the curve.
