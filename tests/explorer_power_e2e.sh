@@ -5,7 +5,7 @@
 # clipboard (xclip). Expected numbers come from chi2calc-cli, which prints them in the same
 # 15-digit format.
 #
-#   - the Power page opened by its tab's key; the power of df, α, w and n as typed, against
+#   - the Power page opened by its key (Alt+3); the power of df, α, w and n as typed, against
 #     chi2calc-cli --power, following each edit
 #   - solve for n: the smallest whole n and the exact one; solve for w
 #   - a field that is no number: its reason under it, the last results kept
@@ -85,8 +85,8 @@ inner() {
   }
 
   start_app || return 1
-  # ---- The Power page, opened by its tab's key --------------------------------------------
-  key alt+w
+  # ---- The Power page, opened by its key (Alt+3) --------------------------------------------
+  key alt+3
   expect "Power page shown" "$(await 1 now labels_named "Solve for")" 1
   set_input df 4
   set_input "Effect size w" 0.3
@@ -129,7 +129,7 @@ inner() {
   expect "w for n 200, power 0.9" "$(await "$(power_cli w --df 4 --n 200 --target 0.9)" now result w)" "$(power_cli w --df 4 --n 200 --target 0.9)"
 
   # ---- The distribution page's noncentrality ----------------------------------------------
-  key alt+b
+  key alt+1
   expect "distribution page shown" "$(await 1 now labels_named "Noncentrality λ")" 1
   set_input df 4
   set_input x 20
@@ -155,7 +155,7 @@ inner() {
   # λ, and the Power page's fields, remembered in the next run.
   start_app || return 1
   expect "λ remembered" "$(await "$want" now result "P(χ² ≥ x)")" "$want"
-  key alt+w
+  key alt+3
   expect "power page's choice and fields remembered" "$(await "$(power_cli w --df 4 --n 200 --target 0.9)" now result w)" "$(power_cli w --df 4 --n 200 --target 0.9)"
   key ctrl+q
   ended "second run"

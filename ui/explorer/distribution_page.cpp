@@ -227,7 +227,8 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     setTabOrder(x_.edit, a_.edit);
     setTabOrder(a_.edit, b_.edit);
     setTabOrder(b_.edit, alpha_.edit);
-    setTabOrder(alpha_.edit, digits_);
+    setTabOrder(alpha_.edit, ncp_.edit);
+    setTabOrder(ncp_.edit, digits_);
     setTabOrder(digits_, log_view_);
     QWidget* previous = log_view_;
     for (const TRow& row : rows_) {

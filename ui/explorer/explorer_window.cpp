@@ -30,7 +30,9 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     pages_->addWidget(distribution_);
     tab_bar_->addTab(tr("&Test"));
     pages_->addWidget(tests_);
-    tab_bar_->addTab(tr("Po&wer"));
+    // Every letter of "Power" is some field's or button's key on one of the other pages: the
+    // pages have Alt+1, Alt+2 and Alt+3 instead (the first two beside their letters).
+    tab_bar_->addTab(tr("Power"));
     pages_->addWidget(power_);
     connect(tab_bar_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     auto* whole = new QVBoxLayout(this);
@@ -71,6 +73,13 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
                 distribution_->ShowStatistic(df, statistic);
                 tab_bar_->setCurrentIndex(pages_->indexOf(distribution_));
             });
+    for (int page = 0; page < pages_->count(); ++page) {
+        auto* page_action = new QAction(this);
+        page_action->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + page)));
+        connect(page_action, &QAction::triggered, this,
+                [this, page] { tab_bar_->setCurrentIndex(page); });
+        addAction(page_action);
+    }
     auto* close_action = new QAction(this);
     close_action->setShortcuts({QKeySequence::Quit, QKeySequence::Close});
     connect(close_action, &QAction::triggered, this, &QWidget::close);

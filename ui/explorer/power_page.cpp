@@ -57,7 +57,7 @@ TPowerPage::TPowerPage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
     alpha_ = MakeField(QStringLiteral("α"), Number(0.05L), "alpha");
     w_ = MakeField(tr("&Effect size w"), Number(0.3L), "w");
     n_ = MakeField(tr("Sample size &n"), Number(100), "n");
-    power_ = MakeField(tr("&Target power"), Number(0.8L), "power");
+    power_ = MakeField(tr("Tar&get power"), Number(0.8L), "power");
     w_.edit->setToolTip(tr("Cohen's w: 0.1 small, 0.3 medium, 0.5 large"));
 
     auto* results_box = new QGroupBox(tr("Results"), this);

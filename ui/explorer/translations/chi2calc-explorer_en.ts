@@ -366,8 +366,8 @@
         <translation>&amp;Test</translation>
     </message>
     <message>
-        <source>Po&amp;wer</source>
-        <translation>Po&amp;wer</translation>
+        <source>Power</source>
+        <translation>Power</translation>
     </message>
 </context>
 <context>
@@ -401,8 +401,8 @@
         <translation>Sample size &amp;n</translation>
     </message>
     <message>
-        <source>&amp;Target power</source>
-        <translation>&amp;Target power</translation>
+        <source>Tar&amp;get power</source>
+        <translation>Tar&amp;get power</translation>
     </message>
     <message>
         <source>Cohen&apos;s w: 0.1 small, 0.3 medium, 0.5 large</source>

@@ -366,8 +366,8 @@
         <translation>検定(&amp;T)</translation>
     </message>
     <message>
-        <source>Po&amp;wer</source>
-        <translation>検出力(&amp;W)</translation>
+        <source>Power</source>
+        <translation>検出力</translation>
     </message>
 </context>
 <context>
@@ -401,8 +401,8 @@
         <translation>標本の大きさ n(&amp;N)</translation>
     </message>
     <message>
-        <source>&amp;Target power</source>
-        <translation>目標の検出力(&amp;T)</translation>
+        <source>Tar&amp;get power</source>
+        <translation>目標の検出力(&amp;G)</translation>
     </message>
     <message>
         <source>Cohen&apos;s w: 0.1 small, 0.3 medium, 0.5 large</source>
