@@ -348,7 +348,8 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
     snap
     expect "caption of question $idx ($sets)" "$(in_snap plot_desc) / $(in_snap labels_named "Shaded: $shaded")" "Shaded: $shaded / 1"
     inputs=""
-    for f in $fields; do inputs+="$f=$(in_snap input "$f"); "; done
+    # λ is copied only where it is not 0.
+    for f in ${fields% Noncentrality λ}; do inputs+="$f=$(in_snap input "$f"); "; done
     clear_clipboard
     click_ext "$(in_snap button_ext "Copy results")"
     expect "results copied for question $idx ($sets)" "$(await "$(as_lines "$inputs$want_rows")" clipboard)" "$(as_lines "$inputs$want_rows")"
