@@ -7,6 +7,7 @@
 #include "chi2/closed_form_tails.h"
 #include "chi2/constants.h"
 #include "chi2/errors.h"
+#include "chi2/noncentral.h"
 
 namespace chi2 {
 
@@ -17,9 +18,9 @@ constexpr long double kEdge = 1e-4L;
 constexpr long double kReach = 2;
 
 // A quantile for the stretch; far below the extended range it is 0.
-long double Quantile(long double p, long double df, bool upper) {
+long double Quantile(long double p, long double df, long double ncp, bool upper) {
     try {
-        return ChiSquareQuantile(p, df, upper);
+        return ncp > 0 ? NoncentralQuantile(p, df, ncp, upper) : ChiSquareQuantile(p, df, upper);
     } catch (const EOutOfRange&) {
         return 0;
     }
@@ -32,6 +33,10 @@ struct TBulk {
 };
 
 long double Log10(const TProbability& f) { return f.log / kLn10; }
+
+TProbability Pdf(long double x, long double df, long double ncp) {
+    return ncp > 0 ? NoncentralPdf(x, df, ncp) : ChiSquarePdf(x, df);
+}
 
 // The stretch of x a view draws.
 void Stretch(TDensityCurve& curve, const TBulk& bulk, const std::vector<long double>& points) {
@@ -54,7 +59,7 @@ void Stretch(TDensityCurve& curve, const TBulk& bulk, const std::vector<long dou
 }
 
 // The samples of a view, and of the log view too (also) where it has the same stretch.
-void Sample(TDensityCurve& curve, TDensityCurve* also, long double df, int samples,
+void Sample(TDensityCurve& curve, TDensityCurve* also, long double df, long double ncp, int samples,
             const std::atomic<bool>* cancel) {
     samples = std::max(samples, 2);
     const long double step = (curve.to - curve.from) / (samples - 1);
@@ -64,7 +69,7 @@ void Sample(TDensityCurve& curve, TDensityCurve* also, long double df, int sampl
     for (int i = 0; i < samples; ++i) {
         if (cancel && cancel->load(std::memory_order_relaxed)) throw ECancelled();
         const long double x = i == samples - 1 ? curve.to : curve.from + step * i;
-        const TProbability f = ChiSquarePdf(x, df);
+        const TProbability f = Pdf(x, df, ncp);
         curve.x[i] = x;
         curve.f[i] = curve.log ? Log10(f) : f.value;
         if (also) also->f[i] = Log10(f);
@@ -72,16 +77,17 @@ void Sample(TDensityCurve& curve, TDensityCurve* also, long double df, int sampl
     if (also) also->x = curve.x;
 }
 
-// How high a view goes: from the density's maximum, at the mode, or, below 2 df, without bound
-// at 0, where the height is taken from a point within the bulk instead.
-void Height(TDensityCurve& curve, const TBulk& bulk, long double df,
+// How high a view goes: from the density's maximum, at the mode (the noncentral one's lies
+// beyond df − 2: the largest sample decides), or, below 2 df, without bound at 0, where the
+// height is taken from a point within the bulk instead.
+void Height(TDensityCurve& curve, const TBulk& bulk, long double df, long double ncp,
             const std::vector<long double>& points) {
     const bool unbounded = df < 2;
     const long double peak_at =
         !unbounded  ? df - 2
         : curve.log ? bulk.tenth
                     : std::max(curve.from + (curve.to - curve.from) / 100, bulk.tenth);
-    const TProbability peak = ChiSquarePdf(peak_at, df);
+    const TProbability peak = Pdf(peak_at, df, ncp);
     long double high_f = curve.log ? Log10(peak) : peak.value;
     if (!unbounded)
         for (long double f : curve.f)
@@ -93,7 +99,7 @@ void Height(TDensityCurve& curve, const TBulk& bulk, long double df,
         // A point's own density may lie below every sample's (x near 0 for a large df).
         for (long double p : points)
             if (std::isfinite(p) && p >= curve.from && p <= curve.to) {
-                const long double f = Log10(ChiSquarePdf(p, df));
+                const long double f = Log10(Pdf(p, df, ncp));
                 if (std::isfinite(f)) low_f = std::min(low_f, f);
             }
         curve.top = std::isfinite(high_f) ? std::ceil(high_f) : 0;
@@ -109,18 +115,18 @@ void Height(TDensityCurve& curve, const TBulk& bulk, long double df,
 }  // namespace
 
 TDensityCurves ComputeDensityCurves(long double df, const std::vector<long double>& points,
-                                    int samples, const std::atomic<bool>* cancel) {
-    const TBulk bulk{Quantile(kEdge, df, false), Quantile(kEdge, df, true),
-                     Quantile(0.1L, df, false)};
+                                    int samples, const std::atomic<bool>* cancel, long double ncp) {
+    const TBulk bulk{Quantile(kEdge, df, ncp, false), Quantile(kEdge, df, ncp, true),
+                     Quantile(0.1L, df, ncp, false)};
     TDensityCurves curves;
     curves.log.log = true;
     Stretch(curves.density, bulk, points);
     Stretch(curves.log, bulk, points);
     const bool same = curves.density.from == curves.log.from && curves.density.to == curves.log.to;
-    Sample(curves.density, same ? &curves.log : nullptr, df, samples, cancel);
-    if (!same) Sample(curves.log, nullptr, df, samples, cancel);
-    Height(curves.density, bulk, df, points);
-    Height(curves.log, bulk, df, points);
+    Sample(curves.density, same ? &curves.log : nullptr, df, ncp, samples, cancel);
+    if (!same) Sample(curves.log, nullptr, df, ncp, samples, cancel);
+    Height(curves.density, bulk, df, ncp, points);
+    Height(curves.log, bulk, df, ncp, points);
     return curves;
 }
 

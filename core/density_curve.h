@@ -33,8 +33,10 @@ struct TDensityCurves {
 
 // Both views, from one set of quantiles, and from one set of densities where their stretches
 // agree (no point beyond the density view's). points: the x, a, b or critical values the
-// picture should show (NaN: none). Throws ECancelled when cancel becomes true.
+// picture should show (NaN: none). ncp: the noncentrality λ (0: the central distribution).
+// Throws ECancelled when cancel becomes true.
 TDensityCurves ComputeDensityCurves(long double df, const std::vector<long double>& points,
-                                    int samples, const std::atomic<bool>* cancel = nullptr);
+                                    int samples, const std::atomic<bool>* cancel = nullptr,
+                                    long double ncp = 0);
 
 }  // namespace chi2

@@ -11,6 +11,7 @@
 #include "chi2/probability_arithmetic.h"
 #include "number_field.h"
 #include "chi2/closed_form_tails.h"
+#include "chi2/noncentral.h"
 
 namespace chi2 {
 
@@ -52,6 +53,40 @@ TFieldProblem ReadAlpha(const std::string& text, char separator, TDistributionIn
 
 TProbability Plain(long double value) { return {value, 0, 0}; }
 
+// The distribution's functions, noncentral for λ > 0 (which, for λ = 0, would give the
+// central ones' results exactly, at the cost of the check).
+TProbability LowerTail(long double x, long double df, long double ncp) {
+    return ncp > 0 ? NoncentralLowerTail(x, df, ncp) : ChiSquareLowerTail(x, df);
+}
+TProbability UpperTail(long double x, long double df, long double ncp) {
+    return ncp > 0 ? NoncentralUpperTail(x, df, ncp) : ChiSquareUpperTail(x, df);
+}
+TProbability Between(long double a, long double b, long double df, long double ncp) {
+    return ncp > 0 ? NoncentralBetween(a, b, df, ncp) : ChiSquareBetween(a, b, df);
+}
+TProbability Pdf(long double x, long double df, long double ncp) {
+    return ncp > 0 ? NoncentralPdf(x, df, ncp) : ChiSquarePdf(x, df);
+}
+long double Quantile(long double p, long double df, long double ncp, bool upper) {
+    return ncp > 0 ? NoncentralQuantile(p, df, ncp, upper) : ChiSquareQuantile(p, df, upper);
+}
+long double QuantileOfDecimal(long double mantissa, long exponent, long double df, long double ncp,
+                              bool upper) {
+    return ncp > 0 ? NoncentralQuantileOfDecimal(mantissa, exponent, df, ncp, upper)
+                   : ChiSquareQuantileOfDecimal(mantissa, exponent, df, upper);
+}
+
+// λ: empty is 0 (the central distribution).
+TFieldProblem ReadNcp(const std::string& text, char separator, long double& ncp) {
+    ncp = 0;
+    const TFieldProblem problem = TNumberField(separator).TakeAll(text).Read(&ncp);
+    if (problem == TFieldProblem::Empty) {
+        ncp = 0;
+        return TFieldProblem::None;
+    }
+    return problem != TFieldProblem::None ? problem : CheckNcp(ncp);
+}
+
 // p + q with its logarithm; the value's rounding kept in value_lo, so that the sum of two
 // tails, each correctly rounded, still rounds once to its printed digits.
 TProbability Sum(const TProbability& p, const TProbability& q) {
@@ -82,10 +117,10 @@ TCritical Critical(const TDistributionInput& in, bool upper, bool half) {
     try {
         if (!half && in.alpha_complement) {
             // α above 1/2: the other side's tail 1 − α, from α's digits, is the precise one.
-            return {ChiSquareQuantile(*in.alpha_complement, in.df, !upper), 0};
+            return {Quantile(*in.alpha_complement, in.df, in.ncp, !upper), 0};
         }
         const long double mantissa = half ? in.alpha_mantissa / 2 : in.alpha_mantissa;
-        return {ChiSquareQuantileOfDecimal(mantissa, in.alpha_exponent, in.df, upper), 0};
+        return {QuantileOfDecimal(mantissa, in.alpha_exponent, in.df, in.ncp, upper), 0};
     } catch (const EOutOfRange& out) {
         // Either side can end beyond: for tiny df even the upper quantile may lie below.
         return out.Below() ? TCritical{kSmallestExtended, -1} : TCritical{kLargestExtended, 1};
@@ -127,6 +162,7 @@ TDistributionCheck ReadDistributionInput(TDistributionQuestion question,
     TDistributionInput input;
     input.question = question;
     check.df = ReadDf(texts.df, separator, input.df);
+    check.ncp = ReadNcp(texts.ncp, separator, input.ncp);
     if (ReadsX(question)) check.x = ReadPoint(texts.x, separator, input.x);
     if (ReadsInterval(question)) {
         check.a = ReadPoint(texts.a, separator, input.a);
@@ -138,7 +174,7 @@ TDistributionCheck ReadDistributionInput(TDistributionQuestion question,
     if (ReadsAlpha(question)) check.alpha = ReadAlpha(texts.alpha, separator, input);
     const bool ok = check.df == TFieldProblem::None && check.x == TFieldProblem::None &&
                     check.a == TFieldProblem::None && check.b == TFieldProblem::None &&
-                    check.alpha == TFieldProblem::None;
+                    check.alpha == TFieldProblem::None && check.ncp == TFieldProblem::None;
     if (ok) check.input = input;
     return check;
 }
@@ -147,7 +183,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
                                          const std::atomic<bool>* cancel, int samples) {
     TDistributionResults r;
     r.input = in;
-    const long double df = in.df;
+    const long double df = in.df, ncp = in.ncp;
     auto add = [&r](TResultName name, const TProbability& value) {
         r.lines.push_back({name, true, value, 0, std::nullopt});
     };
@@ -164,8 +200,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     using Q = TDistributionQuestion;
     switch (in.question) {
     case Q::TwoSidedP: {
-        const TProbability lower = ChiSquareLowerTail(in.x, df),
-                           upper = ChiSquareUpperTail(in.x, df);
+        const TProbability lower = LowerTail(in.x, df, ncp), upper = UpperTail(in.x, df, ncp);
         // The smaller tail is the one x lies in; the other side's tail of the same
         // probability is shaded with it, so that the area is the p-value.
         const bool in_lower =
@@ -174,10 +209,10 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         r.shaded = Twice(own);
         add(TResultName::TwoSidedP, r.shaded);
         add_tails(false, lower, upper);
-        add(TResultName::Density, ChiSquarePdf(in.x, df));
+        add(TResultName::Density, Pdf(in.x, df, ncp));
         long double mirror = in_lower ? kInf : 0;
         try {
-            if (own.value > 0) mirror = ChiSquareQuantile(own.value, df, in_lower);
+            if (own.value > 0) mirror = Quantile(own.value, df, ncp, in_lower);
         } catch (const EOutOfRange&) {  // beyond the range: nothing of it to shade
         }
         r.shades = in_lower ? std::vector<TShade>{{-kInf, in.x}, {mirror, kInf}}
@@ -188,11 +223,10 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     }
     case Q::Lower:
     case Q::Upper: {
-        const TProbability lower = ChiSquareLowerTail(in.x, df),
-                           upper = ChiSquareUpperTail(in.x, df);
+        const TProbability lower = LowerTail(in.x, df, ncp), upper = UpperTail(in.x, df, ncp);
         const bool is_lower = in.question == Q::Lower;
         add_tails(!is_lower, lower, upper);
-        add(TResultName::Density, ChiSquarePdf(in.x, df));
+        add(TResultName::Density, Pdf(in.x, df, ncp));
         r.shaded = is_lower ? lower : upper;
         r.shaded_rest = is_lower ? upper : lower;
         r.shades.push_back(is_lower ? TShade{-kInf, in.x} : TShade{in.x, kInf});
@@ -200,26 +234,25 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         break;
     }
     case Q::Between: {
-        r.shaded = ChiSquareBetween(in.a, in.b, df);
+        r.shaded = Between(in.a, in.b, df, ncp);
         add(TResultName::Between, r.shaded);
-        add(TResultName::LowerOfA, ChiSquareLowerTail(in.a, df));
-        add(TResultName::UpperOfB, ChiSquareUpperTail(in.b, df));
-        add(TResultName::DensityOfA, ChiSquarePdf(in.a, df));
-        add(TResultName::DensityOfB, ChiSquarePdf(in.b, df));
+        add(TResultName::LowerOfA, LowerTail(in.a, df, ncp));
+        add(TResultName::UpperOfB, UpperTail(in.b, df, ncp));
+        add(TResultName::DensityOfA, Pdf(in.a, df, ncp));
+        add(TResultName::DensityOfB, Pdf(in.b, df, ncp));
         r.shades.push_back({in.a, in.b});
         r.markers = {in.a, in.b};
         break;
     }
     case Q::Outside: {
-        const TProbability lower = ChiSquareLowerTail(in.a, df),
-                           upper = ChiSquareUpperTail(in.b, df);
+        const TProbability lower = LowerTail(in.a, df, ncp), upper = UpperTail(in.b, df, ncp);
         r.shaded = Sum(lower, upper);
         add(TResultName::Outside, r.shaded);
         add(TResultName::LowerOfA, lower);
         add(TResultName::UpperOfB, upper);
-        add(TResultName::Between, ChiSquareBetween(in.a, in.b, df));
-        add(TResultName::DensityOfA, ChiSquarePdf(in.a, df));
-        add(TResultName::DensityOfB, ChiSquarePdf(in.b, df));
+        add(TResultName::Between, Between(in.a, in.b, df, ncp));
+        add(TResultName::DensityOfA, Pdf(in.a, df, ncp));
+        add(TResultName::DensityOfB, Pdf(in.b, df, ncp));
         r.shades = {{-kInf, in.a}, {in.b, kInf}};
         r.markers = {in.a, in.b};
         break;
@@ -253,10 +286,10 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
         // The tails at a critical value are the ones asked for; beyond the range, where none
         // can be computed at it, they are those.
         auto lower_at = [&](TCritical c, bool half, bool asked_upper) {
-            return c.beyond ? Asked(in, half, asked_upper) : ChiSquareLowerTail(c.x, df);
+            return c.beyond ? Asked(in, half, asked_upper) : LowerTail(c.x, df, ncp);
         };
         auto upper_at = [&](TCritical c, bool half, bool asked_upper) {
-            return c.beyond ? Asked(in, half, !asked_upper) : ChiSquareUpperTail(c.x, df);
+            return c.beyond ? Asked(in, half, !asked_upper) : UpperTail(c.x, df, ncp);
         };
         auto marker = [](TCritical c) { return c.beyond ? kNaN : c.x; };
         if (in.question == Q::TwoSided) {
@@ -264,8 +297,8 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
                                upper = upper_at(pair_upper, true, true);
             add(TResultName::LowerOfLower, lower);
             add(TResultName::UpperOfUpper, upper);
-            add(TResultName::DensityOfLower, ChiSquarePdf(pair_lower.x, df));
-            add(TResultName::DensityOfUpper, ChiSquarePdf(pair_upper.x, df));
+            add(TResultName::DensityOfLower, Pdf(pair_lower.x, df, ncp));
+            add(TResultName::DensityOfUpper, Pdf(pair_upper.x, df, ncp));
             r.shaded = Sum(lower, upper);  // the two tails, α in all
             r.shades = {{-kInf, pair_lower.x}, {pair_upper.x, kInf}};
             r.markers = {marker(pair_lower), marker(pair_upper)};
@@ -274,7 +307,7 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
             const TCritical c = upper ? right : left;
             const TProbability lower = lower_at(c, false, upper), up = upper_at(c, false, upper);
             add_tails(upper, lower, up);
-            add(TResultName::Density, ChiSquarePdf(c.x, df));
+            add(TResultName::Density, Pdf(c.x, df, ncp));
             r.shaded = upper ? up : lower;
             r.shaded_rest = upper ? lower : up;
             r.shades.push_back(upper ? TShade{c.x, kInf} : TShade{-kInf, c.x});
@@ -284,10 +317,10 @@ TDistributionResults ComputeDistribution(const TDistributionInput& in,
     }
     }
     if (cancel && cancel->load(std::memory_order_relaxed)) throw ECancelled();
-    add_number(TResultName::Mean, df);
-    add_number(TResultName::Variance, 2 * df);
-    add_number(TResultName::Mode, df > 2 ? df - 2 : 0);
-    TDensityCurves curves = ComputeDensityCurves(df, r.markers, samples, cancel);
+    add_number(TResultName::Mean, df + ncp);
+    add_number(TResultName::Variance, 2 * (df + 2 * ncp));
+    if (ncp == 0) add_number(TResultName::Mode, df > 2 ? df - 2 : 0);
+    TDensityCurves curves = ComputeDensityCurves(df, r.markers, samples, cancel, ncp);
     r.curve = std::move(curves.density);
     r.log_curve = std::move(curves.log);
     return r;

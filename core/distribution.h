@@ -14,6 +14,10 @@
 // first (LowerQuantile answers x alone: p is no significance level); then the distribution's
 // mean, variance and mode. Probabilities are closed forms
 // with their logarithms, so that none is lost below the extended range.
+//
+// An optional noncentrality λ (empty: 0) makes every number, and the curve, the noncentral
+// distribution's (chi2/noncentral.h): mean df + λ, variance 2(df + 2λ); its mode has no closed
+// form and is shown for λ = 0 alone.
 #pragma once
 
 #include <atomic>
@@ -44,12 +48,13 @@ bool ReadsInterval(TDistributionQuestion q);  // Between, Outside: a and b
 bool ReadsAlpha(TDistributionQuestion q);     // the quantile questions: p or α
 
 struct TDistributionTexts {
-    std::string df{}, x{}, a{}, b{}, alpha{};
+    std::string df{}, x{}, a{}, b{}, alpha{}, ncp{};
 };
 
 struct TDistributionInput {
     TDistributionQuestion question = TDistributionQuestion::Upper;
     long double df = 1;
+    long double ncp = 0;  // the noncentrality λ, 0 for the central distribution
     long double x = 0, a = 0, b = 0;
     // p or α as mantissa·10^exponent, so that it may lie below the extended range; and, where
     // it is above 1/2, 1 − it formed from its decimal digits.
@@ -61,11 +66,11 @@ struct TDistributionInput {
 struct TDistributionCheck {
     std::optional<TDistributionInput> input;
     TFieldProblem df = TFieldProblem::None, x = TFieldProblem::None, a = TFieldProblem::None,
-                  b = TFieldProblem::None, alpha = TFieldProblem::None;
+                  b = TFieldProblem::None, alpha = TFieldProblem::None, ncp = TFieldProblem::None;
 };
 
-// Reads the fields the question uses (the others are not looked at), decimals with the given
-// separator, to the nearest extended number.
+// Reads the fields the question uses (the others are not looked at) and λ, decimals with the
+// given separator, to the nearest extended number.
 TDistributionCheck ReadDistributionInput(TDistributionQuestion question,
                                          const TDistributionTexts& texts, char separator);
 
@@ -92,7 +97,7 @@ enum class TResultName {
     DensityOfUpper,  // f(x2)
     Mean,
     Variance,
-    Mode,
+    Mode,  // λ = 0 only
 };
 
 struct TResultLine {

@@ -2,9 +2,11 @@
 // checked, the values it shows (as the texts it shows) against mpmath's reference values in
 // tests/data/chisquare_reference.tsv (made by scripts/make_reference.py; its header says how).
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -401,6 +403,84 @@ TEST(DistributionQuestions, EndsOfTheRangesAreAnswered) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace chi2
+
+namespace chi2 {
+namespace {
+
+// λ: empty is 0; below 0, beyond the largest, or no number is refused, for every question.
+TEST(DistributionNoncentral, FieldIsReadAndChecked) {
+    using P = TFieldProblem;
+    const struct {
+        const char* text;
+        P problem;
+        long double ncp;
+    } cases[] = {{"", P::None, 0},
+                 {"  ", P::None, 0},
+                 {"0", P::None, 0},
+                 {"2.5", P::None, 2.5L},
+                 {"1e7", P::None, 1e7L},
+                 {"-1", P::NcpNegative, 0},
+                 {"1.1e7", P::NcpTooLarge, 0},
+                 {"abc", P::NotANumber, 0}};
+    for (const auto& c : cases) {
+        for (Q question : {Q::Upper, Q::Between, Q::UpperQuantile}) {
+            TDistributionTexts texts{"4", "3", "1", "3", "0.05", c.text};
+            const TDistributionCheck check = ReadDistributionInput(question, texts, '.');
+            EXPECT_EQ(check.ncp, c.problem) << c.text;
+            EXPECT_EQ(check.input.has_value(), c.problem == P::None) << c.text;
+            if (check.input) {
+                EXPECT_EQ(check.input->ncp, c.ncp) << c.text;
+            }
+        }
+    }
+    EXPECT_EQ(FieldProblemText(P::NcpNegative, "λ"), "λ must be 0 or more");
+}
+
+// With λ > 0 every line is the noncentral distribution's: the tails at x and the critical
+// values' tails agree with each other and with α, the interval with its tails, mean and
+// variance are df + λ and 2(df + 2λ), and no mode is shown; λ = 0 is the central answer.
+TEST(DistributionNoncentral, EveryLineIsTheNoncentralOne) {
+    using N = TResultName;
+    auto value = [](const TDistributionResults& r, N name) {
+        const TResultLine* line = LineOf(r, name);
+        if (!line) throw std::runtime_error("no such line");
+        return line->value.value;
+    };
+    for (const char* ncp : {"0.5", "10", "300"}) {
+        const long double lambda = std::strtold(ncp, nullptr);
+        const TDistributionResults upper = Compute(Q::Upper, {"4", "20", "", "", "", ncp}, 65);
+        const long double up = value(upper, N::UpperTail), low = value(upper, N::LowerTail);
+        EXPECT_NEAR(up + low, 1, 1e-17L) << ncp;
+        EXPECT_LT(up, 1) << ncp;
+        // Larger λ moves the distribution right: the upper tail at 20 grows beyond the central.
+        EXPECT_GT(up, value(Compute(Q::Upper, {"4", "20"}), N::UpperTail)) << ncp;
+        EXPECT_EQ(value(upper, N::Mean), 4 + lambda);
+        EXPECT_EQ(value(upper, N::Variance), 2 * (4 + 2 * lambda));
+        EXPECT_EQ(LineOf(upper, N::Mode), nullptr);
+        // The outside and the interval, each summed on its own, make up the whole.
+        const TDistributionResults between = Compute(Q::Outside, {"4", "", "3", "30", "", ncp}, 65);
+        EXPECT_NEAR(value(between, N::Outside) + value(between, N::Between), 1, 1e-16L) << ncp;
+        const TDistributionResults critical =
+            Compute(Q::TwoSided, {"4", "", "", "", "0.05", ncp}, 65);
+        const long double x1 = value(critical, N::TwoSidedLower),
+                          x2 = value(critical, N::TwoSidedUpper);
+        EXPECT_LT(x1, x2);
+        EXPECT_NEAR(value(critical, N::LowerOfLower), 0.025L, 1e-15L) << ncp;
+        EXPECT_NEAR(value(critical, N::UpperOfUpper), 0.025L, 1e-15L) << ncp;
+        // The curve: its peak lies beyond the central one's, near the mean.
+        const TDensityCurve& curve = critical.curve;
+        const auto peak = std::max_element(curve.f.begin(), curve.f.end()) - curve.f.begin();
+        EXPECT_GT(curve.x[peak], 2) << ncp;
+        EXPECT_GT(curve.top, curve.f[peak]) << ncp;
+    }
+    const TDistributionResults zero = Compute(Q::Upper, {"4", "9.49", "", "", "", "0"});
+    const TDistributionResults central = Compute(Q::Upper, {"4", "9.49"});
+    EXPECT_EQ(value(zero, N::UpperTail), value(central, N::UpperTail));
+    EXPECT_EQ(value(zero, N::Mode), 2);
 }
 
 }  // namespace

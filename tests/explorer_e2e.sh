@@ -293,7 +293,7 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   snap
   expect "the window on the bus where it is on the screen" "$(in_snap window_ext)" "$cx $cy $cw $ch"
   expect "question at start, labelled" "$(in_snap question) / $(in_snap shown | awk -F'\t' '$1 == "combo box" { print $10; exit }')" "${qnames[0]} / Question"
-  expect "fields at start" "$(in_snap inputs_shown)" "df x"
+  expect "fields at start" "$(in_snap inputs_shown)" "df x Noncentrality λ"
   expect "df, x at start" "$(in_snap input df) $(in_snap input x)" "1 3.84"
   expect "rows at start" "$(in_snap rows)" "$(rows_tail UPPER 3.84 1)"
   expect "picture's description at start" "$(in_snap plot_desc)" "Shaded: 0.0500435212487051"
@@ -306,7 +306,7 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   local l
   for l in df x; do expect "field $l named after its label" "$(in_snap input_name "$l")" "$l"; done
   # The tab order: the fields, the results, the picture, the buttons.
-  local order=("text:x" "spin button:Digits" "check box:Log scale" "text:P(χ² ≥ x)" "text:P(χ² < x)" "text:f(x)" "text:Mean" "text:Variance" "text:Mode"
+  local order=("text:x" "text:Noncentrality λ" "spin button:Digits" "check box:Log scale" "text:P(χ² ≥ x)" "text:P(χ² < x)" "text:f(x)" "text:Mean" "text:Variance" "text:Mode"
                "filler:Density plot" "push button:Copy results" "push button:Copy picture" "push button:Save picture…")
   local want
   for want in "${order[@]}"; do key Tab; expect "Tab to $want" "$(await "$want" now focused)" "$want"; done
@@ -325,18 +325,18 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
   r5=$(cli --quantile --upper 0.05 5); r5l=$(cli --quantile 0.05 5)
   p1=$(cli --quantile 0.025 5); p2=$(cli --quantile --upper 0.025 5)
   local questions=(
-    "0|df x|df=5 x=3.84|$(rows_tail UPPER 3.84 5)|$(cli --upper 3.84 5)"
-    "1|df x|x=7.5|$(rows_tail LOWER 7.5 5)|$(cli --lower 7.5 5)"
-    "3|df a b|a=1 b=3|P(a < χ² < b)=$(cli --between 1 3 5); P(χ² < a)=$(cli --lower 1 5); P(χ² ≥ b)=$(cli --upper 3 5); f(a)=$(cli --density 1 5); f(b)=$(cli --density 3 5); $(moments 5)|$(cli --between 1 3 5)"
-    "5|df α|α=0.05|Critical value, right tail=$r5; Critical value, left tail=$r5l; Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; P(χ² ≥ x)=0.05; P(χ² < x)=0.95; f(x)=0.0193246438935526; $(moments 5)|0.05"
-    "7|df p|p=0.05|x=$r5l; P(χ² < x)=0.05; P(χ² ≥ x)=0.95; f(x)=0.0919455953114999; $(moments 5)|0.05"
-    "6|df α|α=0.05|Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; Critical value, right tail=$r5; Critical value, left tail=$r5l; P(χ² < x₁)=0.025; P(χ² ≥ x₂)=0.025; f(x₁)=0.0665060119841552; f(x₂)=0.00999340341033046; $(moments 5)|0.05"
-    "2|df x|df=4 x=9.49|Two-sided p=$(twice "$(cli --upper 9.49 4)"); $(row "P(χ² < x)" --lower 9.49 4)$(row "P(χ² ≥ x)" --upper 9.49 4)$(row "f(x)" --density 9.49 4)$(moments 4)|$(twice "$(cli --upper 9.49 4)")"
-    "4|df a b|a=1 b=3|P(χ² < a or χ² > b)=$(complement "$(cli --between 1 3 4)"); P(χ² < a)=$(cli --lower 1 4); P(χ² ≥ b)=$(cli --upper 3 4); P(a < χ² < b)=$(cli --between 1 3 4); f(a)=$(cli --density 1 4); f(b)=$(cli --density 3 4); $(moments 4)|$(complement "$(cli --between 1 3 4)")"
-    "0|df x|df=1 x=1500|$(rows_tail UPPER 1500 1)|$(cli --upper 1500 1)"
-    "0|df x|x=1e10|P(χ² ≥ x)=2.43041772137615E-2171472415; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e10 1); P(χ² < x)=1; log10 P(χ² < x)=-1.05551700511354E-2171472415; f(x)=1.21520886080959E-2171472415; log10 f(x)=$(cli --log10 --density 1e10 1); $(moments 1)|2.43041772137615E-2171472415"
-    "0|df x|x=1e20|P(χ² ≥ x)=0; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e20 1); P(χ² < x)=1; log10 P(χ² < x)=-10^-2.17147240951626E19; f(x)=0; log10 f(x)=$(cli --log10 --density 1e20 1); $(moments 1)|10^$(cli --log10 --upper 1e20 1)"
-    "0|df x|df=2.5 x=1000|$(rows_tail UPPER 1000 2.5)|$(cli --upper 1000 2.5)"
+    "0|df x Noncentrality λ|df=5 x=3.84|$(rows_tail UPPER 3.84 5)|$(cli --upper 3.84 5)"
+    "1|df x Noncentrality λ|x=7.5|$(rows_tail LOWER 7.5 5)|$(cli --lower 7.5 5)"
+    "3|df a b Noncentrality λ|a=1 b=3|P(a < χ² < b)=$(cli --between 1 3 5); P(χ² < a)=$(cli --lower 1 5); P(χ² ≥ b)=$(cli --upper 3 5); f(a)=$(cli --density 1 5); f(b)=$(cli --density 3 5); $(moments 5)|$(cli --between 1 3 5)"
+    "5|df α Noncentrality λ|α=0.05|Critical value, right tail=$r5; Critical value, left tail=$r5l; Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; P(χ² ≥ x)=0.05; P(χ² < x)=0.95; f(x)=0.0193246438935526; $(moments 5)|0.05"
+    "7|df p Noncentrality λ|p=0.05|x=$r5l; P(χ² < x)=0.05; P(χ² ≥ x)=0.95; f(x)=0.0919455953114999; $(moments 5)|0.05"
+    "6|df α Noncentrality λ|α=0.05|Two-sided, lower x₁=$p1; Two-sided, upper x₂=$p2; Critical value, right tail=$r5; Critical value, left tail=$r5l; P(χ² < x₁)=0.025; P(χ² ≥ x₂)=0.025; f(x₁)=0.0665060119841552; f(x₂)=0.00999340341033046; $(moments 5)|0.05"
+    "2|df x Noncentrality λ|df=4 x=9.49|Two-sided p=$(twice "$(cli --upper 9.49 4)"); $(row "P(χ² < x)" --lower 9.49 4)$(row "P(χ² ≥ x)" --upper 9.49 4)$(row "f(x)" --density 9.49 4)$(moments 4)|$(twice "$(cli --upper 9.49 4)")"
+    "4|df a b Noncentrality λ|a=1 b=3|P(χ² < a or χ² > b)=$(complement "$(cli --between 1 3 4)"); P(χ² < a)=$(cli --lower 1 4); P(χ² ≥ b)=$(cli --upper 3 4); P(a < χ² < b)=$(cli --between 1 3 4); f(a)=$(cli --density 1 4); f(b)=$(cli --density 3 4); $(moments 4)|$(complement "$(cli --between 1 3 4)")"
+    "0|df x Noncentrality λ|df=1 x=1500|$(rows_tail UPPER 1500 1)|$(cli --upper 1500 1)"
+    "0|df x Noncentrality λ|x=1e10|P(χ² ≥ x)=2.43041772137615E-2171472415; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e10 1); P(χ² < x)=1; log10 P(χ² < x)=-1.05551700511354E-2171472415; f(x)=1.21520886080959E-2171472415; log10 f(x)=$(cli --log10 --density 1e10 1); $(moments 1)|2.43041772137615E-2171472415"
+    "0|df x Noncentrality λ|x=1e20|P(χ² ≥ x)=0; log10 P(χ² ≥ x)=$(cli --log10 --upper 1e20 1); P(χ² < x)=1; log10 P(χ² < x)=-10^-2.17147240951626E19; f(x)=0; log10 f(x)=$(cli --log10 --density 1e20 1); $(moments 1)|10^$(cli --log10 --upper 1e20 1)"
+    "0|df x Noncentrality λ|df=2.5 x=1000|$(rows_tail UPPER 1000 2.5)|$(cli --upper 1000 2.5)"
   )
   local case idx fields sets want_rows shaded set inputs f
   for case in "${questions[@]}"; do
@@ -348,7 +348,8 @@ print("drawn" if len(set(zlib.decompress(idat))) > 40 else "blank")' "$1" 2>/dev
     snap
     expect "caption of question $idx ($sets)" "$(in_snap plot_desc) / $(in_snap labels_named "Shaded: $shaded")" "Shaded: $shaded / 1"
     inputs=""
-    for f in $fields; do inputs+="$f=$(in_snap input "$f"); "; done
+    # λ is copied only where it is not 0.
+    for f in ${fields% Noncentrality λ}; do inputs+="$f=$(in_snap input "$f"); "; done
     clear_clipboard
     click_ext "$(in_snap button_ext "Copy results")"
     expect "results copied for question $idx ($sets)" "$(await "$(as_lines "$inputs$want_rows")" clipboard)" "$(as_lines "$inputs$want_rows")"

@@ -258,7 +258,7 @@ for point in sys.argv[1:]:
   key alt+t
   expect "Alt+T: the grid focused" "$(await "table:Counts" now focused)" "table:Counts"
   snap
-  expect "tabs" "$(in_snap shown | awk -F'\t' '$1 == "page tab" { printf "%s;", $2 }')" "Distribution;Test;"
+  expect "tabs" "$(in_snap shown | awk -F'\t' '$1 == "page tab" { printf "%s;", $2 }')" "Distribution;Test;Power;"
   expect "grid labelled" "$(in_snap shown | awk -F'\t' '$1 == "table" && $2 == "Counts" { print $10 }')" \
     "Counts (rows and columns of a table, or one row or column)"
   expect "an empty 2×2 grid at start" "$(in_snap headers Counts)" "1,2 | 1,2"
@@ -937,7 +937,7 @@ for point in sys.argv[1:]:
   key alt+t
   expect "ja Alt+T: the grid focused" "$(await "table:度数" now focused)" "table:度数"
   snap
-  expect "ja tabs" "$(in_snap shown | awk -F'\t' '$1 == "page tab" { printf "%s;", $2 }')" "分布(B);検定(T);"
+  expect "ja tabs" "$(in_snap shown | awk -F'\t' '$1 == "page tab" { printf "%s;", $2 }')" "分布(B);検定(T);検出力;"
   expect "ja grid label" "$(in_snap shown | awk -F'\t' '$1 == "table" && $2 == "度数" { print $10 }')" "度数(N)（分割表の行と列、または 1 行か 1 列）"
   expect "ja buttons" "$(in_snap shown | awk -F'\t' '$1 == "push button" { printf "%s;", $2 }')" \
     "行を追加(R);行を削除(V);列を追加(L);列を削除(U);貼り付け(P);CSV を開く(O)…;クリア(A);分布で表示(D);結果をコピー(Y);"

@@ -12,9 +12,9 @@ namespace {
 
 TEST(FieldReasons, EnglishIsTheCommandLinesText) {
     using P = TFieldProblem;
-    for (P problem :
-         {P::None, P::Empty, P::NotANumber, P::TooLarge, P::DfNotPositive, P::DfTooSmall,
-          P::DfTooLarge, P::NotAProbability, P::NotNegative, P::NotAboveA}) {
+    for (P problem : {P::None, P::Empty, P::NotANumber, P::TooLarge, P::DfNotPositive,
+                      P::DfTooSmall, P::DfTooLarge, P::NotAProbability, P::NotNegative,
+                      P::NotAboveA, P::NcpNegative, P::NcpTooLarge}) {
         for (const char* name : {"df", "x", "α"}) {
             EXPECT_EQ(FieldReason(problem, QString::fromUtf8(name), '.').toStdString(),
                       FieldProblemText(problem, name))

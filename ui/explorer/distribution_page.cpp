@@ -100,6 +100,9 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     b_ = MakeField(tr("&b"), initial(QString(), "b", 3));
     // No key: α cannot be typed.
     alpha_ = MakeField(QStringLiteral("α"), initial(start.alpha, "alpha", 0.05L));
+    // Last, read by every question: empty or 0 is the central distribution.
+    ncp_ = MakeField(tr("&Noncentrality λ"), initial(QString(), "ncp", 0));
+    ncp_.edit->setToolTip(tr("The noncentrality of the distribution; 0 or empty: central"));
     digits_ = new QSpinBox(this);
     digits_->setRange(4, 17);
     digits_->setValue(std::clamp(settings.value(kDigitsKey, kDefaultDigits).toInt(), 4, 17));
@@ -116,6 +119,7 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     a_.edit->setObjectName(QStringLiteral("a"));
     b_.edit->setObjectName(QStringLiteral("b"));
     alpha_.edit->setObjectName(QStringLiteral("alpha"));
+    ncp_.edit->setObjectName(QStringLiteral("ncp"));
 
     auto* results_box = new QGroupBox(tr("Results"), this);
     auto* grid = new QGridLayout(results_box);
@@ -185,7 +189,7 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     left->addWidget(note_);
     left->addWidget(status_);
     left->addStretch(1);
-    for (TField* field : {&df_, &x_, &a_, &b_, &alpha_}) field->reason->setWordWrap(true);
+    for (TField* field : {&df_, &x_, &a_, &b_, &alpha_, &ncp_}) field->reason->setWordWrap(true);
     for (const TRow& row : rows_) {
         row.result.Show(true);
         row.log10.Show(true);
@@ -223,7 +227,8 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     setTabOrder(x_.edit, a_.edit);
     setTabOrder(a_.edit, b_.edit);
     setTabOrder(b_.edit, alpha_.edit);
-    setTabOrder(alpha_.edit, digits_);
+    setTabOrder(alpha_.edit, ncp_.edit);
+    setTabOrder(ncp_.edit, digits_);
     setTabOrder(digits_, log_view_);
     QWidget* previous = log_view_;
     for (const TRow& row : rows_) {
@@ -243,7 +248,7 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
         ShowFieldsOf(Question());
         Recompute();
     });
-    for (TField* field : {&df_, &x_, &a_, &b_, &alpha_})
+    for (TField* field : {&df_, &x_, &a_, &b_, &alpha_, &ncp_})
         connect(field->edit, &QLineEdit::textChanged, this, &TDistributionPage::Recompute);
     connect(plot_, &TDensityPlot::MarkerMoved, this, &TDistributionPage::OnMarkerMoved);
     // Neither needs a computation: the results and both views are there.
@@ -305,9 +310,9 @@ void TDistributionPage::ShowFieldsOf(TDistributionQuestion question) {
     note_->setVisible(question == Q::TwoSidedP);
 }
 
-void TDistributionPage::MarkField(TField& field, TFieldProblem problem) {
-    const QString reason =
-        FieldReason(problem, QString(field.label->text()).remove('&'), separator_);
+void TDistributionPage::MarkField(TField& field, TFieldProblem problem, const QString& name) {
+    const QString reason = FieldReason(
+        problem, name.isEmpty() ? QString(field.label->text()).remove('&') : name, separator_);
     field.reason->setText(reason);
     field.reason->setVisible(!reason.isEmpty());
     QPalette palette = QApplication::palette(field.edit);
@@ -362,12 +367,14 @@ void TDistributionPage::Recompute() {
     texts.a = a_.edit->text().toStdString();
     texts.b = b_.edit->text().toStdString();
     texts.alpha = alpha_.edit->text().toStdString();
+    texts.ncp = ncp_.edit->text().toStdString();
     const TDistributionCheck check = ReadDistributionInput(Question(), texts, separator_);
     MarkField(df_, check.df);
     MarkField(x_, check.x);
     MarkField(a_, check.a);
     MarkField(b_, check.b);
     MarkField(alpha_, check.alpha);
+    MarkField(ncp_, check.ncp, QStringLiteral("λ"));
     input_valid_ = check.input.has_value();
     if (!input_valid_) {
         SetStale(true, InvalidText());
@@ -588,7 +595,9 @@ QString TDistributionPage::TitleOf(const TDistributionResults& results) const {
     // The numbers as the window writes them (x = 1e6 as 1000000, a test's statistic to 15
     // digits); α and p as typed, which may lie below the extended range.
     const TDistributionInput& in = results.input;
-    const QString df = Number(in.df);
+    // A noncentral distribution is named by its λ beside df.
+    const QString df =
+        in.ncp > 0 ? Number(in.df) + QStringLiteral(", λ = ") + Number(in.ncp) : Number(in.df);
     const QString x = Number(in.x), a = Number(in.a), b = Number(in.b);
     const QString alpha = Text(shown_texts_.alpha).trimmed();
     const TResultLine& first = results.lines.front();
@@ -638,6 +647,7 @@ QString TDistributionPage::ResultsText() const {
         input(QStringLiteral("b"), shown_texts_.b);
     }
     if (ReadsAlpha(question)) input(AlphaName(question), shown_texts_.alpha);
+    if (results_->input.ncp > 0) input(QStringLiteral("λ"), shown_texts_.ncp);
     for (const TRow& row : rows_) {
         if (row.result.value->isHidden()) continue;
         const QString name = row.result.name->text();
@@ -663,6 +673,7 @@ void TDistributionPage::SaveSettings() const {
     settings.setValue(FieldKey("a"), a_.edit->text());
     settings.setValue(FieldKey("b"), b_.edit->text());
     settings.setValue(FieldKey("alpha"), alpha_.edit->text());
+    settings.setValue(FieldKey("ncp"), ncp_.edit->text());
     settings.setValue(kDigitsKey, digits_->value());
     settings.setValue(kLogViewKey, log_view_->isChecked());
 }

@@ -7,6 +7,7 @@
 // The results column has a fixed width, whatever the question and its numbers, so that the
 // picture never moves: a number too long for its field is drawn shortened (TResultField). The
 // question, the fields' texts, the digits and the view are remembered between runs (QSettings).
+// A noncentrality λ other than 0 makes every result and the curve the noncentral distribution's.
 #pragma once
 
 #include <QString>
@@ -86,7 +87,7 @@ private:
     void SelectQuestion(TDistributionQuestion question);
     TField MakeField(const QString& label, const QString& text);
     void ShowFieldsOf(TDistributionQuestion question);
-    void MarkField(TField& field, TFieldProblem problem);
+    void MarkField(TField& field, TFieldProblem problem, const QString& name = QString());
     QString NameOf(TResultName name) const;
     QString Number(long double value, int digits = 15) const;
     QString CriticalNumber(const TResultLine& line, int digits = 15) const;
@@ -117,7 +118,7 @@ private:
     QSpinBox* digits_ = nullptr;
     QCheckBox* log_view_ = nullptr;
     QLabel* note_ = nullptr;  // what a question's answer means, where it needs saying
-    TField df_, x_, a_, b_, alpha_;
+    TField df_, x_, a_, b_, alpha_, ncp_;
     std::vector<TRow> rows_;
     QLabel* status_ = nullptr;
     TDensityPlot* plot_ = nullptr;

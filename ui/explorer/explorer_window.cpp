@@ -25,10 +25,15 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     pages_ = new QStackedWidget(this);
     distribution_ = new TDistributionPage(start, pages_);
     tests_ = new TTablePage(pages_);
+    power_ = new TPowerPage(pages_);
     tab_bar_->addTab(tr("Distri&bution"));
     pages_->addWidget(distribution_);
     tab_bar_->addTab(tr("&Test"));
     pages_->addWidget(tests_);
+    // Every letter of "Power" is some field's or button's key on one of the other pages: the
+    // pages have Alt+1, Alt+2 and Alt+3 instead (the first two beside their letters).
+    tab_bar_->addTab(tr("Power"));
+    pages_->addWidget(power_);
     connect(tab_bar_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
     auto* whole = new QVBoxLayout(this);
     whole->setSpacing(0);
@@ -40,6 +45,8 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     connect(copy_action, &QAction::triggered, this, [this] {
         if (pages_->currentWidget() == tests_)
             tests_->CopyResults();
+        else if (pages_->currentWidget() == power_)
+            power_->CopyResults();
         else
             distribution_->CopyResults();
     });
@@ -47,7 +54,10 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
     auto* save_action = new QAction(this);
     save_action->setShortcut(QKeySequence::Save);
     connect(save_action, &QAction::triggered, this, [this] {
-        if (pages_->currentWidget() != tests_) distribution_->SavePicture();
+        if (pages_->currentWidget() == power_)
+            power_->SavePicture();
+        else if (pages_->currentWidget() != tests_)
+            distribution_->SavePicture();
     });
     addAction(save_action);
     auto* open_action = new QAction(this);
@@ -63,6 +73,13 @@ TExplorerWindow::TExplorerWindow(const TExplorerStart& start, QWidget* parent) :
                 distribution_->ShowStatistic(df, statistic);
                 tab_bar_->setCurrentIndex(pages_->indexOf(distribution_));
             });
+    for (int page = 0; page < pages_->count(); ++page) {
+        auto* page_action = new QAction(this);
+        page_action->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + page)));
+        connect(page_action, &QAction::triggered, this,
+                [this, page] { tab_bar_->setCurrentIndex(page); });
+        addAction(page_action);
+    }
     auto* close_action = new QAction(this);
     close_action->setShortcuts({QKeySequence::Quit, QKeySequence::Close});
     connect(close_action, &QAction::triggered, this, &QWidget::close);
@@ -87,6 +104,7 @@ bool TExplorerWindow::RestoreGeometry() {
 
 void TExplorerWindow::closeEvent(QCloseEvent* event) {
     distribution_->SaveSettings();
+    power_->SaveSettings();
     QSettings().setValue(kGeometryKey, saveGeometry());
     QWidget::closeEvent(event);
 }

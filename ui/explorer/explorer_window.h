@@ -1,12 +1,13 @@
-// The distribution window, in two pages under a tab bar: the distribution (distribution_page.h)
-// and "Test", a chi-square test from a table of counts (table_page.h), whose statistic it can
-// hand to the first. The window holds the pages, the shortcuts that act on the page shown, and
-// the title.
+// The distribution window, in three pages under a tab bar: the distribution (distribution_page.h),
+// "Test", a chi-square test from a table of counts (table_page.h), whose statistic it can
+// hand to the first, and "Power", a test's power and sample size (power_page.h). The window holds
+// the pages, the shortcuts that act on the page shown, and the title.
 #pragma once
 
 #include <QWidget>
 
 #include "distribution_page.h"
+#include "power_page.h"
 #include "table_page.h"
 
 class QStackedWidget;
@@ -27,7 +28,7 @@ public:
     bool RestoreGeometry();
 
 protected:
-    // Remembers the first page's settings and the window's geometry for the next run.
+    // Remembers the pages' settings and the window's geometry for the next run.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -35,6 +36,7 @@ private:
     QStackedWidget* pages_ = nullptr;
     TDistributionPage* distribution_ = nullptr;
     TTablePage* tests_ = nullptr;
+    TPowerPage* power_ = nullptr;
 };
 
 }  // namespace chi2

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "chi2/constants.h"
+#include "chi2/noncentral.h"
 #include "number_writing.h"
 #include "widget_helpers.h"
 
@@ -37,6 +38,11 @@ QString FieldReason(TFieldProblem problem, const QString& name, char separator) 
             .arg(name);
     case TFieldProblem::NotAboveA:
         return QCoreApplication::translate("chi2::FieldReasons", "b must be greater than a");
+    case TFieldProblem::NcpNegative:
+        return QCoreApplication::translate("chi2::FieldReasons", "%1 must be 0 or more").arg(name);
+    case TFieldProblem::NcpTooLarge:
+        return QCoreApplication::translate("chi2::FieldReasons", "%1 must be at most %2")
+            .arg(name, Text(FormatNumber(kLargestNoncentrality, separator)));
     }
     return {};
 }

@@ -39,6 +39,14 @@
         <source>%1 is beyond the largest number, %2</source>
         <translation>%1 is beyond the largest number, %2</translation>
     </message>
+    <message>
+        <source>%1 must be 0 or more</source>
+        <translation>%1 must be 0 or more</translation>
+    </message>
+    <message>
+        <source>%1 must be at most %2</source>
+        <translation>%1 must be at most %2</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TDistributionPage</name>
@@ -334,6 +342,14 @@
         <source>Two-sided critical values for α = %1, df = %2: %3, %4</source>
         <translation>Two-sided critical values for α = %1, df = %2: %3, %4</translation>
     </message>
+    <message>
+        <source>&amp;Noncentrality λ</source>
+        <translation>&amp;Noncentrality λ</translation>
+    </message>
+    <message>
+        <source>The noncentrality of the distribution; 0 or empty: central</source>
+        <translation>The noncentrality of the distribution; 0 or empty: central</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TExplorerWindow</name>
@@ -348,6 +364,153 @@
     <message>
         <source>&amp;Test</source>
         <translation>&amp;Test</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TPowerPage</name>
+    <message>
+        <source>S&amp;olve for</source>
+        <translation>S&amp;olve for</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>Sample size n</source>
+        <translation>Sample size n</translation>
+    </message>
+    <message>
+        <source>Effect size w</source>
+        <translation>Effect size w</translation>
+    </message>
+    <message>
+        <source>&amp;df</source>
+        <translation>&amp;df</translation>
+    </message>
+    <message>
+        <source>&amp;Effect size w</source>
+        <translation>&amp;Effect size w</translation>
+    </message>
+    <message>
+        <source>Sample size &amp;n</source>
+        <translation>Sample size &amp;n</translation>
+    </message>
+    <message>
+        <source>Tar&amp;get power</source>
+        <translation>Tar&amp;get power</translation>
+    </message>
+    <message>
+        <source>Cohen&apos;s w: 0.1 small, 0.3 medium, 0.5 large</source>
+        <translation>Cohen&apos;s w: 0.1 small, 0.3 medium, 0.5 large</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>Exact n</source>
+        <translation>Exact n</translation>
+    </message>
+    <message>
+        <source>w</source>
+        <translation>w</translation>
+    </message>
+    <message>
+        <source>λ = n·w²</source>
+        <translation>λ = n·w²</translation>
+    </message>
+    <message>
+        <source>Critical value</source>
+        <translation>Critical value</translation>
+    </message>
+    <message>
+        <source>Power plot</source>
+        <translation>Power plot</translation>
+    </message>
+    <message>
+        <source>&amp;Copy results</source>
+        <translation>&amp;Copy results</translation>
+    </message>
+    <message>
+        <source>Copy p&amp;icture</source>
+        <translation>Copy p&amp;icture</translation>
+    </message>
+    <message>
+        <source>&amp;Save picture…</source>
+        <translation>&amp;Save picture…</translation>
+    </message>
+    <message>
+        <source>An input is not valid: the results shown are for the last valid one.</source>
+        <translation>An input is not valid: the results shown are for the last valid one.</translation>
+    </message>
+    <message>
+        <source>Target power</source>
+        <translation>Target power</translation>
+    </message>
+    <message>
+        <source>Central, df = %1</source>
+        <translation>Central, df = %1</translation>
+    </message>
+    <message>
+        <source>Noncentral, λ = %1</source>
+        <translation>Noncentral, λ = %1</translation>
+    </message>
+    <message>
+        <source>α = %1</source>
+        <translation>α = %1</translation>
+    </message>
+    <message>
+        <source>Power = %1</source>
+        <translation>Power = %1</translation>
+    </message>
+    <message>
+        <source>critical value %1</source>
+        <translation>critical value %1</translation>
+    </message>
+    <message>
+        <source>80 %: n = %1</source>
+        <translation>80 %: n = %1</translation>
+    </message>
+    <message>
+        <source>90 %: n = %1</source>
+        <translation>90 %: n = %1</translation>
+    </message>
+    <message>
+        <source>Power %1, n = %2, w = %3, df = %4, α = %5</source>
+        <translation>Power %1, n = %2, w = %3, df = %4, α = %5</translation>
+    </message>
+    <message>
+        <source>Results copied.</source>
+        <translation>Results copied.</translation>
+    </message>
+    <message>
+        <source>Picture copied.</source>
+        <translation>Picture copied.</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>Saved %1.</source>
+        <translation>Saved %1.</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>Could not save %1: %2</translation>
     </message>
 </context>
 <context>

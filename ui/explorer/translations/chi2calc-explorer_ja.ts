@@ -39,6 +39,14 @@
         <source>b must be greater than a</source>
         <translation>b は a より大きくしてください</translation>
     </message>
+    <message>
+        <source>%1 must be 0 or more</source>
+        <translation>%1 は 0 以上にしてください</translation>
+    </message>
+    <message>
+        <source>%1 must be at most %2</source>
+        <translation>%1 は %2 以下にしてください</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TDistributionPage</name>
@@ -334,6 +342,14 @@
         <source>Two-sided critical values for α = %1, df = %2: %3, %4</source>
         <translation>α = %1 の両側臨界値, df = %2: %3, %4</translation>
     </message>
+    <message>
+        <source>&amp;Noncentrality λ</source>
+        <translation>非心度 λ(&amp;N)</translation>
+    </message>
+    <message>
+        <source>The noncentrality of the distribution; 0 or empty: central</source>
+        <translation>分布の非心度。0 または空欄で中心分布</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TExplorerWindow</name>
@@ -348,6 +364,153 @@
     <message>
         <source>&amp;Test</source>
         <translation>検定(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>検出力</translation>
+    </message>
+</context>
+<context>
+    <name>chi2::TPowerPage</name>
+    <message>
+        <source>S&amp;olve for</source>
+        <translation>求める値(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>検出力</translation>
+    </message>
+    <message>
+        <source>Sample size n</source>
+        <translation>標本の大きさ n</translation>
+    </message>
+    <message>
+        <source>Effect size w</source>
+        <translation>効果量 w</translation>
+    </message>
+    <message>
+        <source>&amp;df</source>
+        <translation>&amp;df</translation>
+    </message>
+    <message>
+        <source>&amp;Effect size w</source>
+        <translation>効果量 w(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Sample size &amp;n</source>
+        <translation>標本の大きさ n(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Tar&amp;get power</source>
+        <translation>目標の検出力(&amp;G)</translation>
+    </message>
+    <message>
+        <source>Cohen&apos;s w: 0.1 small, 0.3 medium, 0.5 large</source>
+        <translation>Cohen の w: 0.1 小、0.3 中、0.5 大</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>Exact n</source>
+        <translation>n の正確な値</translation>
+    </message>
+    <message>
+        <source>w</source>
+        <translation>w</translation>
+    </message>
+    <message>
+        <source>λ = n·w²</source>
+        <translation>λ = n·w²</translation>
+    </message>
+    <message>
+        <source>Critical value</source>
+        <translation>臨界値</translation>
+    </message>
+    <message>
+        <source>Power plot</source>
+        <translation>検出力の図</translation>
+    </message>
+    <message>
+        <source>&amp;Copy results</source>
+        <translation>結果をコピー(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Copy p&amp;icture</source>
+        <translation>図をコピー(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Save picture…</source>
+        <translation>図を保存(&amp;S)…</translation>
+    </message>
+    <message>
+        <source>An input is not valid: the results shown are for the last valid one.</source>
+        <translation>入力に誤りがあります。表示中の結果は最後の有効な入力のものです。</translation>
+    </message>
+    <message>
+        <source>Target power</source>
+        <translation>目標の検出力</translation>
+    </message>
+    <message>
+        <source>Central, df = %1</source>
+        <translation>中心分布, df = %1</translation>
+    </message>
+    <message>
+        <source>Noncentral, λ = %1</source>
+        <translation>非心分布, λ = %1</translation>
+    </message>
+    <message>
+        <source>α = %1</source>
+        <translation>α = %1</translation>
+    </message>
+    <message>
+        <source>Power = %1</source>
+        <translation>検出力 = %1</translation>
+    </message>
+    <message>
+        <source>critical value %1</source>
+        <translation>臨界値 %1</translation>
+    </message>
+    <message>
+        <source>80 %: n = %1</source>
+        <translation>80 %: n = %1</translation>
+    </message>
+    <message>
+        <source>90 %: n = %1</source>
+        <translation>90 %: n = %1</translation>
+    </message>
+    <message>
+        <source>Power %1, n = %2, w = %3, df = %4, α = %5</source>
+        <translation>検出力 %1, n = %2, w = %3, df = %4, α = %5</translation>
+    </message>
+    <message>
+        <source>Results copied.</source>
+        <translation>結果をコピーしました。</translation>
+    </message>
+    <message>
+        <source>Picture copied.</source>
+        <translation>図をコピーしました。</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>図の保存</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>PNG 画像 (*.png)</translation>
+    </message>
+    <message>
+        <source>Saved %1.</source>
+        <translation>%1 を保存しました。</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>%1 を保存できませんでした: %2</translation>
     </message>
 </context>
 <context>
