@@ -105,9 +105,9 @@ long double Boost(const TInput& in) {
 
 void Register() {
     auto add = [](const std::string& name, auto f) {
-        benchmark::RegisterBenchmark(("Noncentral/" + name).c_str(),
-                                     [f](benchmark::State& s) { OverPoints(s, f); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Noncentral/" + name).c_str(), [f](benchmark::State& s) {
+            OverPoints(s, f);
+        })->Unit(benchmark::kMillisecond);
     };
     add("upper_tail/modes", [](const TPoint& t) { return ModesTail(t, true); });
     add("lower_tail/modes", [](const TPoint& t) { return ModesTail(t, false); });
@@ -126,22 +126,24 @@ void Register() {
         return boost::math::quantile(boost::math::complement(TBoost(t.df, t.ncp), t.p));
     });
     for (const TInput& in : kSlowest) {
-        benchmark::RegisterBenchmark((std::string("NoncentralSlowest/") + in.name + "/ours").c_str(),
-                                     [&in](benchmark::State& s) {
-                                         for (auto _ : s) benchmark::DoNotOptimize(Ours(in));
-                                     })
+        benchmark::RegisterBenchmark(
+            (std::string("NoncentralSlowest/") + in.name + "/ours").c_str(),
+            [&in](benchmark::State& s) {
+                for (auto _ : s) benchmark::DoNotOptimize(Ours(in));
+            })
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("NoncentralSlowest/") + in.name + "/boost").c_str(),
-                                     [&in](benchmark::State& s) {
-                                         for (auto _ : s) {
-                                             try {
-                                                 benchmark::DoNotOptimize(Boost(in));
-                                             } catch (const std::exception&) {
-                                                 s.SkipWithError("Boost has no answer");
-                                                 break;
-                                             }
-                                         }
-                                     })
+        benchmark::RegisterBenchmark(
+            (std::string("NoncentralSlowest/") + in.name + "/boost").c_str(),
+            [&in](benchmark::State& s) {
+                for (auto _ : s) {
+                    try {
+                        benchmark::DoNotOptimize(Boost(in));
+                    } catch (const std::exception&) {
+                        s.SkipWithError("Boost has no answer");
+                        break;
+                    }
+                }
+            })
             ->Unit(benchmark::kMicrosecond);
     }
 }

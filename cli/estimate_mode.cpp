@@ -124,8 +124,8 @@ int RunPowerMode(const TPowerModeOptions& options, char separator, TInterruptWat
         if (options.json) {
             text = "{\"power\": " + Json(a.power) + ", \"n\": " + Json(a.n) +
                    ", \"n_exact\": " + Json(a.n_exact) + ", \"w\": " + Json(a.w) +
-                   ", \"lambda\": " + Json(a.lambda) + ", \"critical_value\": " +
-                   Json(a.critical_value) + ", \"df\": " + Json(a.df) +
+                   ", \"lambda\": " + Json(a.lambda) +
+                   ", \"critical_value\": " + Json(a.critical_value) + ", \"df\": " + Json(a.df) +
                    ", \"alpha\": " + Json(a.alpha) + "}\n";
         } else {
             const auto line = [&](const char* name, long double v) {
@@ -187,13 +187,14 @@ int RunIntervalMode(const TIntervalModeOptions& options, char separator) {
             test = VarianceTest(n, s2, sigma0);
         }
         if (options.json) {
-            text = "{\"n\": " + Json(n) + ", \"df\": " + Json(v.df) + ", \"variance\": " +
-                   Json(s2) + ", \"conf_level\": " + Json(level) + ", \"variance_conf_int\": [" +
-                   Json(v.lower) + ", " + Json(v.upper) + "], \"sd_conf_int\": [" +
-                   Json(v.sd_lower) + ", " + Json(v.sd_upper) + "]";
+            text = "{\"n\": " + Json(n) + ", \"df\": " + Json(v.df) +
+                   ", \"variance\": " + Json(s2) + ", \"conf_level\": " + Json(level) +
+                   ", \"variance_conf_int\": [" + Json(v.lower) + ", " + Json(v.upper) +
+                   "], \"sd_conf_int\": [" + Json(v.sd_lower) + ", " + Json(v.sd_upper) + "]";
             if (test)
-                text += ", \"sigma0_squared\": " + Json(sigma0) + ", \"statistic\": " +
-                        Json(test->statistic) + ", \"p_lower\": " + JsonProbability(test->lower) +
+                text += ", \"sigma0_squared\": " + Json(sigma0) +
+                        ", \"statistic\": " + Json(test->statistic) +
+                        ", \"p_lower\": " + JsonProbability(test->lower) +
                         ", \"p_upper\": " + JsonProbability(test->upper) +
                         ", \"p_two_sided\": " + JsonProbability(test->two_sided);
             text += "}\n";

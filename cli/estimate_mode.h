@@ -30,7 +30,7 @@ struct TPowerModeOptions {
 int RunPowerMode(const TPowerModeOptions& options, char separator, TInterruptWatch& interrupts);
 
 struct TIntervalModeOptions {
-    bool poisson = false;                // --poisson-ci, else --variance-ci
+    bool poisson = false;                 // --poisson-ci, else --variance-ci
     std::string first_text, second_text;  // COUNT, or N and S2
     std::string sigma0_text;              // --sigma0-squared, empty for none
     long double conf_level = 0.95L;

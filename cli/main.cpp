@@ -172,9 +172,9 @@ struct TOptions {
     bool power = false, variance_ci = false, poisson_ci = false;
     chi2::cli::TPowerModeOptions power_options;
     std::string sigma0_text;
-    std::vector<std::string> estimate_options;  // --df, --w... as given, for the conflicts
-    chi2::cli::TTestModeOptions table;  // --test's own options
-    bool test_options = false;          // any of them given
+    std::vector<std::string> estimate_options;   // --df, --w... as given, for the conflicts
+    chi2::cli::TTestModeOptions table;           // --test's own options
+    bool test_options = false;                   // any of them given
     std::vector<std::string> test_option_names;  // which
     bool seed_given = false;
     std::vector<std::string> operands;
@@ -232,25 +232,29 @@ struct TOptions {
         const int tails = lower + upper;
         const int estimates = power + variance_ci + poisson_ci;
         if (estimates > 1) return "choose one of --power, --variance-ci and --poisson-ci";
-        if (estimates && (test || batch || stats || plain_order || tails || between || density ||
-                          quantile || log10 || ln || integrate || bare ||
-                          noncentrality != chi2::TNoncentrality::None))
-            return std::string(power ? "--power" : variance_ci ? "--variance-ci" : "--poisson-ci") +
+        if (estimates &&
+            (test || batch || stats || plain_order || tails || between || density || quantile ||
+             log10 || ln || integrate || bare || noncentrality != chi2::TNoncentrality::None))
+            return std::string(power         ? "--power"
+                               : variance_ci ? "--variance-ci"
+                                             : "--poisson-ci") +
                    " takes only its own options (see --help)";
         if (estimates) {
             for (const std::string& name : test_option_names) {
                 const bool fits = name == "--json" || (power && name == "--expected") ||
                                   (!power && name == "--conf-level");
                 if (!fits)
-                    return std::string(power ? "--power" : variance_ci ? "--variance-ci"
-                                                                        : "--poisson-ci") +
+                    return std::string(power         ? "--power"
+                                       : variance_ci ? "--variance-ci"
+                                                     : "--poisson-ci") +
                            " takes no " + name;
             }
             for (const std::string& name : estimate_options) {
                 const bool fits = power ? name != "--sigma0-squared" : name == "--sigma0-squared";
                 if (!fits || (poisson_ci && name == "--sigma0-squared"))
-                    return std::string(power ? "--power" : variance_ci ? "--variance-ci"
-                                                                        : "--poisson-ci") +
+                    return std::string(power         ? "--power"
+                                       : variance_ci ? "--variance-ci"
+                                                     : "--poisson-ci") +
                            " takes no " + name;
             }
             return {};
@@ -622,12 +626,18 @@ static int Main(int argc, char** argv) {
             if (arg == name && i + 1 >= argc) return Usage(name + " takes a value");
             const std::string value(OptionValue(arg, name, argc, argv, i));
             chi2::cli::TPowerModeOptions& p = options.power_options;
-            if (name == "--df") p.df_text = value;
-            else if (name == "--alpha") p.alpha_text = value;
-            else if (name == "--w") p.w_text = value;
-            else if (name == "--n") p.n_text = value;
-            else if (name == "--target") p.target_text = value;
-            else if (name == "--sigma0-squared") options.sigma0_text = value;
+            if (name == "--df")
+                p.df_text = value;
+            else if (name == "--alpha")
+                p.alpha_text = value;
+            else if (name == "--w")
+                p.w_text = value;
+            else if (name == "--n")
+                p.n_text = value;
+            else if (name == "--target")
+                p.target_text = value;
+            else if (name == "--sigma0-squared")
+                options.sigma0_text = value;
             else {
                 p.alternative_text = value;
                 p.has_alternative = true;
@@ -653,8 +663,7 @@ static int Main(int argc, char** argv) {
         if (problem == chi2::TFieldProblem::Empty) problem = chi2::TFieldProblem::NotANumber;
         if (problem == chi2::TFieldProblem::None) problem = chi2::CheckNcp(options.ncp);
         if (problem != chi2::TFieldProblem::None) {
-            const TOutcome refused =
-                chi2::cli::Refusal(chi2::FieldProblemText(problem, "ncp"));
+            const TOutcome refused = chi2::cli::Refusal(chi2::FieldProblemText(problem, "ncp"));
             chi2::cli::Diagnose(refused.reason.empty() ? refused.text : refused.reason);
             return refused.Status();
         }

@@ -22,7 +22,8 @@ void CheckSize(long double n) {
 }
 
 void CheckPositive(const char* name, long double v) {
-    if (!(v > 0) || std::isinf(v)) throw EIntervalProblem(std::string(name) + " must be greater than 0");
+    if (!(v > 0) || std::isinf(v))
+        throw EIntervalProblem(std::string(name) + " must be greater than 0");
 }
 
 // 2·min(lower, upper), at most 1, its logarithm kept.
@@ -59,7 +60,8 @@ TVarianceTest VarianceTest(long double n, long double variance, long double sigm
     TVarianceTest t;
     t.df = n - 1;
     t.statistic = t.df * variance / sigma0_squared;
-    if (!std::isfinite(t.statistic)) throw EIntervalProblem("the statistic is beyond the largest number");
+    if (!std::isfinite(t.statistic))
+        throw EIntervalProblem("the statistic is beyond the largest number");
     t.lower = ChiSquareLowerTail(t.statistic, t.df);
     t.upper = ChiSquareUpperTail(t.statistic, t.df);
     t.two_sided = TwoSidedP(t.lower, t.upper);

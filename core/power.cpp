@@ -39,8 +39,8 @@ long double LambdaForPower(long double target, long double df, long double c) {
     while (PowerLog(high, df, c).log < goal) {
         low = high;
         if (high >= top)
-            throw EPowerProblem("the power " + FormatNumber(target, '.') +
-                                " needs n*w^2 above " + FormatNumber(top, '.'));
+            throw EPowerProblem("the power " + FormatNumber(target, '.') + " needs n*w^2 above " +
+                                FormatNumber(top, '.'));
         high = std::fmin(high * 4, top);
     }
     long double lambda = low + (high - low) / 2;
@@ -76,7 +76,8 @@ TPowerAnswer SolvePower(const TPowerQuestion& q) {
     a.df = q.df;
     a.alpha = q.alpha;
     if (!(q.df > 0) || q.df > kLargestDf)
-        throw EPowerProblem("df must be greater than 0 and at most " + FormatNumber(kLargestDf, '.'));
+        throw EPowerProblem("df must be greater than 0 and at most " +
+                            FormatNumber(kLargestDf, '.'));
     if (!(q.alpha > 0 && q.alpha < 1))
         throw EPowerProblem("alpha must be greater than 0 and less than 1");
     const int given = q.w.has_value() + q.n.has_value() + q.power.has_value();
@@ -95,7 +96,8 @@ TPowerAnswer SolvePower(const TPowerQuestion& q) {
         a.n = a.n_exact = *q.n;
         a.lambda = a.n * a.w * a.w;
         if (!(a.lambda <= kLargestNoncentrality))
-            throw EPowerProblem("n*w^2 must be at most " + FormatNumber(kLargestNoncentrality, '.'));
+            throw EPowerProblem("n*w^2 must be at most " +
+                                FormatNumber(kLargestNoncentrality, '.'));
         a.power = PowerAt(a.lambda, q.df, c);
         return a;
     }

@@ -252,36 +252,36 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     // The checked fast path first, for the printed value: its digits where its bound decides
     // them, else the closed form's.
     std::optional<std::string> decided;
-    auto fast = [&](TBounded (*bounded)(long double, long double, TClosedFormStats*),
-                    TProbability (*closed)(long double, long double, TClosedFormStats*),
-                    TProbability (*noncentral)(long double, long double, long double,
-                                               TClosedFormStats*),
-                    TBounded (*noncentral_bounded)(long double, long double, long double,
-                                                   TClosedFormStats*)) {
-        if (input.ncp > 0) {
-            if (request.scale == TScale::Plain && noncentral_bounded) {
+    auto fast =
+        [&](TBounded (*bounded)(long double, long double, TClosedFormStats*),
+            TProbability (*closed)(long double, long double, TClosedFormStats*),
+            TProbability (*noncentral)(long double, long double, long double, TClosedFormStats*),
+            TBounded (*noncentral_bounded)(long double, long double, long double,
+                                           TClosedFormStats*)) {
+            if (input.ncp > 0) {
+                if (request.scale == TScale::Plain && noncentral_bounded) {
+                    TClosedFormStats stats;
+                    const TBounded b = noncentral_bounded(x, input.df, input.ncp, &stats);
+                    decided = FormatDecided(b.value, b.error, separator);
+                    if (decided) {
+                        answer.method = stats;
+                        return;
+                    }
+                }
+                p = noncentral(x, input.df, input.ncp, &answer.method);
+                return;
+            }
+            if (request.scale == TScale::Plain) {
                 TClosedFormStats stats;
-                const TBounded b = noncentral_bounded(x, input.df, input.ncp, &stats);
+                const TBounded b = bounded(x, input.df, &stats);
                 decided = FormatDecided(b.value, b.error, separator);
                 if (decided) {
                     answer.method = stats;
                     return;
                 }
             }
-            p = noncentral(x, input.df, input.ncp, &answer.method);
-            return;
-        }
-        if (request.scale == TScale::Plain) {
-            TClosedFormStats stats;
-            const TBounded b = bounded(x, input.df, &stats);
-            decided = FormatDecided(b.value, b.error, separator);
-            if (decided) {
-                answer.method = stats;
-                return;
-            }
-        }
-        p = closed(x, input.df, &answer.method);
-    };
+            p = closed(x, input.df, &answer.method);
+        };
     switch (request.question) {
     case TQuestion::LowerTail:
     case TQuestion::Lower:
@@ -303,8 +303,9 @@ TAnswer AnswerQuestion(const TQuestionInput& input, const TRequest& request, cha
     case TQuestion::Between:
         if (!request.bare)
             name = "P(" + sx + " < X2 < " + FormatOperand(input.value[1], separator) + ")";
-        p = input.ncp > 0 ? NoncentralBetween(x, input.value[1], input.df, input.ncp, &answer.method)
-                          : ChiSquareBetween(x, input.value[1], input.df, &answer.method);
+        p = input.ncp > 0
+                ? NoncentralBetween(x, input.value[1], input.df, input.ncp, &answer.method)
+                : ChiSquareBetween(x, input.value[1], input.df, &answer.method);
         break;
     case TQuestion::Density:
         if (!request.bare) name = "f(" + sx + ")";

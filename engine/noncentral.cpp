@@ -83,8 +83,8 @@ long double QuantileStart(TPair target, long double df, long double ncp, bool up
         const long double m = (h - 1) * (1 - 3 * h);
         const double P = static_cast<double>(std::exp(target.hi));
         const long double z = upper ? -detail::NormalQuantile(P) : detail::NormalQuantile(P);
-        const long double base = 1 + h * p * (h - 1 - (1 - h / 2) * m * p) +
-                                 z * h * std::sqrt(2 * p) * (1 + m * p / 2);
+        const long double base =
+            1 + h * p * (h - 1 - (1 - h / 2) * m * p) + z * h * std::sqrt(2 * p) * (1 + m * p / 2);
         if (base > 0.1L && std::fabs(h) > 0.05L) {
             const long double x = (k + l) * std::pow(base, 1 / h);
             if (std::isfinite(x) && x > 0) return x;
@@ -133,8 +133,7 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
                               kSmallestExtendedText,
                           true);
     if (upper && target.hi < -kLargestExtended / 4 &&
-        target < detail::TailLogs(kLargestExtended, df, detail::kNeedUpper, stats).upper +
-                     -ncp / 2)
+        target < detail::TailLogs(kLargestExtended, df, detail::kNeedUpper, stats).upper + -ncp / 2)
         throw EOutOfRange(std::string("the answer lies above the largest extended number, ") +
                               kLargestExtendedText,
                           false);
@@ -169,8 +168,8 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
         long double next = upper ? x + step : x * std::exp(step);
         // Halley's error is of the third order in the step: from a precise value a step below
         // 2^-32 of x leaves far less than a unit in the last place.
-        const bool settled = std::isfinite(next) &&
-                             std::fabs(next - x) <= x * (was_coarse ? 0x1p-61L : 0x1p-32L);
+        const bool settled =
+            std::isfinite(next) && std::fabs(next - x) <= x * (was_coarse ? 0x1p-61L : 0x1p-32L);
         if (settled && was_coarse) {
             coarse = false;
             x = next;
@@ -240,16 +239,15 @@ TBounded BoundedSide(long double x, long double df, long double ncp, bool upper,
     } else {
         const long double log_mu = std::log(mu), log_factorial = std::lgamma(j0 + 1);
         weight = std::exp(j0 * log_mu - mu - log_factorial);
-        weight_error =
-            8 * kUnit * (std::fabs(j0 * log_mu) + mu + std::fabs(log_factorial) + 1);
+        weight_error = 8 * kUnit * (std::fabs(j0 * log_mu) + mu + std::fabs(log_factorial) + 1);
     }
     const long double tail_error = c.tail.error / c.tail.value;
     const long double ratio_error = c.density.error / c.density.value + tail_error + 4 * kUnit;
     const long double value = weight * c.tail.value * run.sum;
     if (!std::isnormal(value)) return unknown;
     const long double relative = weight_error + tail_error + ratio_error +
-                                 8 * kUnit * static_cast<long double>(run.terms + 8) +
-                                 0x1p-65L + 4 * kUnit;
+                                 8 * kUnit * static_cast<long double>(run.terms + 8) + 0x1p-65L +
+                                 4 * kUnit;
     if (!(relative < 0x1p-30L)) return unknown;
     return {value, value * relative};
 }
@@ -313,10 +311,10 @@ TProbability NoncentralBetween(long double x1, long double x2, long double df, l
         log2 = TailLog(x1, df, ncp, false, false, stats);
     } else {
         // Across the bulk: 1 − P(X2 < x1) − P(X2 ≥ x2), each tail at most some 0.7.
-        const TPair l = detail::ScaledToPair(
-            detail::ExpPair(TailLog(x1, df, ncp, false, false, stats)));
-        const TPair u = detail::ScaledToPair(
-            detail::ExpPair(TailLog(x2, df, ncp, true, false, stats)));
+        const TPair l =
+            detail::ScaledToPair(detail::ExpPair(TailLog(x1, df, ncp, false, false, stats)));
+        const TPair u =
+            detail::ScaledToPair(detail::ExpPair(TailLog(x2, df, ncp, true, false, stats)));
         return detail::FromLog(detail::LogPair(detail::TwoSum(1, -l.hi) - l.lo - u));
     }
     if ((log1 - log2).hi < 0.05129329438755058L)  // T1 − T2 < T1/20
@@ -351,8 +349,8 @@ long double NoncentralQuantileOfDecimal(long double mantissa, long exponent, lon
         upper, stats);
 }
 
-long double NoncentralQuantileOfLog(long double log_p, bool base10, long double df,
-                                    long double ncp, bool upper, TClosedFormStats* stats) {
+long double NoncentralQuantileOfLog(long double log_p, bool base10, long double df, long double ncp,
+                                    bool upper, TClosedFormStats* stats) {
     if (ncp == 0) return ChiSquareQuantileOfLog(log_p, base10, df, upper, stats);
     if (base10 && log_p > -0x1p-16000L && log_p < 0)
         return QuantileOfComplement(detail::LogPair(-log_p), base10, df, ncp, upper, stats);
@@ -362,8 +360,7 @@ long double NoncentralQuantileOfLog(long double log_p, bool base10, long double 
 long double NoncentralQuantileOfTinyLog(long double mantissa, long exponent, bool base10,
                                         long double df, long double ncp, bool upper,
                                         TClosedFormStats* stats) {
-    if (ncp == 0)
-        return ChiSquareQuantileOfTinyLog(mantissa, exponent, base10, df, upper, stats);
+    if (ncp == 0) return ChiSquareQuantileOfTinyLog(mantissa, exponent, base10, df, upper, stats);
     return QuantileOfComplement(
         detail::LogPair(mantissa) + detail::kLn10 * static_cast<long double>(exponent), base10, df,
         ncp, upper, stats);

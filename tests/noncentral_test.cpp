@@ -59,7 +59,8 @@ bool InRange(const std::string& text) {
 // Units of the 15th digit between a probability and its reference: the value's digits in the
 // extended range, its log10's beyond.
 long long Units(const TProbability& p, const std::string& reference) {
-    if (InRange(reference)) return UnitsApart(Printed(p.value, 15, p.value_lo), RoundDecimal(reference, 15));
+    if (InRange(reference))
+        return UnitsApart(Printed(p.value, 15, p.value_lo), RoundDecimal(reference, 15));
     const long double ours = (p.log + p.log_lo) / kLn10L;
     char text[64];
     std::snprintf(text, sizeof text, "%.25Le", Log10Of(reference));
@@ -72,8 +73,8 @@ TEST(Noncentral, TailsAndDensityAgreeWithMpmath) {
     TTally tally;
     for (const TPoint& p : points) {
         const long double df = Read(p.df), ncp = Read(p.ncp), x = Read(p.x);
-        SCOPED_TRACE("line " + std::to_string(p.line) + ": df " + p.df + ", ncp " + p.ncp +
-                     ", x " + p.x.substr(0, 30));
+        SCOPED_TRACE("line " + std::to_string(p.line) + ": df " + p.df + ", ncp " + p.ncp + ", x " +
+                     p.x.substr(0, 30));
         const long long lower = Units(NoncentralLowerTail(x, df, ncp), p.lower);
         const long long upper = Units(NoncentralUpperTail(x, df, ncp), p.upper);
         const long long density = Units(NoncentralPdf(x, df, ncp), p.density);
@@ -105,8 +106,8 @@ TEST(Noncentral, QuantilesOfTheTailsAgreeWithMpmath) {
             q = NoncentralQuantile(P, df, ncp, upper);
         } else {
             const std::size_t e = target.find_first_of("eE");
-            q = NoncentralQuantileOfDecimal(Read(target.substr(0, e)), std::stol(target.substr(e + 1)),
-                                            df, ncp, upper);
+            q = NoncentralQuantileOfDecimal(Read(target.substr(0, e)),
+                                            std::stol(target.substr(e + 1)), df, ncp, upper);
         }
         const long long units = UnitsApart(Printed(q, 15), RoundDecimal(p.x, 15));
         EXPECT_LE(units, 1) << "reference " << p.x.substr(0, 40);
@@ -150,12 +151,14 @@ TEST(Noncentral, QuantilesRoundTripAndTailsAddUp) {
             ADD_FAILURE() << e.Message();
             continue;
         }
-        const TProbability t = upper ? NoncentralUpperTail(x, df, ncp) : NoncentralLowerTail(x, df, ncp);
+        const TProbability t =
+            upper ? NoncentralUpperTail(x, df, ncp) : NoncentralLowerTail(x, df, ncp);
         const TProbability f = NoncentralPdf(x, df, ncp);
         const long double slope = std::exp(f.log - t.log) * x;  // |d ln T/d ln x|
         const long double error = std::fabs((t.log + t.log_lo) / kLn10L - log10_p) * kLn10L;
         EXPECT_LE(error, slope * 0x1p-62L + 1e-17L * std::fabs(log10_p) + 1e-18L);
-        const TProbability other = upper ? NoncentralLowerTail(x, df, ncp) : NoncentralUpperTail(x, df, ncp);
+        const TProbability other =
+            upper ? NoncentralLowerTail(x, df, ncp) : NoncentralUpperTail(x, df, ncp);
         EXPECT_NEAR(t.value + other.value, 1, 4e-18L);
     }
 }

@@ -214,16 +214,20 @@ TEST(Intervals, VarianceAsTheFormulaWithRsQuantiles) {
         SCOPED_TRACE(row.at("r_call"));
         const long double n = Read(row.at("n")), s2 = Read(row.at("s2"));
         const TVarianceInterval v = VarianceInterval(n, s2, Read(row.at("level")));
-        for (const auto& [ours, name] : {std::pair{v.lower, "var_lower"}, {v.upper, "var_upper"},
-                                         {v.sd_lower, "sd_lower"}, {v.sd_upper, "sd_upper"}})
+        for (const auto& [ours, name] : {std::pair{v.lower, "var_lower"},
+                                         {v.upper, "var_upper"},
+                                         {v.sd_lower, "sd_lower"},
+                                         {v.sd_upper, "sd_upper"}})
             EXPECT_NEAR(ours, Read(row.at(name)), 1e-13L * Read(row.at(name))) << name;
         const TVarianceTest t = VarianceTest(n, s2, Read(row.at("sigma0sq")));
         EXPECT_NEAR(t.statistic, Read(row.at("statistic")), 1e-15L * Read(row.at("statistic")));
         // R's pchisq is good to some 10^-13 in far tails; its zeros are compared by logarithm.
-        for (const auto& [ours, name] :
-             {std::pair{t.lower, "ln_p_lower"}, {t.upper, "ln_p_upper"}, {t.two_sided, "ln_p_two"}}) {
+        for (const auto& [ours, name] : {std::pair{t.lower, "ln_p_lower"},
+                                         {t.upper, "ln_p_upper"},
+                                         {t.two_sided, "ln_p_two"}}) {
             const long double reference = Read(row.at(name));
-            EXPECT_NEAR(ours.log + ours.log_lo, reference, 1e-12L * std::fmax(1, std::fabs(reference)))
+            EXPECT_NEAR(ours.log + ours.log_lo, reference,
+                        1e-12L * std::fmax(1, std::fabs(reference)))
                 << name;
         }
     }

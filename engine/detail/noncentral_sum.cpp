@@ -120,11 +120,11 @@ TStart StartAt(long double j0, long double a, long double x, long double ncp, bo
 }
 
 struct TRun {
-    long shift = 0;           // the sums are over 2^shift times the first term
-    TSum sum;                 // the terms over the first one
-    TSum density;             // Σ w_j·g(a + j − 1) over the first term
-    TSum moment;              // Σ w_j·g(a + j − 1)·(a + j − 1), for f′/f
-    bool start_settled;       // the terms before the start below the stopping rule
+    long shift = 0;      // the sums are over 2^shift times the first term
+    TSum sum;            // the terms over the first one
+    TSum density;        // Σ w_j·g(a + j − 1) over the first term
+    TSum moment;         // Σ w_j·g(a + j − 1)·(a + j − 1), for f′/f
+    bool start_settled;  // the terms before the start below the stopping rule
     long terms = 0;
 };
 
@@ -235,9 +235,8 @@ TRun Run(const TStep& step, long double j0, long double s0, long double a, long 
             run.shift += 8000;
         }
     }
-    run.start_settled = (kUp && j0 == 0) ||
-                        (first_ratio > 0 && first_ratio < 1 &&
-                         first_ratio / (1 - first_ratio) < eps * run.sum.hi);
+    run.start_settled = (kUp && j0 == 0) || (first_ratio > 0 && first_ratio < 1 &&
+                                             first_ratio / (1 - first_ratio) < eps * run.sum.hi);
     return run;
 }
 
@@ -252,8 +251,7 @@ template <bool kExact, bool kDensity>
 TRun RunDown(long double j0, long double ratio, long double a, long double z, long double mu,
              long double peak, long double eps) {
     const TStepDown step{a, z, TPair{1, 0} / mu, TPair{1, 0} / TwoProduct(mu, z)};
-    return Run<false, kExact, kDensity>(step, j0, ratio * Ratio<kExact>(a, j0, z), a, z, peak,
-                                        eps);
+    return Run<false, kExact, kDensity>(step, j0, ratio * Ratio<kExact>(a, j0, z), a, z, peak, eps);
 }
 
 // Whether a + j is an extended number for every j from 0 to `last`: a's lowest bit at or
@@ -315,8 +313,8 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
         const long double span = reach * peak.width;
         if (!(span < kMostTerms) || !(peak.j < 0x1p62L))
             throw EWorkLimit::AtLeast(span);  // never for x within the range's tails in reach
-        const long double j0 = upper ? std::max(0.0L, std::floor(peak.j - span))
-                                     : std::ceil(peak.j + span);
+        const long double j0 =
+            upper ? std::max(0.0L, std::floor(peak.j - span)) : std::ceil(peak.j + span);
         const TStart start = StartAt(j0, a, x, ncp, upper, stats);
         const long double last = upper ? j0 + 4 * span + 64 : j0;
         const bool exact = ExactShapes(a, last) && ExactShapes(a, j0);
@@ -371,8 +369,7 @@ TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedF
     for (long double j = jd;; j += 1) {
         sum.Add(t);
         ++terms;
-        const long double r = mu / (j + 1) *
-                              (exact ? Over<true>(z, a, j) : Over<false>(z, a, j));
+        const long double r = mu / (j + 1) * (exact ? Over<true>(z, a, j) : Over<false>(z, a, j));
         const long double next = t * r;
         if (next == 0 || (r < 1 && next / (1 - r) < eps * sum.hi)) break;
         t = next;

@@ -169,7 +169,6 @@ void CheckRoundTrip(long double x, const chi2::TQuestionInput& in, const chi2::T
     }
 }
 
-
 // A power question from the line's fields: df alpha w n power, "-" for the one to solve.
 int FuzzPower(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> fields(1);
@@ -186,7 +185,8 @@ int FuzzPower(const std::uint8_t* data, std::size_t size) {
     for (int i = 0; i < 5; ++i)
         if (fields[i] != "-") {
             long double value = 0;
-            if (chi2::TNumberField('.').TakeAll(fields[i]).Read(&value) != chi2::TFieldProblem::None)
+            if (chi2::TNumberField('.').TakeAll(fields[i]).Read(&value) !=
+                chi2::TFieldProblem::None)
                 return 0;
             v[i] = value;
         }
@@ -207,11 +207,11 @@ int FuzzPower(const std::uint8_t* data, std::size_t size) {
         return 0;
     }
     const std::string line = "power";
-    if (!(a.power >= a.alpha * (1 - 1e-12L) && a.power <= 1)) Fail("power outside [alpha, 1]", line);
+    if (!(a.power >= a.alpha * (1 - 1e-12L) && a.power <= 1))
+        Fail("power outside [alpha, 1]", line);
     if (a.solved == chi2::TPowerSolved::N) {
         if (a.power < *q.power) Fail("the whole n does not reach the power", line);
-        if (a.n > 1 &&
-            chi2::PowerAt((a.n - 1) * a.w * a.w, a.df, a.critical_value) >= *q.power)
+        if (a.n > 1 && chi2::PowerAt((a.n - 1) * a.w * a.w, a.df, a.critical_value) >= *q.power)
             Fail("a smaller whole n reaches the power", line);
     }
     if (a.solved == chi2::TPowerSolved::W) {

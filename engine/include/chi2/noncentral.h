@@ -22,9 +22,10 @@
 //
 // References: Johnson, Kotz and Balakrishnan (1995), Continuous Univariate Distributions,
 // vol. 2, ch. 29; Sankaran (1963), "Approximations to the non-central chi-square
-// distribution", Biometrika 50, 199–204 (the start); Patnaik (1949), "The non-central χ2- and F-distributions and their
-// applications", Biometrika 36, 202–232 (the start); Ding (1992), Applied Statistics 41,
-// 478–482; Benton and Krishnamoorthy (2003), Comput. Statist. Data Anal. 43, 249–267.
+// distribution", Biometrika 50, 199–204 (the start); Patnaik (1949), "The non-central χ2- and
+// F-distributions and their applications", Biometrika 36, 202–232 (the start); Ding (1992), Applied
+// Statistics 41, 478–482; Benton and Krishnamoorthy (2003), Comput. Statist. Data Anal. 43,
+// 249–267.
 #pragma once
 
 #include "bounded_tails.h"
@@ -69,9 +70,8 @@ long double NoncentralQuantileOfDecimal(long double mantissa, long exponent, lon
                                         TClosedFormStats* stats = nullptr);
 
 // The same from log10 P (base10) or ln P, below 0.
-long double NoncentralQuantileOfLog(long double log_p, bool base10, long double df,
-                                    long double ncp, bool upper,
-                                    TClosedFormStats* stats = nullptr);
+long double NoncentralQuantileOfLog(long double log_p, bool base10, long double df, long double ncp,
+                                    bool upper, TClosedFormStats* stats = nullptr);
 
 // The same from a logarithm −mantissa·10^exponent so near 0 that the extended numbers do not
 // hold it: its digits give 1 − P.
