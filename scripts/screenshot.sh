@@ -6,7 +6,8 @@
 # two-sided critical values for α = 0.05 with 12 df (docs/screenshot-explorer-two-sided.png),
 # the log view of 1 df at x = 10^6 (docs/screenshot-explorer-log.png), and the Test page's
 # crosstab of a 2×3 table pasted, with expected counts, row percentages and standardized
-# residuals (docs/screenshot-explorer-test.png). Each start of the window has settings of its
+# residuals (docs/screenshot-explorer-test.png), and the Power page solving for n at w = 0.3,
+# df 4, power 0.8 (docs/screenshot-explorer-power.png). Each start of the window has settings of its
 # own, so that none inherits the last one's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,6 +63,7 @@ explorer docs/screenshot-explorer-two-sided.png "shift+Tab Down" --df 12 --alpha
 printf '\tImproved\tSame\tWorse\nTreated\t45\t20\t15\nPlacebo\t30\t25\t25\n' | xclip -selection clipboard
 explorer docs/screenshot-explorer-log.png "alt+l" --df 1 --x 1e6
 explorer docs/screenshot-explorer-test.png "alt+t alt+n ctrl+v alt+w alt+z"
+explorer docs/screenshot-explorer-power.png "alt+3 alt+d ctrl+a 4 alt+o Down"
 echo "Xft.dpi: 120" | xrdb -merge
 explorer docs/screenshot-explorer-125.png "" --df 5 --x 11.07
 echo "docs/screenshot-start.png, docs/screenshot.png and docs/screenshot-explorer*.png written"
