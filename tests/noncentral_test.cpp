@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -88,6 +89,8 @@ TEST(Noncentral, TailsAndDensityAgreeWithMpmath) {
     EXPECT_EQ(tally.worse, 0);
     EXPECT_GE(tally.exact, tally.Total() * 995 / 1000)
         << tally.one_unit << " of " << tally.Total() << " one unit off";
+    std::printf("%d values, %d correctly rounded, %d one unit off\n", tally.Total(), tally.exact,
+                tally.one_unit);
 }
 
 TEST(Noncentral, QuantilesOfTheTailsAgreeWithMpmath) {
@@ -116,6 +119,8 @@ TEST(Noncentral, QuantilesOfTheTailsAgreeWithMpmath) {
     EXPECT_GE(tally.Total(), 200);
     EXPECT_EQ(tally.worse, 0);
     EXPECT_GE(tally.exact, tally.Total() * 995 / 1000);
+    std::printf("%d quantiles, %d correctly rounded, %d one unit off\n", tally.Total(), tally.exact,
+                tally.one_unit);
 }
 
 // No noncentrality is the central distribution itself, to the last bit.
