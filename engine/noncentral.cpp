@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chi2/closed_form_tails.h"
 #include "chi2/constants.h"
@@ -41,31 +43,80 @@ TPair EitherTailLog(long double x, long double df, long double ncp, bool upper,
     return TailLog(x, df, ncp, upper, false, stats);
 }
 
-// ∫ f over [x1, x2] by a 20-point Gauss–Legendre rule in u = ln x, where x·f(x) is smooth also
-// near a pole of f at 0: for an interval holding less than 1/20 of its tail, so narrow that the
-// density's logarithm is nearly straight across it.
+// ∫ f over [x1, x2] by Gauss–Legendre rules in u = ln x, where x·f(x) is smooth also near a
+// pole of f at 0, for an interval holding less than 1/20 of its tail. x·f is a sum of terms
+// e^(φ_j(u)) whose slopes φ_j′ = a + j − x/2 lie within ±R over the interval and the terms that
+// count (j within 12 widths of the density's largest term): a rule of n points on a half-width
+// h integrates them to some (R·h)^(2n)·(n!)^4/((2n + 1)·((2n)!)^3), below 10^-20 for 6 points
+// where R·h < 1.3 and for 20 points where R·h < 8; wider intervals are cut into panels of
+// 20 points. Each point is a sum of the mixture (at λ = 10^7 some 40 000 terms): the narrow
+// intervals of a large λ take six.
 TPair IntervalIntegral(long double x1, long double x2, long double df, long double ncp,
                        TClosedFormStats* stats) {
-    const detail::TGaussLegendre20& rule = detail::GaussLegendre20();
-    const long double u1 = std::log(x1), u2 = std::log(x2);
-    const long double half = (u2 - u1) / 2, center = u1 + half;
-    long double logs[20];
-    long double top = -kInf;
-    for (int i = 0; i < 20; ++i) {
-        const long double x = std::exp(center + half * rule.node[i]);
+    static constexpr long double kNode6[3] = {0.2386191860831969086305017216807119L,
+                                              0.6612093864662645136613995950199053L,
+                                              0.9324695142031520278123015544939946L};
+    static constexpr long double kWeight6[3] = {0.4679139345726910473898703439895509L,
+                                                0.3607615730481386075698335138377161L,
+                                                0.1713244923791703450402961421727329L};
+    const long double a = df / 2, mu = ncp / 2;
+    // The interval's width in u from x2 − x1 itself: a difference of two logarithms would
+    // leave it some 10^-18 absolute, which a narrow interval's width magnifies.
+    const long double span = std::log1p((x2 - x1) / x1);
+    // The slopes' spread: the density's largest term near j·(a − 1 + j) = μz, its width
+    // 1/√(1/(j + 1) + 1/(a + j)).
+    const long double zm = (x1 + (x2 - x1) / 2) / 2, s = a - 1;
+    const long double root = std::sqrt(s * s + 4 * mu * zm);
+    const long double jd = s >= 0 ? 2 * mu * zm / (root + s) : (root - s) / 2;
+    const long double width = 1 / std::sqrt(1 / (jd + 1) + 1 / (a + jd + 1));
+    const long double j_lo = std::fmax(0, jd - 12 * width), j_hi = jd + 12 * width;
+    const long double rate =
+        std::fmax(std::fabs(a + j_hi - x1 / 2), std::fabs(a + j_lo - x2 / 2)) + 1;
+    const long double reach = rate * span / 2;
+    std::vector<std::pair<long double, long double>> points;  // (t = u − ln x1, weight)
+    if (reach < 1.3L) {
+        const long double half = span / 2;
+        for (int i = 0; i < 3; ++i)
+            for (const long double sign : {-1.0L, 1.0L})
+                points.emplace_back(half + sign * half * kNode6[i], kWeight6[i] * half);
+    } else {
+        const detail::TGaussLegendre20& rule = detail::GaussLegendre20();
+        const long panels = static_cast<long>(std::ceil(std::fmin(reach / 8, 4096)));
+        const long double step = span / static_cast<long double>(panels);
+        for (long p = 0; p < panels; ++p) {
+            const long double half = step / 2;
+            const long double center = step * static_cast<long double>(p) + half;
+            for (int i = 0; i < 20; ++i)
+                points.emplace_back(center + half * rule.node[i], rule.weight[i] * half);
+        }
+    }
+    // Each node's x rounded to an extended number lies a residual r = t − ln(x/x1) off its t:
+    // the integrand, e^(ln x·f) with its slope in t about the interval's, is moved back by it.
+    const std::size_t n = points.size();
+    std::vector<long double> logs(n), residuals(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const long double t = points[i].first;
+        const long double x = x1 + x1 * std::expm1(t);
+        residuals[i] = t - std::log1p((x - x1) / x1);
         logs[i] = (detail::MixtureDensityLog(x, df, ncp, stats) + detail::LogPair(x)).hi;
+    }
+    const long double slope =
+        n > 1 ? (logs[n - 1] - logs[0]) / (points[n - 1].first - points[0].first) : 0;
+    long double top = -kInf;
+    for (std::size_t i = 0; i < n; ++i) {
+        logs[i] += slope * residuals[i];
         top = std::max(top, logs[i]);
     }
     long double sum = 0;
-    for (int i = 0; i < 20; ++i) sum += rule.weight[i] * std::exp(logs[i] - top);
-    return detail::LogPair(sum * half) + top;
+    for (std::size_t i = 0; i < n; ++i) sum += points[i].second * std::exp(logs[i] - top);
+    return detail::LogPair(sum) + top;
 }
 
 // ln(T1 − T2) for 0 ≤ T2 < T1 given their logarithms.
 TPair LogDifference(TPair log1, TPair log2) { return log1 + detail::LogComplement(log2 - log1); }
 
 long double Finish(long double x, TClosedFormStats* stats) {
-    if (stats) stats->method = "Newton's method on the Poisson mixture";
+    if (stats) stats->method = "Halley's method on the Poisson mixture";
     return x;
 }
 
@@ -217,8 +268,9 @@ TBounded BoundedSide(long double x, long double df, long double ncp, bool upper,
     } c{x, upper, {}, {}};
     auto ratio = [](long double b, void* p) -> long double {
         TContext& c = *static_cast<TContext*>(p);
-        c.tail = c.upper ? BoundedUpperTail(c.x, 2 * b) : BoundedLowerTail(c.x, 2 * b);
-        c.density = BoundedPdf(c.x, 2 * b);
+        const TBoundedPoint point = BoundedTailAndPdf(c.x, 2 * b, c.upper);
+        c.tail = point.tail;
+        c.density = point.density;
         if (!std::isfinite(c.tail.error) || !std::isfinite(c.density.error) ||
             !(c.tail.value > 0) || !(c.density.value > 0))
             return -1;
@@ -246,8 +298,7 @@ TBounded BoundedSide(long double x, long double df, long double ncp, bool upper,
     const long double value = weight * c.tail.value * run.sum;
     if (!std::isnormal(value)) return unknown;
     const long double relative = weight_error + tail_error + ratio_error +
-                                 8 * kUnit * static_cast<long double>(run.terms + 8) + 0x1p-65L +
-                                 4 * kUnit;
+                                 8 * kUnit * (run.age + 1) + 20 * kUnit + 0x1p-65L + 4 * kUnit;
     if (!(relative < 0x1p-30L)) return unknown;
     return {value, value * relative};
 }

@@ -123,6 +123,41 @@ TEST(Noncentral, QuantilesOfTheTailsAgreeWithMpmath) {
                 tally.one_unit);
 }
 
+// An interval too narrow for the difference of its tails is taken by a rule on the density: it
+// agrees with the difference where that still keeps some 58 bits (an interval of 1/40 of its
+// tail, the tails good to some 10^-17), and two intervals side by side add up to the one they
+// make, to the density's own precision.
+TEST(Noncentral, NarrowIntervalsAgreeWithTheTails) {
+    struct TCase {
+        long double df, ncp, x;
+    };
+    const TCase cases[] = {{4, 10, 30},      {0.01L, 0.5L, 1e-3L}, {1, 1e5L, 1.02e5L},
+                           {100, 1e3L, 900}, {3, 1e7L, 1.0001e7L}, {2, 20, 150}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("df " + std::to_string(static_cast<double>(c.df)) + " ncp " +
+                     std::to_string(static_cast<double>(c.ncp)) + " x " +
+                     std::to_string(static_cast<double>(c.x)));
+        const bool upper = c.x >= c.df + c.ncp;
+        const TProbability tail =
+            upper ? NoncentralUpperTail(c.x, c.df, c.ncp) : NoncentralLowerTail(c.x, c.df, c.ncp);
+        const long double f = NoncentralPdf(c.x, c.df, c.ncp).value;
+        // some 1/40 of the tail: in x above, in ln x below (where the tail is a power of x)
+        const long double width = tail.value / f / 40;
+        const long double x1 = upper ? c.x : c.x * std::exp(-width / c.x);
+        const long double x2 = upper ? c.x + width : c.x;
+        const long double between = NoncentralBetween(x1, x2, c.df, c.ncp).value;
+        const long double difference =
+            upper ? tail.value - NoncentralUpperTail(x2, c.df, c.ncp).value
+                  : tail.value - NoncentralLowerTail(x1, c.df, c.ncp).value;
+        EXPECT_LE(std::fabs(between - difference), 2e-15L * between)
+            << between << " " << difference;
+        const long double middle = x1 + (x2 - x1) / 2;
+        const long double halves = NoncentralBetween(x1, middle, c.df, c.ncp).value +
+                                   NoncentralBetween(middle, x2, c.df, c.ncp).value;
+        EXPECT_LE(std::fabs(between - halves), 5e-17L * between) << between << " " << halves;
+    }
+}
+
 // No noncentrality is the central distribution itself, to the last bit.
 TEST(Noncentral, ZeroIsTheCentralDistribution) {
     for (const long double df : {0.01L, 1.0L, 4.0L, 1e4L})

@@ -89,11 +89,13 @@ struct TStart {
 };
 
 TStart StartAt(long double j0, long double a, long double x, long double ncp, bool upper,
-               TClosedFormStats* stats) {
+               bool coarse, TClosedFormStats* stats) {
     const long double z = x / 2;
     const TPair b = TwoSum(a, j0);
     const long double B = b.hi, delta = b.lo;
-    const unsigned need = (upper ? kNeedUpper : kNeedLower) | kNeedDensity | kCoarse;
+    // The first term scales every other: the precise sum takes it in pairs.
+    const unsigned need =
+        (upper ? kNeedUpper : kNeedLower) | kNeedDensity | (coarse ? kCoarse : 0u);
     const TTailLogs logs = TailLogs(x, 2 * B, need, stats);
     TPair log_tail = upper ? logs.upper : logs.lower;
     // g(B) = z^B·e^(−z)/Γ(B + 1) = f(x)·x/B, f the central density the closed form gives.
@@ -126,6 +128,7 @@ struct TRun {
     TSum moment;         // Σ w_j·g(a + j − 1)·(a + j − 1), for f′/f
     bool start_settled;  // the terms before the start below the stopping rule
     long terms = 0;
+    long double age = 0;  // Σ t_j·(steps from the start to j) over the sum, where counted
 };
 
 // Terms that far outgrow the first one (a tiny z makes each step down some 1/z larger) are
@@ -138,18 +141,21 @@ constexpr long double kRescaleAbove = 0x1p8000L, kRescale = 0x1p-8000L;
 constexpr int kChunk = 16;
 
 // The ratios of one step: upwards c = μ/(j + 1) and c·z/(a + j + 1), downwards c = j/μ and
-// c·(a + j − 1)/z. Exact shapes: one quotient 1/((j + 1)(a + j + 1)) upwards, rounded afresh at
-// every step; downwards the constants 1/μ and 1/(μz) as pairs (a product by a rounded
-// reciprocal would round alike at every step). Otherwise the shape as a pair (Over, Ratio).
+// c·(a + j − 1)/z. Every rounding must fall afresh at each step, or the terms drift by it step
+// after step (at λ = 10^7, 34 000 steps of a bias of 2^-68 are 2·10^-16): no product by a
+// rounded constant (μz, 1/μ, even as pairs, were measured to drift), only by μ and z
+// themselves, which are exact. Upwards one quotient d = 1/((j + 1)(a + j + 1)), c = μ·(a + j +
+// 1)·d, c·z/(a + j + 1) = μ·d·z; downwards quotients by μ and z. Shapes a + j that extended
+// numbers do not hold are pairs (Over, Ratio).
 struct TStepUp {
-    long double a, z, mu, mu_z;
+    long double a, z, mu;
     template <bool kExact>
     void At(long double j, long double& c, long double& cq) const {
         if constexpr (kExact) {
             const long double j1 = j + 1, b1 = a + j1;
             const long double d = 1 / (j1 * b1);
             c = mu * b1 * d;
-            cq = mu_z * d;
+            cq = mu * d * z;
         } else {
             c = mu / (j + 1);
             cq = c * Over<false>(z, a, j + 1);
@@ -158,17 +164,14 @@ struct TStepUp {
 };
 
 struct TStepDown {
-    long double a, z;
-    TPair inv_mu, inv_mu_z;
+    long double a, z, mu;
     template <bool kExact>
     void At(long double j, long double& c, long double& cq) const {
-        c = j * inv_mu.hi + j * inv_mu.lo;
-        if constexpr (kExact) {
-            const long double jb = j * (a + (j - 1));
-            cq = jb * inv_mu_z.hi + jb * inv_mu_z.lo;
-        } else {
+        c = j / mu;
+        if constexpr (kExact)
+            cq = c * ((a + (j - 1)) / z);
+        else
             cq = c * Ratio<false>(a, j - 1, z);
-        }
     }
 };
 
@@ -178,11 +181,11 @@ struct TStepDown {
 // term; the density's terms are s·(a + j)/z upwards and s downwards. Stops past the largest
 // term once the rest, below next·t/(t − next) (the ratios falling), is below eps of the sum, or
 // at j = 0 downwards. The first ratio t_j0/t_(j0±1) bounds the terms before the start.
-template <bool kUp, bool kExact, bool kDensity, class TStep>
+template <bool kUp, bool kExact, bool kDensity, class TStep, bool kAge = false>
 TRun Run(const TStep& step, long double j0, long double s0, long double a, long double z,
          long double peak, long double eps) {
     TRun run;
-    long double t = 1, s = s0, prev = 0, first_ratio = 0;
+    long double t = 1, s = s0, prev = 0, first_ratio = 0, steps = 0, age = 0;
     const long double inv_z = 1 / z;
     long double j = j0;
     bool first = true;
@@ -191,6 +194,10 @@ TRun Run(const TStep& step, long double j0, long double s0, long double a, long 
         int k = 0;
         for (; k < kChunk; ++k) {
             block += t;
+            if constexpr (kAge) {
+                age += t * steps;
+                steps += 1;
+            }
             if constexpr (kDensity) {
                 const long double term = kUp ? s * (a + j) * inv_z : s;
                 density_block += term;
@@ -235,23 +242,25 @@ TRun Run(const TStep& step, long double j0, long double s0, long double a, long 
             run.shift += 8000;
         }
     }
+    if constexpr (kAge) run.age = age / (run.sum.hi + run.sum.lo);
     run.start_settled = (kUp && j0 == 0) || (first_ratio > 0 && first_ratio < 1 &&
                                              first_ratio / (1 - first_ratio) < eps * run.sum.hi);
     return run;
 }
 
-template <bool kExact, bool kDensity>
+template <bool kExact, bool kDensity, bool kAge = false>
 TRun RunUp(long double j0, long double ratio, long double a, long double z, long double mu,
            long double peak, long double eps) {
-    const TStepUp step{a, z, mu, mu * z};
-    return Run<true, kExact, kDensity>(step, j0, ratio, a, z, peak, eps);
+    const TStepUp step{a, z, mu};
+    return Run<true, kExact, kDensity, TStepUp, kAge>(step, j0, ratio, a, z, peak, eps);
 }
 
-template <bool kExact, bool kDensity>
+template <bool kExact, bool kDensity, bool kAge = false>
 TRun RunDown(long double j0, long double ratio, long double a, long double z, long double mu,
              long double peak, long double eps) {
-    const TStepDown step{a, z, TPair{1, 0} / mu, TPair{1, 0} / TwoProduct(mu, z)};
-    return Run<false, kExact, kDensity>(step, j0, ratio * Ratio<kExact>(a, j0, z), a, z, peak, eps);
+    const TStepDown step{a, z, mu};
+    return Run<false, kExact, kDensity, TStepDown, kAge>(step, j0, ratio * Ratio<kExact>(a, j0, z),
+                                                         a, z, peak, eps);
 }
 
 // Whether a + j is an extended number for every j from 0 to `last`: a's lowest bit at or
@@ -276,12 +285,13 @@ TBoundedMixture BoundedMixtureSum(long double x, long double df, long double ncp
     const long double ratio = start_ratio(a + j0, context);
     if (!(ratio >= 0) || std::isinf(ratio)) return out;
     constexpr long double eps = 0x1p-66L;
-    const TRun run = upper ? RunUp<true, false>(j0, ratio, a, z, mu, peak.j, eps)
-                           : RunDown<true, false>(j0, ratio, a, z, mu, peak.j, eps);
+    const TRun run = upper ? RunUp<true, false, true>(j0, ratio, a, z, mu, peak.j, eps)
+                           : RunDown<true, false, true>(j0, ratio, a, z, mu, peak.j, eps);
     if (!run.start_settled || run.shift != 0) return out;
     out.j0 = j0;
     out.sum = run.sum.hi + run.sum.lo;
     out.terms = run.terms;
+    out.age = run.age;
     out.ok = true;
     return out;
 }
@@ -315,7 +325,7 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
             throw EWorkLimit::AtLeast(span);  // never for x within the range's tails in reach
         const long double j0 =
             upper ? std::max(0.0L, std::floor(peak.j - span)) : std::ceil(peak.j + span);
-        const TStart start = StartAt(j0, a, x, ncp, upper, stats);
+        const TStart start = StartAt(j0, a, x, ncp, upper, coarse, stats);
         const long double last = upper ? j0 + 4 * span + 64 : j0;
         const bool exact = ExactShapes(a, last) && ExactShapes(a, j0);
         TRun run;

@@ -48,12 +48,14 @@ TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedF
 // The run of a tail in extended arithmetic alone, for a checked fast path: where it starts (j0,
 // with exact shapes a + j0 only, at most some 4000 terms), the sum of the terms over the first
 // one, and how many. start_ratio(b, context) gives g(b)/T(b) at the start's shape b = a + j0.
-// Rounding: each term's ratio and sum within 8 units of 2^-64 a step, the terms' relative
-// error growing by at most that from one to the next; the rest below 2^-66 of the sum at each
-// end. ok false where it does not apply (the caller takes the precise sum).
+// Rounding: each step's ratios and sum within 8 units of 2^-64, a term's relative error
+// growing by at most that from one to the next, so that the sum's is within 8 units times one
+// more than the terms' mean distance from the start, weighted by the terms (age), and the sums
+// of 16 terms within 16 units; the rest below 2^-66 of the sum at each end. ok false where it
+// does not apply (the caller takes the precise sum).
 struct TBoundedMixture {
     bool ok = false;
-    long double j0 = 0, sum = 0;
+    long double j0 = 0, sum = 0, age = 0;
     long terms = 0;
 };
 TBoundedMixture BoundedMixtureSum(long double x, long double df, long double ncp, bool upper,
