@@ -11,8 +11,8 @@
 // Method: each tail summed directly (never as 1 − the other) in the direction in which its
 // recurrence only adds, from one central tail in closed form (detail/noncentral_sum.h); an
 // interval as the difference of its smaller tails, or where that leaves less than 1/20 of
-// them, a 6-point Gauss–Legendre rule on the density; quantiles by Halley's method on ln T, kept in a
-// bracket, from Sankaran's or Patnaik's approximation. Stopping rules: the mixture's terms below
+// them, a 6-point Gauss–Legendre rule on the density; quantiles by Halley's method on ln T, kept in
+// a bracket, from Sankaran's or Patnaik's approximation. Stopping rules: the mixture's terms below
 // 2^-68 of the sum; a quantile's step from a precise value below 2^-32 of x, or its bracket
 // closed; else ENoConvergence.
 //
