@@ -279,7 +279,7 @@ TBoundedMixture BoundedMixtureSum(long double x, long double df, long double ncp
     if (!(span < 4096) || !(peak.j < 1e6L)) return out;
     const long double j0 =
         upper ? std::max(0.0L, std::floor(peak.j - span)) : std::ceil(peak.j + span);
-    const long double last = upper ? j0 + 4 * span + 64 : j0;
+    const long double last = upper ? j0 + std::ceil(4 * span) + 64 : j0;
     // Exact shapes only: the start's closed form then has a + j0 itself.
     if (!ExactShapes(a, last) || !ExactShapes(a, j0)) return out;
     const long double ratio = start_ratio(a + j0, context);
@@ -326,7 +326,7 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
         const long double j0 =
             upper ? std::max(0.0L, std::floor(peak.j - span)) : std::ceil(peak.j + span);
         const TStart start = StartAt(j0, a, x, ncp, upper, coarse, stats);
-        const long double last = upper ? j0 + 4 * span + 64 : j0;
+        const long double last = upper ? j0 + std::ceil(4 * span) + 64 : j0;
         const bool exact = ExactShapes(a, last) && ExactShapes(a, j0);
         TRun run;
         const long double r = start.ratio, j = peak.j;
@@ -370,7 +370,7 @@ TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedF
     const TPair b = TwoSum(a, jd);
     TPair log_start = LogWeight(jd, ncp) + LogPowerOverGamma(b.hi, x) - LogPair(x);
     if (b.lo != 0) log_start = log_start + b.lo * (Ln(z) - Digamma(b.hi));
-    const bool exact = ExactShapes(a, jd + 64 * std::sqrt(jd + 1) + 64);
+    const bool exact = ExactShapes(a, jd + std::ceil(64 * std::sqrt(jd + 1)) + 64);
     const long double eps = 0x1p-72L;
     TSum sum;
     long terms = 0;
