@@ -23,4 +23,11 @@ EWorkLimit EWorkLimit::AtLeast(long double rules) {
     return EWorkLimit(text);
 }
 
+EWorkLimit EWorkLimit::Terms(long double terms) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: a sum of at least %.3g terms", kTooLarge,
+                  static_cast<double>(terms));
+    return EWorkLimit(text);
+}
+
 }  // namespace chi2

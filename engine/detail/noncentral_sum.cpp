@@ -322,7 +322,7 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
     for (int attempt = 0; attempt < 6; ++attempt, reach *= 1.5L) {
         const long double span = reach * peak.width;
         if (!(span < kMostTerms) || !(peak.j < 0x1p62L))
-            throw EWorkLimit::AtLeast(span);  // never for x within the range's tails in reach
+            throw EWorkLimit::Terms(2 * span);  // never for x within the range's tails in reach
         const long double j0 =
             upper ? std::max(0.0L, std::floor(peak.j - span)) : std::ceil(peak.j + span);
         const TStart start = StartAt(j0, a, x, ncp, upper, coarse, stats);
@@ -364,7 +364,7 @@ TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedF
     const long double s = a - 1, root = std::sqrt(s * s + 4 * mu * z);
     long double jd = s >= 0 ? 2 * mu * z / (root + s) : (root - s) / 2;
     if (!(jd < 0x1p62L) || !(std::sqrt(jd + 1) * 23 < kMostTerms))
-        throw EWorkLimit::AtLeast(23 * std::sqrt(jd + 1));
+        throw EWorkLimit::Terms(23 * std::sqrt(jd + 1));
     jd = std::floor(jd);
     // The start: w_jd times the central density with df + 2·jd, at the exact shape.
     const TPair b = TwoSum(a, jd);

@@ -44,7 +44,7 @@ public:
 };
 
 // A computation refused because it would not end in any time a user would wait, or at all.
-// Every such refusal starts "The value is too large to compute"; the three below are the only
+// Every such refusal starts "The value is too large to compute"; the ones below are the only
 // ones.
 class EWorkLimit : public Exception {
 public:
@@ -53,6 +53,8 @@ public:
     static EWorkLimit Undividable();
     // At least `rules` rule applications, with the days of work that means.
     static EWorkLimit AtLeast(long double rules);
+    // A noncentral sum of at least `terms` terms (a far tail of a huge x, beyond 10^-10^13).
+    static EWorkLimit Terms(long double terms);
 
 private:
     using Exception::Exception;
