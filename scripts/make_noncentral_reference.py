@@ -40,8 +40,8 @@ outwards from j_d the same way. The sums run in Python's decimal module (in C, e
 1e18) at 50 digits: some 10^5 steps of the recurrences lose less than 1e-44.
 Quantiles: safeguarded Newton on ln T - ln P in ln x (bisection once bracketed, capped steps
 before), at 24 digits to 1e-13, then at 60 digits until a step is below 1e-24 (the root to
-~1e-46 in ln x); rounded to 64 bits, asserted not within 1e-6 of an ulp of a tie. A quantile below the
-smallest normal long double, 2^-16382 = 3.4e-4932, is skipped; these 19 are:
+~1e-46 in ln x); rounded to 64 bits, asserted not within 1e-6 of an ulp of a tie. A quantile
+below the smallest normal long double, 2^-16382 = 3.4e-4932, is skipped; these 19 are:
     df 0.01: ncp 1e-3 and 3: lower 1e-50, 1e-300, 1e-1000, 1e-4900; ncp 150: lower 1e-300,
              1e-1000, 1e-4900 (lower 1e-4900 at ncp 1e-3 would need x ~ 1e-980000)
     df 0.3:  ncp 0.5 and 20: lower 1e-1000, 1e-4900; ncp 1e4: lower 1e-4900
@@ -53,24 +53,25 @@ corners among them); for each the quantiles of both tails at 0.5, 1e-3, 1e-15, 1
 1e-1000, 1e-4900, for five pairs also 0.9 or 0.99; and 28 x's (whole numbers) where the upper tail
 (22) or the lower tail (6) lies beyond the extended range, down to 1e-2170506. 509 rows.
 
-Validation (--check, run once on the file as committed: 1750 s here):
+Validation (--check, run once on the file as committed: 1245 s here):
   - every row again at 80 digits, sums to 1e-62, roots at 90 digits: all 481 x's the same long
     double, all 1527 written values the same text; ln x of the roots at 60 and 90 digits within
     1.8e-46; no step of any sum where the terms were not log-concave;
   - lower + upper - 1 at 80 digits: at most 1.0e-62; of the written values at most 4.6e-26;
   - each quantile's x the nearest long double: |ln T(x) - ln P| within half an ulp's worth of
-    its slope in every row (at most 0.9996 of it);
+    its slope in every row; the root nearest to a tie of two long doubles is 0.49998 ulp from
+    its x (df 0.3, ncp 1e4, lower 1e-15), far more than the roots' uncertainty;
   - density against the Bessel form 1/2 e^-(x+ncp)/2 (x/ncp)^(df/4-1/2) I_{df/2-1}(sqrt(ncp x))
-    (mpmath's besseli, at 60 and 80 digits): 508 rows, at most 1.5e-62 apart (one row, df 1e4,
-    ncp 1e6, x 1e5, left out: besseli takes minutes there);
+    (mpmath's besseli, at 60 and 80 digits, which agree within 1.1e-54): 508 rows, within
+    1.5e-62 (one row, df 1e4, ncp 1e6, x 1e5, left out: besseli takes minutes there);
   - term by term with mpmath's gammainc for every j, at 45 digits, all 207 rows with
     ncp <= 20: lower within 6.1e-46, upper within 5.6e-44;
-  - the smaller tail by mpmath's quadrature of the Bessel density on a subset (186 rows: each
-    pair's lower 1e-3, upper 1e-50, lower 1e-300, both 1e-4900 and the far points): within
-    8.8e-46, quadrature's own estimate at most 2e-47. (A few at df 1e4 are left out, where
-    besseli is slow.)
+  - the smaller tail by mpmath's quadrature of the Bessel density, 188 rows (each pair's lower
+    1e-3, upper 1e-50, lower 1e-300, both 1e-4900, and the far points): within 8.8e-46, the
+    quadrature's own estimate at most 2e-47; three left out where besseli is too slow (df 1e4:
+    ncp 1e3 upper 1e-4900 and x 250000, ncp 1e6 x 1e5).
 
-Runtime: 131 s here on one core (Python 3.11, mpmath 1.3.0 without gmpy); --check some 30 min.
+Runtime: 130 to 190 s here on one core (Python 3.11.7, mpmath 1.3.0 without gmpy); --check 21 min.
 
 Quantiles are of the exact decimal P. Should a caller round P to a long double first, the
 quantile of that can lie elsewhere by many ulps where the tail grows slowly: up to 136 ulps for
@@ -177,7 +178,8 @@ class Mixture:
     """Noncentral chi-square with df = 2a, noncentrality 2mu: the Poisson(mu) mixture of Gamma(a+j).
 
     With z = x/2, w_j = e^-mu mu^j / j! and t_b = z^b e^-z / Gamma(b+1):
-        lower = sum_j w_j P(a+j, z),  upper = sum_j w_j Q(a+j, z),  density = 1/2 sum_j w_j t_{a+j-1}
+        lower = sum_j w_j P(a+j, z),  upper = sum_j w_j Q(a+j, z),
+        density = 1/2 sum_j w_j t_{a+j-1}
     and P(b+1, z) = P(b, z) - t_b, Q(b+1, z) = Q(b, z) + t_b, t_{b+1} = t_b z / (b+1),
     w_{j+1} = w_j mu / (j+1). Each sum runs from one end of its terms in the direction where
     those recurrences only add (P downwards in j, Q upwards), so no digit is lost to cancellation.
@@ -417,8 +419,8 @@ class Mixture:
 
 
 def margin(j, cut):
-    """How far from j (a peak of Poisson-like terms near j) terms fall below 10^-cut of it:
-    the standard deviation is at most about sqrt(j), and exp(-t^2/2) = 10^-cut at t = sqrt(4.6 cut)."""
+    """How far from j (a peak of Poisson-like terms near j) terms fall below 10^-cut of it: the
+    standard deviation is at most about sqrt(j), and exp(-t^2/2) = 10^-cut at t = sqrt(4.6 cut)."""
     return (math.sqrt(4.61 * cut) + 3) * math.sqrt(max(j, 1)) + 30
 
 
@@ -624,6 +626,7 @@ def jobs():
 
 
 def make_rows(work, cut, root_work, root_cut, log=sys.stderr):
+    assert {d for d, _ in PAIRS} == set(DFS) and {n for _, n in PAIRS} == set(NCPS)
     rows, skipped = [], []
     t0 = time.time()
     for df, ncp, side, p in jobs():
