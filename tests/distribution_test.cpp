@@ -455,7 +455,7 @@ TEST(DistributionNoncentral, EveryLineIsTheNoncentralOne) {
         const TDistributionResults upper = Compute(Q::Upper, {"4", "20", "", "", "", ncp}, 65);
         const long double up = value(upper, N::UpperTail), low = value(upper, N::LowerTail);
         EXPECT_NEAR(up + low, 1, 1e-17L) << ncp;
-        EXPECT_LT(up, 1) << ncp;
+        EXPECT_GT(low, 0) << ncp;  // at λ = 300 the upper tail rounds to 1, 1 − 5.6E-39
         // Larger λ moves the distribution right: the upper tail at 20 grows beyond the central.
         EXPECT_GT(up, value(Compute(Q::Upper, {"4", "20"}), N::UpperTail)) << ncp;
         EXPECT_EQ(value(upper, N::Mean), 4 + lambda);
