@@ -154,7 +154,7 @@ int RunPowerMode(const TPowerModeOptions& options, char separator, TInterruptWat
     } catch (const ETableError& e) {
         Diagnose(e.Message());
         return kExitRefused;
-    } catch (const ENoConvergence& e) {
+    } catch (const Exception& e) {  // no convergence, or a sum too long: no answer
         Diagnose(e.Message());
         return kExitComputationError;
     }
@@ -222,7 +222,7 @@ int RunIntervalMode(const TIntervalModeOptions& options, char separator) {
     } catch (const EIntervalProblem& e) {
         Diagnose(e.Message());
         return kExitRefused;
-    } catch (const ENoConvergence& e) {
+    } catch (const Exception& e) {
         Diagnose(e.Message());
         return kExitComputationError;
     }

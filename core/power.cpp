@@ -110,6 +110,11 @@ TPowerAnswer SolvePower(const TPowerQuestion& q) {
         if (!std::isfinite(n) || n > 0x1p63L)
             throw EPowerProblem("the sample size needed is beyond 2^63");
         if (n < 1) n = 1;
+        // An effect so large that one observation reaches the power may still put n·w² beyond
+        // the range the power is computed in.
+        if (!(n * a.w * a.w <= kLargestNoncentrality))
+            throw EPowerProblem("n*w^2 at the smallest whole n, " + FormatNumber(n, '.') +
+                                ", is beyond " + FormatNumber(kLargestNoncentrality, '.'));
         // ⌈n_exact⌉ is the answer unless n_exact's rounding put it one too high.
         if (n > 1 && PowerAt((n - 1) * a.w * a.w, q.df, c) >= *q.power) n -= 1;
         a.n = n;
