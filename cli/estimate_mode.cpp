@@ -27,8 +27,7 @@ public:
 
 long double ReadNumber(const std::string& text, const char* name, char separator) {
     long double value = 0;
-    TFieldProblem problem = TNumberField(separator).TakeAll(text).Read(&value);
-    if (problem == TFieldProblem::Empty) problem = TFieldProblem::NotANumber;
+    const TFieldProblem problem = ReadOperandText(text, separator, &value);
     if (problem != TFieldProblem::None) throw EBadInput(FieldProblemText(problem, name));
     return value;
 }

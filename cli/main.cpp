@@ -676,8 +676,7 @@ static int Main(int argc, char** argv) {
     if (options.noncentrality == chi2::TNoncentrality::Given) {
         // A noncentrality that is no number, or out of range, is refused as an operand is.
         chi2::TFieldProblem problem =
-            chi2::TNumberField(separator).TakeAll(options.ncp_text).Read(&options.ncp);
-        if (problem == chi2::TFieldProblem::Empty) problem = chi2::TFieldProblem::NotANumber;
+            chi2::ReadOperandText(options.ncp_text, separator, &options.ncp);
         if (problem == chi2::TFieldProblem::None) problem = chi2::CheckNcp(options.ncp);
         if (problem != chi2::TFieldProblem::None) {
             const TOutcome refused = chi2::cli::Refusal(chi2::FieldProblemText(problem, "ncp"));

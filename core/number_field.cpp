@@ -31,6 +31,11 @@ TFieldProblem CheckDf(const TNumberField& field, long double df) {
     return TFieldProblem::None;
 }
 
+TFieldProblem ReadOperandText(std::string_view text, char separator, long double* value) {
+    const TFieldProblem problem = TNumberField(separator).TakeAll(text).Read(value);
+    return problem == TFieldProblem::Empty ? TFieldProblem::NotANumber : problem;
+}
+
 TFieldProblem CheckNcp(long double ncp) {
     if (ncp < 0) return TFieldProblem::NcpNegative;
     if (ncp > kLargestNoncentrality) return TFieldProblem::NcpTooLarge;

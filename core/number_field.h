@@ -53,6 +53,10 @@ private:
     bool blank_ = true;
 };
 
+// A whole operand's text read; a blank one is no number, as the command line has always
+// refused "".
+TFieldProblem ReadOperandText(std::string_view text, char separator, long double* value);
+
 // What is wrong with a df read to its nearest extended number, if anything. A positive df below
 // the range reads as 0 but is too small, not 0: the reader's digits tell.
 TFieldProblem CheckDf(const TNumberField& field, long double df);

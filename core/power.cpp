@@ -65,8 +65,6 @@ void CheckFinitePositive(const char* name, long double v) {
 
 }  // namespace
 
-long double LargestPowerLambda() { return kLargestNoncentrality; }
-
 long double PowerAt(long double lambda, long double df, long double critical_value) {
     return NoncentralUpperTail(critical_value, df, lambda).value;
 }

@@ -63,7 +63,4 @@ long double EffectSizeOfProportions(const std::vector<long double>& null,
 // w from a table of cell probabilities (divided by their sum), row by row.
 long double EffectSizeOfTable(const std::vector<long double>& cells, int rows, int columns);
 
-// The largest n·w² answered (the noncentral distribution's range).
-long double LargestPowerLambda();
-
 }  // namespace chi2

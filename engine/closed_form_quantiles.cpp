@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chi2/constants.h"
+#include "detail/bracket.h"
 #include "detail/extended_pair.h"
 #include "detail/quantile_start.h"
 #include "detail/tail_logs.h"
@@ -33,7 +34,7 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     }
     // The bracket: lower tail rising, upper falling in x; the mean between the two sides, the
     // ends of the extended range beyond them (the checks below put the answer within).
-    long double low = upper ? df : kSmallestExtended, high = upper ? kLargestExtended : df;
+    const long double low = upper ? df : kSmallestExtended, high = upper ? kLargestExtended : df;
     // Outside the extended range? Near 0 the lower tail is known at the smallest numbers; far
     // out ln Q is about −x/2, which at the largest number is some −5.9E+4931.
     // (P(x) ≈ (x/2)^a/Γ(a + 1) there, and ln Γ is above −0.13: a target above a·ln 10^-4900 + 1
@@ -57,10 +58,7 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
     // The first steps on the tail to extended precision only; from 10^-8 of the root on, to the
     // pairs' full precision.
     bool coarse = true;
-    // Steps that do not shrink (a tail nearly flat in the variable, as the upper tail of a tiny
-    // df far below its answer) would crawl: three in a row, and the next is a bisection.
-    long double last_step = kInf;
-    int slow = 0;
+    detail::TBracket bracket(low, high);
     for (int i = 0; i < 200; ++i) {
         const unsigned need =
             (upper ? detail::kNeedUpper : detail::kNeedLower) | detail::kNeedDensity;
@@ -77,7 +75,7 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
         // root: near it, it could close the bracket on the wrong side.
         const bool too_small = upper ? g > 0 : g < 0;
         const bool sure = !was_coarse || std::fabs(g) > 1e-8L * std::fmax(1, std::fabs(target.hi));
-        if (sure) (too_small ? low : high) = x;
+        if (sure) bracket.Narrow(x, too_small);
         // Halley's method in ln x on the lower side (there the tail changes as a power of x),
         // in x on the upper (there ln Q falls as −x/2). With s = f/T and f'/f = (a − 1)/x − 1/2:
         //   lower, in u = ln x:  g' = x·s,  g'' = g'·(1 + x·f'/f) − g'²
@@ -106,21 +104,9 @@ long double QuantileOfLog(TPair target, long double df, bool upper, TClosedFormS
             continue;
         }
         if (settled) return Finish(next, stats);
-        // The bracket can narrow no further: its ends are neighbours (among the subnormal
-        // numbers x keeps few digits, and 2^-66 of x is below their spacing).
-        const bool closed = !(std::nextafter(low, high) < high);
-        const long double moved = upper ? std::fabs(next - x) : std::fabs(step);
-        slow = moved > last_step / 2 ? slow + 1 : 0;
-        last_step = moved;
-        if (slow >= 3 || !(next > low && next < high)) {
-            slow = 0;
-            last_step = kInf;
-            if (high / low > 4)
-                next = std::sqrt(low) * std::sqrt(high);
-            else
-                next = low + (high - low) / 2;
-        }
-        if ((high - low <= x * 0x1p-66L || closed) && !was_coarse)
+        const bool closed = bracket.Closed();
+        next = bracket.Next(next, upper ? std::fabs(next - x) : std::fabs(step));
+        if ((bracket.High() - bracket.Low() <= x * 0x1p-66L || closed) && !was_coarse)
             return Finish(closed ? x : next, stats);
         x = next;
     }

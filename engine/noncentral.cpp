@@ -8,6 +8,7 @@
 
 #include "chi2/closed_form_tails.h"
 #include "chi2/constants.h"
+#include "detail/bracket.h"
 #include "detail/extended_pair.h"
 #include "detail/gamma_ratio.h"
 #include "detail/noncentral_sum.h"
@@ -175,7 +176,8 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
             upper = !upper;
         }
     }
-    long double low = upper ? mean : kSmallestExtended, high = upper ? kLargestExtended : mean;
+    const long double low = upper ? mean : kSmallestExtended,
+                      high = upper ? kLargestExtended : mean;
     // Outside the extended range? Near 0 the lower tail is about e^(−μ)·(x/2)^a/Γ(a + 1);
     // beyond the largest number ln Q is about −5.9E+4931, which its first term bounds below.
     if (!upper && target.hi < -ncp / 2 + df / 2 * -11283 + 1 &&
@@ -193,8 +195,7 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
     if (!(x < high)) x = upper ? std::min(high, x) : high * (1 - 0x1p-20L);
     if (!(x > kSmallestExtended)) x = kSmallestExtended;
     bool coarse = true;
-    long double last_step = kInf;
-    int slow = 0;
+    detail::TBracket bracket(low, high);
     for (int i = 0; i < 200; ++i) {
         long double log_density = -kInf, shape = 0;
         const TPair tail = TailLog(x, df, ncp, upper, coarse, stats, &log_density, &shape);
@@ -206,7 +207,7 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
         if (g == 0 && !was_coarse) return Finish(x, stats);
         const bool too_small = upper ? g > 0 : g < 0;
         const bool sure = !was_coarse || std::fabs(g) > 1e-8L * std::fmax(1, std::fabs(target.hi));
-        if (sure) (too_small ? low : high) = x;
+        if (sure) bracket.Narrow(x, too_small);
         // Halley's method in ln x on the lower side (the tail a power of x there), in x on the
         // upper (ln Q falling as −x/2 + √(λx)), as for the central quantiles, with s = f/T and
         // f′/f from the same terms: g′ = x·s, g″ = g′·(1 + x·f′/f) − g′² in ln x; g′ = −s,
@@ -227,19 +228,9 @@ long double QuantileOfLog(TPair target, long double df, long double ncp, bool up
             continue;
         }
         if (settled) return Finish(next, stats);
-        const bool closed = !(std::nextafter(low, high) < high);
-        const long double moved = upper ? std::fabs(next - x) : std::fabs(step);
-        slow = moved > last_step / 2 ? slow + 1 : 0;
-        last_step = moved;
-        if (slow >= 3 || !(next > low && next < high)) {
-            slow = 0;
-            last_step = kInf;
-            if (high / low > 4)
-                next = std::sqrt(low) * std::sqrt(high);
-            else
-                next = low + (high - low) / 2;
-        }
-        if ((high - low <= x * 0x1p-66L || closed) && !was_coarse)
+        const bool closed = bracket.Closed();
+        next = bracket.Next(next, upper ? std::fabs(next - x) : std::fabs(step));
+        if ((bracket.High() - bracket.Low() <= x * 0x1p-66L || closed) && !was_coarse)
             return Finish(closed ? x : next, stats);
         x = next;
     }

@@ -36,7 +36,7 @@ ENGINE_LAYERS = [
     ["detail/elementary"],
     ["detail/density"],
     ["detail/tail_integrals"],
-    ["integration_check_tails", "detail/quantile_start"],
+    ["integration_check_tails", "detail/quantile_start", "detail/bracket"],
     ["integration_check_quantiles"],
     ["detail/extended_pair", "probability"],
     ["detail/gamma_ratio"],

@@ -296,11 +296,6 @@ TBoundedMixture BoundedMixtureSum(long double x, long double df, long double ncp
     return out;
 }
 
-long double MixtureTermsEstimate(long double x, long double df, long double ncp) {
-    const TPeak peak = TailPeak(df / 2, x / 2, ncp / 2, true);
-    return 23 * peak.width;
-}
-
 TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
                      TClosedFormStats* stats, long double* density, long double* shape) {
     const long double a = df / 2, z = x / 2, mu = ncp / 2;

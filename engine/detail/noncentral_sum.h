@@ -61,8 +61,4 @@ struct TBoundedMixture {
 TBoundedMixture BoundedMixtureSum(long double x, long double df, long double ncp, bool upper,
                                   long double (*start_ratio)(long double b, void*), void* context);
 
-// Where the largest term of the tail (or, for the density, of its sum) sits, and how many
-// terms summing it takes, for the callers that choose a method by it.
-long double MixtureTermsEstimate(long double x, long double df, long double ncp);
-
 }  // namespace chi2::detail

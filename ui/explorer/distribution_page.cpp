@@ -189,7 +189,6 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
     left->addWidget(note_);
     left->addWidget(status_);
     left->addStretch(1);
-    for (TField* field : {&df_, &x_, &a_, &b_, &alpha_, &ncp_}) field->reason->setWordWrap(true);
     for (const TRow& row : rows_) {
         row.result.Show(true);
         row.log10.Show(true);
@@ -269,25 +268,7 @@ TDistributionPage::TDistributionPage(const TExplorerStart& start, QWidget* paren
 TDistributionPage::~TDistributionPage() { worker_.reset(); }
 
 TDistributionPage::TField TDistributionPage::MakeField(const QString& label, const QString& text) {
-    TField field;
-    field.label = new QLabel(label, this);
-    field.edit = new QLineEdit(text, this);
-    field.reason = new QLabel(this);
-    field.label->setBuddy(field.edit);
-    // The label is not the field's sibling (the field shares a box with its reason), so Qt
-    // does not find it: the name is given here.
-    field.edit->setAccessibleName(QString(label).remove(QLatin1Char('&')));
-    QPalette palette = field.reason->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x1c, 0x1c));
-    field.reason->setPalette(palette);
-    field.reason->hide();
-    auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(field.edit);
-    layout->addWidget(field.reason);
-    form_->addRow(field.label, box);
+    TField field = MakeInputField(label, text, form_, this);
     field.edit->installEventFilter(this);
     return field;
 }

@@ -73,11 +73,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TField {
-        QLabel* label = nullptr;
-        QLineEdit* edit = nullptr;
-        QLabel* reason = nullptr;
-    };
+    using TField = TInputField;
     // A result, and beside it a probability's log10.
     struct TRow {
         TResultRow result, log10;

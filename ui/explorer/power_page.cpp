@@ -124,26 +124,9 @@ TPowerPage::TPowerPage(QWidget* parent) : QWidget(parent), separator_(LocaleDeci
 
 TPowerPage::TField TPowerPage::MakeField(const QString& label, const QString& text,
                                          const char* name) {
-    TField field;
     const QVariant kept = QSettings().value(FieldKey(name));
-    field.label = new QLabel(label, this);
-    field.edit = new QLineEdit(kept.isValid() ? kept.toString() : text, this);
+    TField field = MakeInputField(label, kept.isValid() ? kept.toString() : text, form_, this);
     field.edit->setObjectName(QString::fromLatin1(name));
-    field.reason = new QLabel(this);
-    field.reason->setWordWrap(true);
-    field.label->setBuddy(field.edit);
-    field.edit->setAccessibleName(QString(label).remove(QLatin1Char('&')));
-    QPalette palette = field.reason->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x1c, 0x1c));
-    field.reason->setPalette(palette);
-    field.reason->hide();
-    auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(field.edit);
-    layout->addWidget(field.reason);
-    form_->addRow(field.label, box);
     field.edit->installEventFilter(this);
     return field;
 }
@@ -171,11 +154,7 @@ void TPowerPage::Recompute() {
     auto mark = [this](TField& field, TFieldProblem problem) {
         const QString reason =
             FieldReason(problem, QString(field.label->text()).remove('&'), separator_);
-        field.reason->setText(reason);
-        field.reason->setVisible(!reason.isEmpty());
-        QPalette palette = QApplication::palette(field.edit);
-        if (!reason.isEmpty()) palette.setColor(QPalette::Base, QColor(0xff, 0xe4, 0xe1));
-        field.edit->setPalette(palette);
+        field.ShowReason(reason);
         field.edit->setAccessibleDescription(reason);
         return problem == TFieldProblem::None;
     };

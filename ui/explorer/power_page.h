@@ -45,11 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TField {
-        QLabel* label = nullptr;
-        QLineEdit* edit = nullptr;
-        QLabel* reason = nullptr;
-    };
+    using TField = TInputField;
     TField MakeField(const QString& label, const QString& text, const char* name);
     TPowerSolved Solved() const;
     void ShowFields();

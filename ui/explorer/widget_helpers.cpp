@@ -1,11 +1,14 @@
 #include "widget_helpers.h"
 
+#include <QApplication>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QVBoxLayout>
 
 namespace chi2 {
 
@@ -92,6 +95,37 @@ bool LeaveCopyToWindow(QObject* watched, QEvent* event) {
     if (!edit || !key->matches(QKeySequence::Copy) || edit->hasSelectedText()) return false;
     event->ignore();
     return true;
+}
+
+void TInputField::ShowReason(const QString& text) const {
+    reason->setText(text);
+    reason->setVisible(!text.isEmpty());
+    QPalette palette = QApplication::palette(edit);
+    if (!text.isEmpty()) palette.setColor(QPalette::Base, QColor(0xff, 0xe4, 0xe1));
+    edit->setPalette(palette);
+}
+
+TInputField MakeInputField(const QString& label, const QString& text, QFormLayout* form,
+                           QWidget* parent) {
+    TInputField field;
+    field.label = new QLabel(label, parent);
+    field.edit = new QLineEdit(text, parent);
+    field.reason = new QLabel(parent);
+    field.reason->setWordWrap(true);
+    field.label->setBuddy(field.edit);
+    field.edit->setAccessibleName(QString(label).remove(QLatin1Char('&')));
+    QPalette palette = field.reason->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x1c, 0x1c));
+    field.reason->setPalette(palette);
+    field.reason->hide();
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(field.edit);
+    layout->addWidget(field.reason);
+    form->addRow(field.label, box);
+    return field;
 }
 
 }  // namespace chi2

@@ -7,6 +7,7 @@
 #include <string>
 
 class QEvent;
+class QFormLayout;
 class QLabel;
 class QObject;
 class QWidget;
@@ -49,6 +50,22 @@ struct TResultRow {
 
 // The label is the field's buddy, so that the field is known by its name.
 TResultRow MakeResultRow(const QString& name, QWidget* parent);
+
+// An input of a page: its label, the field, and under it the reason it is refused, hidden
+// while there is none.
+struct TInputField {
+    QLabel* label = nullptr;
+    QLineEdit* edit = nullptr;
+    QLabel* reason = nullptr;
+
+    // The reason shown under the field and the field tinted; an empty one clears both.
+    void ShowReason(const QString& text) const;
+};
+
+// A row of the form: the label, the buddy of the field (and the field's accessible name, Qt
+// not finding a label that is not the field's sibling), the field and its reason in a box.
+TInputField MakeInputField(const QString& label, const QString& text, QFormLayout* form,
+                           QWidget* parent);
 
 // For a page's event filter on its fields: Ctrl+C in a field copies its selection; with
 // nothing selected the field would copy nothing, so the window's Ctrl+C takes it and copies
