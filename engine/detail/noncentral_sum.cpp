@@ -6,6 +6,8 @@
 #include "chi2/constants.h"
 #include "chi2/errors.h"
 #include "detail/gamma_ratio.h"
+#include "detail/mixture_terms.h"
+#include "detail/noncentral_integral.h"
 #include "detail/tail_logs.h"
 
 namespace chi2::detail {
@@ -15,14 +17,6 @@ namespace {
 // Beyond this many terms a sum would take over some 20 ms; only far tails of a huge x ask for
 // more (their largest term at j* ≈ √(μz)), and those are taken as an integral over j instead.
 constexpr long double kMostTerms = 0x1p21L;
-
-long double Digamma(long double b) {
-    long double shift = 0;
-    for (; b < 10; b += 1) shift -= 1 / b;
-    const long double i2 = 1 / (b * b);
-    return shift + std::log(b) - 0.5L / b -
-           i2 * (1.0L / 12 - i2 * (1.0L / 120 - i2 * (1.0L / 252 - i2 / 240)));
-}
 
 // num/(a + n), a + n taken exactly: divided by its rounded value, less the first-order part of
 // the rounding. Rounding a + n the same way at every n would shift every ratio alike and the
@@ -63,25 +57,6 @@ struct TSum {
 
 long double Ln(long double v) { return std::log(v); }
 
-// ln w_j = ln(e^(−μ)·μ^j/j!), its large parts kept apart (gamma_ratio.h).
-TPair LogWeight(long double j, long double ncp) {
-    if (j == 0) return {-ncp / 2, 0};
-    return LogPowerOverGamma(j, ncp) - LogPair(j);
-}
-
-struct TPeak {
-    long double j, width;
-};
-
-// The largest term of a tail's sum and its width.
-TPeak TailPeak(long double a, long double z, long double mu, bool upper) {
-    const long double root = std::sqrt(a * a + 4 * mu * z);
-    const long double jq = std::isinf(root) ? kInf : 2 * mu * z / (root + a);
-    const long double j = upper ? std::max(mu, jq) : std::min(mu, jq);
-    const bool far = upper ? z > a + j : z < a + j;
-    return {j, 1 / std::sqrt(1 / (j + 1) + (far ? 1 / (a + j) : 0))};
-}
-
 // The first term of a tail's run: ln(w_j0·T(a + j0)) and g(a + j0)/T(a + j0).
 struct TStart {
     TPair log_term;
@@ -118,7 +93,7 @@ TStart StartAt(long double j0, long double a, long double x, long double ncp, bo
         log_ratio += delta * (Ln(z) - Digamma(B + 1) - slope);
         ratio = std::exp(log_ratio);
     }
-    return {LogWeight(j0, ncp) + log_tail, ratio};
+    return {LogPoissonWeight(j0, ncp) + log_tail, ratio};
 }
 
 struct TRun {
@@ -312,8 +287,16 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
         return logs.lower + -mu;
     }
     const TPeak peak = TailPeak(a, z, mu, upper);
+    // Many terms: the integral over j, where Temme's expansion reaches its nodes, and wherever
+    // the sum would be beyond reach.
+    const bool beyond = !(10.5L * peak.width < kMostTerms) || !(peak.j < 0x1p62L);
+    if (peak.width >= kIntegralWidth || beyond) {
+        TPair out;
+        if (MixtureIntegralTailLog(x, df, ncp, upper, coarse, beyond, stats, &out, density, shape))
+            return out;
+    }
     const long double eps = coarse ? 0x1p-40L : 0x1p-68L;
-    long double reach = coarse ? 7 : 10.5L;
+    long double reach = coarse ? 8 : 10.5L;
     for (int attempt = 0; attempt < 6; ++attempt, reach *= 1.5L) {
         const long double span = reach * peak.width;
         if (!(span < kMostTerms) || !(peak.j < 0x1p62L))
@@ -356,14 +339,20 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
 TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedFormStats* stats) {
     const long double a = df / 2, z = x / 2, mu = ncp / 2;
     // The largest term of Σ w_j·g(a + j − 1): j·(a − 1 + j) = μz.
-    const long double s = a - 1, root = std::sqrt(s * s + 4 * mu * z);
-    long double jd = s >= 0 ? 2 * mu * z / (root + s) : (root - s) / 2;
+    long double jd = DensityPeak(a, z, mu);
+    if (std::sqrt(jd + 1) >= kIntegralWidth) {
+        TPair out;
+        if (MixtureIntegralDensityLog(x, df, ncp, stats, &out)) {
+            if (stats) ++stats->evaluations;
+            return out;
+        }
+    }
     if (!(jd < 0x1p62L) || !(std::sqrt(jd + 1) * 23 < kMostTerms))
         throw EWorkLimit::Terms(23 * std::sqrt(jd + 1));
     jd = std::floor(jd);
     // The start: w_jd times the central density with df + 2·jd, at the exact shape.
     const TPair b = TwoSum(a, jd);
-    TPair log_start = LogWeight(jd, ncp) + LogPowerOverGamma(b.hi, x) - LogPair(x);
+    TPair log_start = LogPoissonWeight(jd, ncp) + LogPowerOverGamma(b.hi, x) - LogPair(x);
     if (b.lo != 0) log_start = log_start + b.lo * (Ln(z) - Digamma(b.hi));
     const bool exact = ExactShapes(a, jd + std::ceil(64 * std::sqrt(jd + 1)) + 64);
     const long double eps = 0x1p-72L;
