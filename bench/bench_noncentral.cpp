@@ -66,7 +66,8 @@ std::size_t ModesTail(const TPoint& t, bool upper) {
 struct TInput {
     const char* name;
     long double df, ncp;
-    int what;  // 0 upper tail at x, 1 lower tail at x, 2 upper quantile of P, 3 lower quantile
+    int what;  // 0 upper tail at x, 1 lower tail at x, 2 upper quantile of P, 3 lower quantile,
+               // 4 P(x < X2 < x + 100)
     long double arg;
 };
 const TInput kSlowest[] = {
@@ -79,6 +80,9 @@ const TInput kSlowest[] = {
     {"df 1e4, lambda 1e6, upper at 1.02e6", 1e4L, 1e6L, 0, 1.02e6L},
     {"df 1e4, lambda 1e6, upper quantile of 1e-300", 1e4L, 1e6L, 2, 1e-300L},
     {"df 2, lambda 1e5, upper at 1e6 (1e-71000)", 2, 1e5L, 0, 1e6L},
+    {"df 3, lambda 1e7, between the mean and 100 above", 3, 1e7L, 4, 1e7L + 3},
+    {"df 3, lambda 100, upper at 1e21 (1e-2.2e20)", 3, 100, 0, 1e21L},
+    {"df 3, lambda 100, upper at 1e40 (1e-2.2e39)", 3, 100, 0, 1e40L},
     {"df 1, lambda 100, upper quantile of 1e-4900", 1, 100, 2, 1e-4900L},
     {"df 0.01, lambda 0.001, upper quantile of 1e-4900", 0.01L, 1e-3L, 2, 1e-4900L},
     {"df 100, lambda 1e3, lower quantile of 1e-300", 100, 1e3L, 3, 1e-300L},
@@ -89,7 +93,8 @@ long double Ours(const TInput& in) {
     case 0: return chi2::NoncentralUpperTail(in.arg, in.df, in.ncp).value;
     case 1: return chi2::NoncentralLowerTail(in.arg, in.df, in.ncp).value;
     case 2: return chi2::NoncentralQuantile(in.arg, in.df, in.ncp, true);
-    default: return chi2::NoncentralQuantile(in.arg, in.df, in.ncp, false);
+    case 3: return chi2::NoncentralQuantile(in.arg, in.df, in.ncp, false);
+    default: return chi2::NoncentralBetween(in.arg, in.arg + 100, in.df, in.ncp).value;
     }
 }
 
@@ -99,7 +104,8 @@ long double Boost(const TInput& in) {
     case 0: return boost::math::cdf(boost::math::complement(d, in.arg));
     case 1: return boost::math::cdf(d, in.arg);
     case 2: return boost::math::quantile(boost::math::complement(d, in.arg));
-    default: return boost::math::quantile(d, in.arg);
+    case 3: return boost::math::quantile(d, in.arg);
+    default: return boost::math::cdf(d, in.arg + 100) - boost::math::cdf(d, in.arg);
     }
 }
 
@@ -137,7 +143,13 @@ void Register() {
             [&in](benchmark::State& s) {
                 for (auto _ : s) {
                     try {
-                        benchmark::DoNotOptimize(Boost(in));
+                        const long double v = Boost(in);
+                        benchmark::DoNotOptimize(v);
+                        // a tail below its range comes back as 0, which is no answer either
+                        if (!(v > 0) && in.what != 2 && in.what != 3) {
+                            s.SkipWithError("Boost gives 0");
+                            break;
+                        }
                     } catch (const std::exception&) {
                         s.SkipWithError("Boost has no answer");
                         break;

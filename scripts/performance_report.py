@@ -194,8 +194,8 @@ def noncentral_section(runs, section, say):
             "100 whole, noncentrality 0.1 to 100 even in its logarithm, x from the mean to the mean "
             "plus 6 standard deviations; the upper quantiles of the upper tails there), beside "
             "Boost.Math's `non_central_chi_squared` in long double on the same points. *15 digits*: "
-            "what a mode prints (the checked fast path, the precise sum where its bound does not "
-            "decide); *64 bits*: the precise sum's value. Values per second:")
+            "what a mode prints (the checked fast path, the precise value where its bound does not "
+            "decide); *64 bits*: the precise value. Values per second:")
     say(table(["question", "chi2calc, 15 digits", "chi2calc, 64 bits", "Boost.Math",
                "chi2calc ÷ Boost"], rows))
     say("")
@@ -205,9 +205,13 @@ def noncentral_section(runs, section, say):
             _, what, who = name.split("/", 2)
             slow.setdefault(what, {})[who] = b
     if slow:
-        say("The slowest inputs, one value at a time (the precise sum; Boost.Math where it answers):")
+        say("The slowest inputs, one value at a time (the precise value: the sum over j or, for "
+            "large noncentralities and far tails, the integral over j; Boost.Math where it "
+            "answers, *0* where it gives 0 for a tail that is not):")
         say("")
         def us(b):
+            if b and "gives 0" in b.get("error_message", ""):
+                return "0"
             if not b or b.get("error_occurred"):
                 return "no answer"
             return fmt_time(to_ms(b))

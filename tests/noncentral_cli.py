@@ -5,12 +5,15 @@
   (the noncentrality each line's last field): both tails and the density printed to 15
   digits, correctly rounded on at least 99.5 % of them and never a unit more off, their --log10
   where they lie beyond the extended range; the quantiles of the file's tails likewise.
+- Every point of tests/data/noncentral_far_reference.tsv (mpmath; x up to 10^40, where the
+  Poisson mixture would take millions of terms or more): the upper tail's and the density's
+  --log10 within a unit of 15 digits, and the upper quantile of that tail's log10 back at x.
 - Refusals of a noncentrality (negative, beyond the range, no number) with exit 1 and the
   reason; options that do not go together with exit 64.
 - --power, --variance-ci and --poisson-ci: their text and JSON, refusals, a table file and
   standard input, a full disk.
 
-    noncentral_cli.py CHI2CALC_CLI REFERENCE_TSV
+    noncentral_cli.py CHI2CALC_CLI REFERENCE_TSV FAR_REFERENCE_TSV
 """
 import decimal
 import json
@@ -108,6 +111,30 @@ def reference(cli, path):
     if exact < total * 0.995:
         fail(f"only {exact} of {total} printed values correctly rounded")
     print(f"{total} values through --batch, {exact} correctly rounded")
+
+
+def far(cli, path):
+    points = [line.rstrip("\n").split("\t") for line in open(path, encoding="utf-8")
+              if not line.startswith("#") and line.strip()]
+    if not points:
+        fail("no far reference points")
+    ln10 = decimal.Decimal(10).ln()
+    for name, column, flags in (("upper", 3, ["--upper"]), ("density", 4, ["--density"])):
+        out = batch(cli, flags + ["--log10"], [f"{p[2]} {p[0]} {p[1]}" for p in points])
+        for p, printed in zip(points, out):
+            want = decimal.Decimal(p[column]) / ln10
+            if units_apart(printed, want) > 1:
+                fail(f"far {name} log10 df {p[0]} ncp {p[1]} x {p[2]}: {printed}, want "
+                     f"{ROUND15.plus(want)}")
+    for p in points:
+        log10 = format(decimal.Decimal(p[3]) / ln10, ".25e")
+        r = run([cli, "--quantile", "--upper", "--log10", "--bare", "--ncp", p[1], "--", log10,
+                 p[0]])
+        printed = r.stdout.decode().strip()
+        if r.returncode != 0 or units_apart(printed, p[2]) > 1:
+            fail(f"far quantile of log10 {log10} df {p[0]} ncp {p[1]}: {printed} (status "
+                 f"{r.returncode}: {r.stderr.decode()[:200]}), want {p[2]}")
+    print(f"{len(points)} far points: their tails, densities and quantiles")
 
 
 def refusals(cli):
@@ -215,8 +242,9 @@ def power(cli):
 
 
 def main():
-    cli, path = sys.argv[1:3]
+    cli, path, far_path = sys.argv[1:4]
     reference(cli, path)
+    far(cli, far_path)
     refusals(cli)
     power(cli)
     print("ok" if not failures else f"{failures} failures")

@@ -18,7 +18,7 @@ constexpr int kMostNodes = 400;
 
 struct TNode {
     TPair term;                   // ln F at the node: the tail's, or the density's when that is all
-    long double density = -kInf;  // ln w·f(x; 2B), where the density is also asked for
+    TPair density{-kInf, 0};  // ln w·f(x; 2B), where the density is also asked for
     long double shape = 0;        // B − 1
 };
 
@@ -109,7 +109,7 @@ bool Evaluate(const TProblem& p, const TCenter& c, long double d, TNode* node) {
         log_tail = upper ? logs.upper : logs.lower;
     }
     node->term = log_w + log_tail;
-    if (p.with_density) node->density = log_density().hi;
+    if (p.with_density) node->density = log_density();
     return true;
 }
 
@@ -125,7 +125,7 @@ bool Integrate(const TProblem& p, long double peak, long double width, TPair* ou
     std::vector<TNode> nodes;
     nodes.reserve(64);
     TPair top{-kInf, 0};
-    long double top_density = -kInf;
+    TPair top_density{-kInf, 0};
     for (const int direction : {1, -1}) {
         for (int m = direction > 0 ? 0 : -1, count = 0;; m += direction, ++count) {
             if (count > kMostNodes) return false;
@@ -135,9 +135,9 @@ bool Integrate(const TProblem& p, long double peak, long double width, TPair* ou
             if (!Evaluate(p, c, d, &node)) return false;
             nodes.push_back(node);
             if (top < node.term) top = node.term;
-            if (p.with_density && node.density > top_density) top_density = node.density;
-            const bool settled = node.term.hi < top.hi - cutoff &&
-                                 (!p.with_density || node.density < top_density - density_cutoff);
+            if (p.with_density && top_density < node.density) top_density = node.density;
+            const bool settled = (node.term - top).hi < -cutoff &&
+                                 (!p.with_density || (node.density - top_density).hi < -density_cutoff);
             if (settled) break;
         }
     }
@@ -146,7 +146,7 @@ bool Integrate(const TProblem& p, long double peak, long double width, TPair* ou
         const TPair d = node.term - top;
         sum += std::exp(d.hi) * (1 + d.lo);
         if (p.with_density) {
-            const long double e = std::exp(node.density - top_density);
+            const long double e = std::exp((node.density - top_density).hi);
             dsum += e;
             moment += e * node.shape;
         }
@@ -156,7 +156,7 @@ bool Integrate(const TProblem& p, long double peak, long double width, TPair* ou
         p.stats->terms += static_cast<long>(nodes.size());
     }
     *out = top + LogPair(h * sum);
-    if (density) *density = top_density + std::log(h * dsum);
+    if (density) *density = (top_density + std::log(h * dsum)).hi;
     if (shape) *shape = moment / dsum / p.x - 0.5L;
     return true;
 }

@@ -242,6 +242,37 @@ TRun RunDown(long double j0, long double ratio, long double a, long double z, lo
 // above the last place of a + last.
 bool ExactShapes(long double a, long double last) { return TwoSum(a, last).lo == 0; }
 
+// Where the terms peak beyond 2^62 (x·λ beyond some 10^38) x lies so far out that the
+// logarithms' leading terms are all that count:
+//
+//   ln Q = −(√x − √λ)²/2 + ((df − 1)/2)·ln(√x/√λ) − ln(√(2π)·(√x − √λ)),
+//   ln f = −(√x − √λ)²/2 + ((df − 2)/4)·ln(x/λ) − ln 2 − ½·ln(2π·√(λx)),
+//
+// Q = Q_(df/2)(√λ, √x), Marcum's function, by its asymptotic form for a large second argument
+// and ½·erfc's (Temme (1993), "Asymptotic and numerical aspects of the noncentral chi-square
+// distribution", Comput. Math. Appl. 25, 55–63), f by I_ν(s) ~ e^s/√(2πs) (DLMF 10.40.1). What
+// they leave out is of the order of df²/√(λx) against x/2: below 10^-30 of the logarithm.
+TPair FarExponent(long double x, long double ncp) {
+    // −(√x − √λ)²/2 = −x/2 + √(λx) − λ/2, the first part by far the largest
+    return TwoSum(-x / 2, std::sqrt(ncp) * std::sqrt(x)) + -ncp / 2;
+}
+
+TPair FarDensityLog(long double x, long double df, long double ncp, TClosedFormStats* stats) {
+    if (stats) stats->method = "Poisson mixture, its asymptotic form far out";
+    return FarExponent(x, ncp) + ((df - 2) / 4 * (std::log(x) - std::log(ncp)) - Ln(2) -
+                                  0.5L * std::log(2 * kPi * std::sqrt(ncp) * std::sqrt(x)));
+}
+
+TPair FarUpperTailLog(long double x, long double df, long double ncp, TClosedFormStats* stats,
+                      long double* density, long double* shape) {
+    const long double root_x = std::sqrt(x), root_ncp = std::sqrt(ncp), gap = root_x - root_ncp;
+    if (density) *density = FarDensityLog(x, df, ncp, stats).hi;
+    if (shape) *shape = -0.5L + 0.5L * root_ncp / root_x + (df - 3) / (4 * x);
+    if (stats) stats->method = "Poisson mixture, its asymptotic form far out";
+    return FarExponent(x, ncp) + ((df - 1) / 2 * (std::log(root_x) - std::log(root_ncp)) -
+                                  std::log(std::sqrt(2 * kPi) * gap));
+}
+
 }  // namespace
 
 TBoundedMixture BoundedMixtureSum(long double x, long double df, long double ncp, bool upper,
@@ -294,6 +325,7 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
         TPair out;
         if (MixtureIntegralTailLog(x, df, ncp, upper, coarse, beyond, stats, &out, density, shape))
             return out;
+        if (upper && !(peak.j < 0x1p62L)) return FarUpperTailLog(x, df, ncp, stats, density, shape);
     }
     const long double eps = coarse ? 0x1p-40L : 0x1p-68L;
     long double reach = coarse ? 8 : 10.5L;
@@ -340,6 +372,7 @@ TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedF
     const long double a = df / 2, z = x / 2, mu = ncp / 2;
     // The largest term of Σ w_j·g(a + j − 1): j·(a − 1 + j) = μz.
     long double jd = DensityPeak(a, z, mu);
+    if (!(jd < 0x1p62L) && x > ncp) return FarDensityLog(x, df, ncp, stats);
     if (std::sqrt(jd + 1) >= kIntegralWidth) {
         TPair out;
         if (MixtureIntegralDensityLog(x, df, ncp, stats, &out)) {
