@@ -17,9 +17,9 @@ namespace {
 constexpr int kMostNodes = 400;
 
 struct TNode {
-    TPair term;                   // ln F at the node: the tail's, or the density's when that is all
+    TPair term;               // ln F at the node: the tail's, or the density's when that is all
     TPair density{-kInf, 0};  // ln w·f(x; 2B), where the density is also asked for
-    long double shape = 0;        // B − 1
+    long double shape = 0;    // B − 1
 };
 
 // (1 + δ)·ln(1 + δ) − δ ≥ 0 without its cancellation near 0: Σ_{n≥2} (−δ)^n/(n·(n − 1)) for
@@ -136,8 +136,9 @@ bool Integrate(const TProblem& p, long double peak, long double width, TPair* ou
             nodes.push_back(node);
             if (top < node.term) top = node.term;
             if (p.with_density && top_density < node.density) top_density = node.density;
-            const bool settled = (node.term - top).hi < -cutoff &&
-                                 (!p.with_density || (node.density - top_density).hi < -density_cutoff);
+            const bool settled =
+                (node.term - top).hi < -cutoff &&
+                (!p.with_density || (node.density - top_density).hi < -density_cutoff);
             if (settled) break;
         }
     }
