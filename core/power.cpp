@@ -39,8 +39,10 @@ long double LambdaForPower(long double target, long double df, long double c) {
     while (PowerLog(high, df, c).log < goal) {
         low = high;
         if (high >= top)
-            throw EPowerProblem("the power " + FormatNumber(target, '.') + " needs n*w^2 above " +
-                                FormatNumber(top, '.'));
+            throw EPowerProblem(TPowerRefusal::PowerBeyondRange,
+                                "the power " + FormatNumber(target, '.') + " needs n*w^2 above " +
+                                    FormatNumber(top, '.'),
+                                {}, target, top);
         high = std::fmin(high * 4, top);
     }
     long double lambda = low + (high - low) / 2;
@@ -60,7 +62,8 @@ long double LambdaForPower(long double target, long double df, long double c) {
 
 void CheckFinitePositive(const char* name, long double v) {
     if (!(v > 0) || std::isinf(v))
-        throw EPowerProblem(std::string(name) + " must be greater than 0");
+        throw EPowerProblem(TPowerRefusal::NotPositive,
+                            std::string(name) + " must be greater than 0", name);
 }
 
 }  // namespace
@@ -74,18 +77,24 @@ TPowerAnswer SolvePower(const TPowerQuestion& q) {
     a.df = q.df;
     a.alpha = q.alpha;
     if (!(q.df > 0) || q.df > kLargestDf)
-        throw EPowerProblem("df must be greater than 0 and at most " +
-                            FormatNumber(kLargestDf, '.'));
+        throw EPowerProblem(TPowerRefusal::DfOutOfRange,
+                            "df must be greater than 0 and at most " +
+                                FormatNumber(kLargestDf, '.'),
+                            {}, 0, kLargestDf);
     if (!(q.alpha > 0 && q.alpha < 1))
-        throw EPowerProblem("alpha must be greater than 0 and less than 1");
+        throw EPowerProblem(TPowerRefusal::AlphaOutOfRange,
+                            "alpha must be greater than 0 and less than 1");
     const int given = q.w.has_value() + q.n.has_value() + q.power.has_value();
-    if (given != 2) throw EPowerProblem("give two of w, n and the power");
+    if (given != 2)
+        throw EPowerProblem(TPowerRefusal::GiveTwo, "give two of w, n and the power");
     if (q.w) CheckFinitePositive("w", *q.w);
     if (q.n) CheckFinitePositive("n", *q.n);
     if (q.power && !(*q.power > 0 && *q.power < 1))
-        throw EPowerProblem("the power must be greater than 0 and less than 1");
+        throw EPowerProblem(TPowerRefusal::PowerOutOfRange,
+                            "the power must be greater than 0 and less than 1");
     if (q.power && !(*q.power > q.alpha))
-        throw EPowerProblem("the power must be greater than alpha, the power of no effect");
+        throw EPowerProblem(TPowerRefusal::PowerNotAboveAlpha,
+                            "the power must be greater than alpha, the power of no effect");
     a.critical_value = CriticalValue(q.df, q.alpha);
     const long double c = a.critical_value;
     if (!q.power) {
@@ -94,8 +103,9 @@ TPowerAnswer SolvePower(const TPowerQuestion& q) {
         a.n = a.n_exact = *q.n;
         a.lambda = a.n * a.w * a.w;
         if (!(a.lambda <= kLargestNoncentrality))
-            throw EPowerProblem("n*w^2 must be at most " +
-                                FormatNumber(kLargestNoncentrality, '.'));
+            throw EPowerProblem(TPowerRefusal::LambdaTooLarge,
+                                "n*w^2 must be at most " + FormatNumber(kLargestNoncentrality, '.'),
+                                {}, 0, kLargestNoncentrality);
         a.power = PowerAt(a.lambda, q.df, c);
         return a;
     }
@@ -106,13 +116,16 @@ TPowerAnswer SolvePower(const TPowerQuestion& q) {
         a.n_exact = lambda / (a.w * a.w);
         long double n = std::ceil(a.n_exact);
         if (!std::isfinite(n) || n > 0x1p63L)
-            throw EPowerProblem("the sample size needed is beyond 2^63");
+            throw EPowerProblem(TPowerRefusal::SampleTooLarge,
+                                "the sample size needed is beyond 2^63");
         if (n < 1) n = 1;
         // An effect so large that one observation reaches the power may still put n·w² beyond
         // the range the power is computed in.
         if (!(n * a.w * a.w <= kLargestNoncentrality))
-            throw EPowerProblem("n*w^2 at the smallest whole n, " + FormatNumber(n, '.') +
-                                ", is beyond " + FormatNumber(kLargestNoncentrality, '.'));
+            throw EPowerProblem(TPowerRefusal::WholeNTooLarge,
+                                "n*w^2 at the smallest whole n, " + FormatNumber(n, '.') +
+                                    ", is beyond " + FormatNumber(kLargestNoncentrality, '.'),
+                                {}, n, kLargestNoncentrality);
         // ⌈n_exact⌉ is the answer unless n_exact's rounding put it one too high.
         if (n > 1 && PowerAt((n - 1) * a.w * a.w, q.df, c) >= *q.power) n -= 1;
         a.n = n;

@@ -18,17 +18,47 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chi2/errors.h"
 
 namespace chi2 {
 
+// Why a power question cannot be answered, for a window to say in its own language.
+enum class TPowerRefusal {
+    DfOutOfRange,        // df not in (0, number]
+    AlphaOutOfRange,     // α not in (0, 1)
+    GiveTwo,             // not two of w, n and the power
+    NotPositive,         // the input `name` not greater than 0 (or not finite)
+    PowerOutOfRange,     // the power not in (0, 1)
+    PowerNotAboveAlpha,  // the power at most α, the power of no effect
+    LambdaTooLarge,      // n·w² beyond number
+    PowerBeyondRange,    // the power `value` needs n·w² beyond number
+    SampleTooLarge,      // the n needed beyond 2^63
+    WholeNTooLarge,      // n·w² at the smallest whole n, `value`, beyond number
+    Effect,              // proportions or a table the effect size cannot come from
+};
+
 // A power question that cannot be answered: its inputs out of range, or a power that no n
-// reaches. The message names the input and the reason, in English.
+// reaches. The message names the input and the reason, in English; Kind and its values say the
+// same for a translation.
 class EPowerProblem : public Exception {
 public:
-    using Exception::Exception;
+    explicit EPowerProblem(const std::string& message)
+        : EPowerProblem(TPowerRefusal::Effect, message) {}
+    EPowerProblem(TPowerRefusal kind, const std::string& message, std::string name = {},
+                  long double value = 0, long double number = 0)
+        : Exception(message), kind_(kind), name_(std::move(name)), value_(value), number_(number) {}
+    TPowerRefusal Kind() const { return kind_; }
+    const std::string& Name() const { return name_; }
+    long double Value() const { return value_; }
+    long double Number() const { return number_; }
+
+private:
+    TPowerRefusal kind_;
+    std::string name_;
+    long double value_, number_;
 };
 
 // df and α, and two of w, n and the power.

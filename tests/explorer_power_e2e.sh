@@ -127,6 +127,12 @@ inner() {
   key alt+o Home Down Down
   set_input "Sample size n" 200
   expect "w for n 200, power 0.9" "$(await "$(power_cli w --df 4 --n 200 --target 0.9)" now result w)" "$(power_cli w --df 4 --n 200 --target 0.9)"
+  # A question no effect answers: the reason on the page, the last results kept.
+  set_input "Target power" 0.01
+  expect "a power below α refused" "$(await 1 now labels_named "The power must be greater than α, the power of no effect")" 1
+  expect "w kept while refused" "$(now result w)" "$(power_cli w --df 4 --n 200 --target 0.9)"
+  set_input "Target power" 0.9
+  expect "refusal gone" "$(await 0 now labels_named "The power must be greater than α, the power of no effect")" 0
 
   # ---- The distribution page's noncentrality ----------------------------------------------
   key alt+1

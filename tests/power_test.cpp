@@ -152,10 +152,14 @@ TEST(Power, EffectSizesAsRsESw1AndESw2) {
     }
 }
 
+// Each refusal says why in English and, for the window to say it in its language, by its kind
+// and the values its text names.
 TEST(Power, Refusals) {
     struct TCase {
         TPowerQuestion q;
         const char* message;
+        TPowerRefusal kind;
+        long double value;
     };
     auto q = [](long double df, long double alpha, std::optional<long double> w,
                 std::optional<long double> n, std::optional<long double> power) {
@@ -168,13 +172,26 @@ TEST(Power, Refusals) {
         return question;
     };
     const TCase cases[] = {
-        {q(4, 0.05L, 0.3L, std::nullopt, std::nullopt), "give two of w, n and the power"},
-        {q(4, 0.05L, 0.3L, 100, 0.8L), "give two of w, n and the power"},
-        {q(0, 0.05L, 0.3L, 100, std::nullopt), "df must be greater than 0"},
-        {q(4, 1, 0.3L, 100, std::nullopt), "alpha must be greater than 0 and less than 1"},
-        {q(4, 0.05L, -1, 100, std::nullopt), "w must be greater than 0"},
-        {q(4, 0.05L, 0.3L, std::nullopt, 0.01L), "the power must be greater than alpha"},
-        {q(4, 0.05L, 1e-6L, 1e20L, std::nullopt), "n*w^2 must be at most"},
+        {q(4, 0.05L, 0.3L, std::nullopt, std::nullopt), "give two of w, n and the power",
+         TPowerRefusal::GiveTwo, 0},
+        {q(4, 0.05L, 0.3L, 100, 0.8L), "give two of w, n and the power", TPowerRefusal::GiveTwo,
+         0},
+        {q(0, 0.05L, 0.3L, 100, std::nullopt), "df must be greater than 0",
+         TPowerRefusal::DfOutOfRange, 0},
+        {q(4, 1, 0.3L, 100, std::nullopt), "alpha must be greater than 0 and less than 1",
+         TPowerRefusal::AlphaOutOfRange, 0},
+        {q(4, 0.05L, -1, 100, std::nullopt), "w must be greater than 0",
+         TPowerRefusal::NotPositive, 0},
+        {q(4, 0.05L, 0.3L, std::nullopt, 1.5L), "the power must be greater than 0 and less than 1",
+         TPowerRefusal::PowerOutOfRange, 0},
+        {q(4, 0.05L, 0.3L, std::nullopt, 0.01L), "the power must be greater than alpha",
+         TPowerRefusal::PowerNotAboveAlpha, 0},
+        {q(4, 0.05L, 1e-6L, 1e20L, std::nullopt), "n*w^2 must be at most",
+         TPowerRefusal::LambdaTooLarge, 0},
+        {q(4, 0.05L, 1e-12L, std::nullopt, 0.8L), "the sample size needed is beyond 2^63",
+         TPowerRefusal::SampleTooLarge, 0},
+        {q(4, 0.05L, 4e4L, std::nullopt, 0.8L), "n*w^2 at the smallest whole n, 1, is beyond",
+         TPowerRefusal::WholeNTooLarge, 1},
     };
     for (const TCase& c : cases) {
         try {
@@ -182,7 +199,14 @@ TEST(Power, Refusals) {
             ADD_FAILURE() << c.message;
         } catch (const EPowerProblem& e) {
             EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+            EXPECT_EQ(e.Kind(), c.kind) << e.Message();
+            EXPECT_EQ(e.Value(), c.value) << e.Message();
         }
+    }
+    try {
+        SolvePower(q(4, 0.05L, -1, 100, std::nullopt));
+    } catch (const EPowerProblem& e) {
+        EXPECT_EQ(e.Name(), "w");
     }
 }
 

@@ -147,6 +147,32 @@ QString TPowerPage::Number(long double value, int digits) const {
     return Text(FormatNumber(value, separator_, digits));
 }
 
+QString TPowerPage::RefusalText(const EPowerProblem& problem) const {
+    switch (problem.Kind()) {
+    case TPowerRefusal::DfOutOfRange:
+        return tr("df must be greater than 0 and at most %1").arg(Number(problem.Number()));
+    case TPowerRefusal::AlphaOutOfRange: return tr("α must be greater than 0 and less than 1");
+    case TPowerRefusal::GiveTwo: return tr("Give two of w, n and the power");
+    case TPowerRefusal::NotPositive:
+        return tr("%1 must be greater than 0").arg(Text(problem.Name()));
+    case TPowerRefusal::PowerOutOfRange:
+        return tr("The power must be greater than 0 and less than 1");
+    case TPowerRefusal::PowerNotAboveAlpha:
+        return tr("The power must be greater than α, the power of no effect");
+    case TPowerRefusal::LambdaTooLarge:
+        return tr("n·w² must be at most %1").arg(Number(problem.Number()));
+    case TPowerRefusal::PowerBeyondRange:
+        return tr("The power %1 needs n·w² above %2")
+            .arg(Number(problem.Value()), Number(problem.Number()));
+    case TPowerRefusal::SampleTooLarge: return tr("The sample size needed is beyond 2^63");
+    case TPowerRefusal::WholeNTooLarge:
+        return tr("n·w² at the smallest whole n, %1, is beyond %2")
+            .arg(Number(problem.Value()), Number(problem.Number()));
+    case TPowerRefusal::Effect: break;
+    }
+    return Text(problem.what());
+}
+
 void TPowerPage::Recompute() {
     const TPowerSolved solved = Solved();
     TPowerQuestion question;
@@ -178,8 +204,11 @@ void TPowerPage::Recompute() {
     try {
         const TPowerAnswer answer = SolvePower(question);
         shown_ = std::make_shared<const TPowerPicture>(ComputePowerPicture(answer));
-    } catch (const Exception& problem) {
+    } catch (const EPowerProblem& problem) {
         // Inputs out of range, or a power no n reaches: the reason, and the last results kept.
+        SetStale(true, RefusalText(problem));
+        return;
+    } catch (const Exception& problem) {
         SetStale(true, Text(problem.what()));
         return;
     }

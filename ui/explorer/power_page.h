@@ -55,6 +55,7 @@ private:
     void Say(const QString& note);
     TPowerPlotPicture PictureOf() const;
     QString Number(long double value, int digits = 15) const;
+    QString RefusalText(const EPowerProblem& problem) const;
     QSize ExportSize() const;
 
     char separator_;

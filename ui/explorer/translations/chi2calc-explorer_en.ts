@@ -512,6 +512,46 @@
         <source>Could not save %1: %2</source>
         <translation>Could not save %1: %2</translation>
     </message>
+    <message>
+        <source>df must be greater than 0 and at most %1</source>
+        <translation>df must be greater than 0 and at most %1</translation>
+    </message>
+    <message>
+        <source>α must be greater than 0 and less than 1</source>
+        <translation>α must be greater than 0 and less than 1</translation>
+    </message>
+    <message>
+        <source>Give two of w, n and the power</source>
+        <translation>Give two of w, n and the power</translation>
+    </message>
+    <message>
+        <source>%1 must be greater than 0</source>
+        <translation>%1 must be greater than 0</translation>
+    </message>
+    <message>
+        <source>The power must be greater than 0 and less than 1</source>
+        <translation>The power must be greater than 0 and less than 1</translation>
+    </message>
+    <message>
+        <source>The power must be greater than α, the power of no effect</source>
+        <translation>The power must be greater than α, the power of no effect</translation>
+    </message>
+    <message>
+        <source>n·w² must be at most %1</source>
+        <translation>n·w² must be at most %1</translation>
+    </message>
+    <message>
+        <source>The power %1 needs n·w² above %2</source>
+        <translation>The power %1 needs n·w² above %2</translation>
+    </message>
+    <message>
+        <source>The sample size needed is beyond 2^63</source>
+        <translation>The sample size needed is beyond 2^63</translation>
+    </message>
+    <message>
+        <source>n·w² at the smallest whole n, %1, is beyond %2</source>
+        <translation>n·w² at the smallest whole n, %1, is beyond %2</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TResultField</name>

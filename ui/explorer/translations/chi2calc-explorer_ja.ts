@@ -512,6 +512,46 @@
         <source>Could not save %1: %2</source>
         <translation>%1 を保存できませんでした: %2</translation>
     </message>
+    <message>
+        <source>df must be greater than 0 and at most %1</source>
+        <translation>df は 0 より大きく %1 以下でなければなりません</translation>
+    </message>
+    <message>
+        <source>α must be greater than 0 and less than 1</source>
+        <translation>α は 0 より大きく 1 より小さくなければなりません</translation>
+    </message>
+    <message>
+        <source>Give two of w, n and the power</source>
+        <translation>w、n、検出力のうち二つを指定してください</translation>
+    </message>
+    <message>
+        <source>%1 must be greater than 0</source>
+        <translation>%1 は 0 より大きくなければなりません</translation>
+    </message>
+    <message>
+        <source>The power must be greater than 0 and less than 1</source>
+        <translation>検出力は 0 より大きく 1 より小さくなければなりません</translation>
+    </message>
+    <message>
+        <source>The power must be greater than α, the power of no effect</source>
+        <translation>検出力は、効果がないときの検出力 α より大きくなければなりません</translation>
+    </message>
+    <message>
+        <source>n·w² must be at most %1</source>
+        <translation>n·w² は %1 以下でなければなりません</translation>
+    </message>
+    <message>
+        <source>The power %1 needs n·w² above %2</source>
+        <translation>検出力 %1 には %2 を超える n·w² が必要です</translation>
+    </message>
+    <message>
+        <source>The sample size needed is beyond 2^63</source>
+        <translation>必要な標本サイズが 2^63 を超えます</translation>
+    </message>
+    <message>
+        <source>n·w² at the smallest whole n, %1, is beyond %2</source>
+        <translation>最小の整数 n（%1）での n·w² が %2 を超えます</translation>
+    </message>
 </context>
 <context>
     <name>chi2::TResultField</name>
