@@ -77,16 +77,15 @@ TPowerAnswer SolvePower(const TPowerQuestion& q) {
     a.df = q.df;
     a.alpha = q.alpha;
     if (!(q.df > 0) || q.df > kLargestDf)
-        throw EPowerProblem(TPowerRefusal::DfOutOfRange,
-                            "df must be greater than 0 and at most " +
-                                FormatNumber(kLargestDf, '.'),
-                            {}, 0, kLargestDf);
+        throw EPowerProblem(
+            TPowerRefusal::DfOutOfRange,
+            "df must be greater than 0 and at most " + FormatNumber(kLargestDf, '.'), {}, 0,
+            kLargestDf);
     if (!(q.alpha > 0 && q.alpha < 1))
         throw EPowerProblem(TPowerRefusal::AlphaOutOfRange,
                             "alpha must be greater than 0 and less than 1");
     const int given = q.w.has_value() + q.n.has_value() + q.power.has_value();
-    if (given != 2)
-        throw EPowerProblem(TPowerRefusal::GiveTwo, "give two of w, n and the power");
+    if (given != 2) throw EPowerProblem(TPowerRefusal::GiveTwo, "give two of w, n and the power");
     if (q.w) CheckFinitePositive("w", *q.w);
     if (q.n) CheckFinitePositive("n", *q.n);
     if (q.power && !(*q.power > 0 && *q.power < 1))

@@ -82,7 +82,7 @@ ALLOWED = {
 }
 NO_QT = ("engine", "core", "cli")
 # The engine's own tests (the engine_test program) may look inside it.
-ENGINE_TESTS = {"integrate_test.cpp", "chisquare_test.cpp", "parallel_test.cpp",
+ENGINE_TESTS = {"integrate_test.cpp", "temme_test.cpp", "chisquare_test.cpp", "parallel_test.cpp",
                 "zero_skip_test.cpp", "run_outcome.h", "fuzz_calculate.cpp"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
