@@ -9,7 +9,9 @@
 #     chi2calc-cli --power, following each edit
 #   - solve for n: the smallest whole n and the exact one; solve for w
 #   - a field that is no number: its reason under it, the last results kept
-#   - Copy results (the inputs and the results) and Copy picture (a PNG drawn)
+#   - Copy results (the inputs and the results) and Copy picture (a PNG drawn); Save picture
+#     through the file dialog: a name without its suffix written as .png, the question before
+#     that file is replaced (declined: the file kept), a FIFO refused with the reason
 #   - the distribution page's noncentrality λ: the upper tail and its rows against
 #     chi2calc-cli --ncp, the reason for a λ below 0, and λ remembered in the next run
 set -u
@@ -33,6 +35,7 @@ inner() {
   input_desc() { shown | awk -F'\t' -v l="$1" '$1 == "text" && $10 == l { print $4; exit }'; }
   result() { shown | awk -F'\t' -v n="$1" '$1 == "text" && $2 == n { print $3; exit }'; }
   labels_named() { shown | awk -F'\t' -v n="$1" '$1 == "label" && $2 == n' | wc -l; }
+  button_ext() { shown | awk -F'\t' -v n="$1" '$1 == "push button" && $2 == n { print $5, $6, $7, $8; exit }'; }
   window_ext() { shown | awk -F'\t' -v t="$title" '$1 == "filler" && $2 == t { print $5, $6, $7, $8; exit }'; }
   await() {
     local want=$1 got=""; shift
@@ -115,6 +118,42 @@ inner() {
   sleep 0.3
   xclip -selection clipboard -t image/png -o >"$work/power.png" 2>/dev/null
   expect "picture copied as a PNG" "$(head -c 8 "$work/power.png" | od -An -c | tr -d ' ')" '211PNG\r\n032\n'
+
+  # Save picture: the name typed (no suffix), then what is there before (a file, a FIFO), the
+  # answer to the question whether to replace it, and what becomes of it.
+  local saves=(
+    "$work/saved||png"
+    "$work/saved|No|kept"
+    "$work/pipe||not a regular file"
+  ) typed answer kind file dialog sum
+  mkfifo "$work/pipe.png"
+  for case in "${saves[@]}"; do
+    IFS='|' read -r typed answer kind <<<"$case"
+    file=$typed.png
+    [ -f "$file" ] && sum=$(md5sum <"$file")
+    click_ext "$(now button_ext "Save picture…")"
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save picture$' | head -1)
+    if [ -z "$dialog" ]; then fail=$((fail + 1)); echo "FAIL no file dialog for $typed"; continue; fi
+    sleep 0.3
+    key ctrl+a
+    type_text "$typed"
+    key Return
+    if [ "$answer" = No ]; then
+      expect "$file: the question names the file written" "$(await 1 now labels_named "$file already exists. Replace it?")" 1
+      click_ext "$(now button_ext No)"
+    fi
+    case $kind in
+      png)
+        expect "status after saving $file" "$(await 1 now labels_named "Saved saved.png.")" 1
+        expect "saved $file as a PNG" "$(head -c 8 "$file" | od -An -c | tr -d ' ')" '211PNG\r\n032\n' ;;
+      kept)
+        sleep 0.3
+        expect "$file kept" "$(md5sum <"$file")" "$sum" ;;
+      *)
+        expect "status after failing to save $file" "$(await 1 now labels_named "Could not save $file: $kind")" 1
+        expect "$file still a FIFO" "$([ -p "$file" ] && echo fifo || echo other)" fifo ;;
+    esac
+  done
 
   # A field that is no number: its reason, the last results kept.
   set_input "Target power" 0.8x

@@ -248,6 +248,12 @@ TPair LogGammaStar(long double a) {
            static_cast<long double>(n) - LogPair(product);
 }
 
+long double LogGammaStarExtended(long double a) {
+    if (a < 0x1p12L) return LogGammaStar(a).hi;
+    const long double w = 1 / (a * a);
+    return (1.0L / 12 - w * (1.0L / 360 - w / 1260)) / a;
+}
+
 const TShapeConstants& ShapeConstants(long double a) {
     thread_local TShapeConstants last{-1, {}, {}};
     if (last.a != a) {

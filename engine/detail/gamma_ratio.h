@@ -26,6 +26,11 @@ TPair APhi(long double a, long double x, const TPair& log_a);
 // ln Γ*(a), a > 0: Stirling's series from 20 on, below by Γ's recurrence.
 TPair LogGammaStar(long double a);
 
+// ln Γ*(a) in extended arithmetic alone, for the many shapes of an integral's nodes: from 2^12
+// on the series' first three terms, 1/(12a) − 1/(360a³) + 1/(1260a⁵) (the next below 10^-30),
+// at some 7 ns where LogGammaStar takes some 240; below, LogGammaStar's high part.
+long double LogGammaStarExtended(long double a);
+
 // What depends on a alone, kept for the last a of each thread: a batch's lines and a
 // quantile's steps mostly share it.
 struct TShapeConstants {

@@ -26,6 +26,10 @@ long double DensityPeak(long double a, long double z, long double mu) {
     return s >= 0 ? 2 * mu * z / (root + s) : (root - s) / 2;
 }
 
+long double DensityWidth(long double a, long double peak) {
+    return 1 / std::sqrt(1 / (peak + 1) + 1 / (a + peak + 1));
+}
+
 long double Digamma(long double b) {
     long double shift = 0;
     for (; b < 10; b += 1) shift -= 1 / b;

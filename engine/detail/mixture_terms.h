@@ -19,8 +19,10 @@ struct TPeak {
 };
 TPeak TailPeak(long double a, long double z, long double mu, bool upper);
 
-// The largest of the density's terms w_j·g(a + j − 1, z): j·(a − 1 + j) = μz.
+// The largest of the density's terms w_j·g(a + j − 1, z): j·(a − 1 + j) = μz; and the width of
+// their bulk there, 1/√(1/(j + 1) + 1/(a + j + 1)).
 long double DensityPeak(long double a, long double z, long double mu);
+long double DensityWidth(long double a, long double peak);
 
 // ψ(b) for b > 0: the recurrence up to 10, then the asymptotic series.
 long double Digamma(long double b);

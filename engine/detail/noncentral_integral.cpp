@@ -36,12 +36,6 @@ long double OnePlusLogMinus(long double d) {
     return sum;
 }
 
-// ln Γ*(b) for b ≥ 2^12: 1/(12b) − 1/(360b³) + 1/(1260b⁵), the next term below 10^-30.
-long double LogGammaStarOfLarge(long double b) {
-    const long double w = 1 / (b * b);
-    return (1.0L / 12 - w * (1.0L / 360 - w / 1260)) / b;
-}
-
 enum class EKind { Lower, Upper, Density };
 
 struct TProblem {
@@ -70,10 +64,11 @@ TCenter CenterAt(const TProblem& p, long double B) {
     c.log_B = LogPair(B);
     c.y2 = APhi(B, p.x, c.log_B);
     c.log_B_over_z = c.log_B - (p.log_x - kLn2);
-    c.log_t = LogPair(c.t);
+    const TPair log_t_hi = LogPair(c.t.hi);
+    c.log_t = log_t_hi + c.t.lo / c.t.hi;
     c.log_t_over_mu = c.log_t - (LogPair(p.ncp) - kLn2);
     // A at t's rounded value, moved by its low part: dA/dt = ln(t/μ).
-    c.A = APhi(c.t.hi, p.ncp, LogPair(c.t.hi)) + c.t.lo * c.log_t_over_mu.hi;
+    c.A = APhi(c.t.hi, p.ncp, log_t_hi) + c.t.lo * c.log_t_over_mu.hi;
     return c;
 }
 
@@ -88,13 +83,13 @@ bool Evaluate(const TProblem& p, const TCenter& c, long double d, TNode* node) {
     const TPair A = c.A + TwoProduct(d, c.log_t_over_mu.hi) + d * c.log_t_over_mu.lo +
                     TwoProduct(c.t.hi, OnePlusLogMinus(dt));
     const TPair log_t = c.log_t + std::log1p(dt);
-    const long double gamma_star_t = t >= 0x1p12L ? LogGammaStarOfLarge(t) : LogGammaStar(t).hi;
-    const TPair log_w = -A - gamma_star_t - TPair{log_t.hi / 2, log_t.lo / 2} - kHalfLn2Pi;
+    const TPair log_w =
+        -A - LogGammaStarExtended(t) - TPair{log_t.hi / 2, log_t.lo / 2} - kHalfLn2Pi;
     node->shape = B - 1;
     auto log_density = [&] {
         const TPair log_B = c.log_B + std::log1p(dB);
-        const long double gamma_star_B = B >= 0x1p12L ? LogGammaStarOfLarge(B) : LogGammaStar(B).hi;
-        return log_w - y2 - gamma_star_B + TPair{log_B.hi / 2, log_B.lo / 2} - kHalfLn2Pi - p.log_x;
+        return log_w - y2 - LogGammaStarExtended(B) + TPair{log_B.hi / 2, log_B.lo / 2} -
+               kHalfLn2Pi - p.log_x;
     };
     if (p.kind == EKind::Density) {
         node->term = log_density();
@@ -164,30 +159,19 @@ bool Integrate(const TProblem& p, long double peak, long double width, TPair* ou
 
 }  // namespace
 
-bool MixtureIntegralTailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
-                            bool force, TClosedFormStats* stats, TPair* out, long double* density,
-                            long double* shape) {
-    const long double a = df / 2, mu = ncp / 2;
-    const TPeak peak = TailPeak(a, x / 2, mu, upper);
-    const TProblem p{x,
-                     a,
-                     ncp,
-                     LogPair(x),
-                     upper ? EKind::Upper : EKind::Lower,
-                     coarse,
-                     force,
-                     density || shape,
-                     stats};
+bool MixtureIntegralTailLog(long double x, long double df, long double ncp, bool upper,
+                            const TPeak& peak, bool coarse, bool force, TClosedFormStats* stats,
+                            TPair* out, long double* density, long double* shape) {
+    const TProblem p{
+        x,     df / 2,           ncp,  LogPair(x), upper ? EKind::Upper : EKind::Lower, coarse,
+        force, density || shape, stats};
     return Integrate(p, peak.j, peak.width, out, density, shape);
 }
 
-bool MixtureIntegralDensityLog(long double x, long double df, long double ncp,
+bool MixtureIntegralDensityLog(long double x, long double df, long double ncp, long double peak,
                                TClosedFormStats* stats, TPair* out) {
-    const long double a = df / 2, mu = ncp / 2;
-    const long double j = DensityPeak(a, x / 2, mu);
-    const long double width = 1 / std::sqrt(1 / (j + 1) + 1 / (a + j + 1));
-    const TProblem p{x, a, ncp, LogPair(x), EKind::Density, false, true, false, stats};
-    return Integrate(p, j, width, out, nullptr, nullptr);
+    const TProblem p{x, df / 2, ncp, LogPair(x), EKind::Density, false, true, false, stats};
+    return Integrate(p, peak, DensityWidth(df / 2, peak), out, nullptr, nullptr);
 }
 
 }  // namespace chi2::detail

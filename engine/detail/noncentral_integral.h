@@ -27,6 +27,7 @@
 #pragma once
 
 #include "detail/extended_pair.h"
+#include "detail/mixture_terms.h"
 #include "chi2/probability.h"
 
 namespace chi2::detail {
@@ -35,15 +36,18 @@ namespace chi2::detail {
 // microseconds against 20 widths of terms at some 11 ns each.
 inline constexpr long double kIntegralWidth = 256;
 
-// ln P(X2 < x) or ln P(X2 ≥ x), and density and shape as MixtureTailLog gives them, in *out;
-// false where the integral does not apply (its run reaches j = 0, or, unless force, Temme's
-// expansion does not reach the nodes: the closed forms there cost more than the sum would).
-bool MixtureIntegralTailLog(long double x, long double df, long double ncp, bool upper, bool coarse,
-                            bool force, TClosedFormStats* stats, TPair* out,
-                            long double* density = nullptr, long double* shape = nullptr);
+// ln P(X2 < x) or ln P(X2 ≥ x), and density and shape as MixtureTailLog gives them, in *out,
+// given the tail's peak (TailPeak); false where the integral does not apply (its run reaches
+// j = 0, or, unless force, Temme's expansion does not reach the nodes: the closed forms there
+// cost more than the sum would).
+bool MixtureIntegralTailLog(long double x, long double df, long double ncp, bool upper,
+                            const TPeak& peak, bool coarse, bool force, TClosedFormStats* stats,
+                            TPair* out, long double* density = nullptr,
+                            long double* shape = nullptr);
 
-// ln f(x) likewise (its nodes elementary); false where its run would reach j = 0.
-bool MixtureIntegralDensityLog(long double x, long double df, long double ncp,
+// ln f(x) likewise, given the density's peak (DensityPeak), its nodes elementary; false where
+// its run would reach j = 0.
+bool MixtureIntegralDensityLog(long double x, long double df, long double ncp, long double peak,
                                TClosedFormStats* stats, TPair* out);
 
 }  // namespace chi2::detail

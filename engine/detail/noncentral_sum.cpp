@@ -323,7 +323,8 @@ TPair MixtureTailLog(long double x, long double df, long double ncp, bool upper,
     const bool beyond = !(10.5L * peak.width < kMostTerms) || !(peak.j < 0x1p62L);
     if (peak.width >= kIntegralWidth || beyond) {
         TPair out;
-        if (MixtureIntegralTailLog(x, df, ncp, upper, coarse, beyond, stats, &out, density, shape))
+        if (MixtureIntegralTailLog(x, df, ncp, upper, peak, coarse, beyond, stats, &out, density,
+                                   shape))
             return out;
         if (upper && !(peak.j < 0x1p62L)) return FarUpperTailLog(x, df, ncp, stats, density, shape);
     }
@@ -375,7 +376,7 @@ TPair MixtureDensityLog(long double x, long double df, long double ncp, TClosedF
     if (!(jd < 0x1p62L) && x > ncp) return FarDensityLog(x, df, ncp, stats);
     if (std::sqrt(jd + 1) >= kIntegralWidth) {
         TPair out;
-        if (MixtureIntegralDensityLog(x, df, ncp, stats, &out)) {
+        if (MixtureIntegralDensityLog(x, df, ncp, jd, stats, &out)) {
             if (stats) ++stats->evaluations;
             return out;
         }

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "axis_ticks.h"
+#include "picture_files.h"
 #include "widget_helpers.h"
 
 namespace chi2 {
@@ -525,42 +526,22 @@ QFont PixelFont(const QFont& font) {
 
 QImage RenderDensityPlot(const TPlotPicture& picture, QSize size, qreal pixel_ratio,
                          const QFont& font) {
-    QImage image(size * pixel_ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(pixel_ratio);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(PixelFont(font));
-    PaintDensityPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture, true);
-    return image;
+    return RenderPicture(size, pixel_ratio, PixelFont(font),
+                         [&](QPainter& painter, const QRectF& rect) {
+                             PaintDensityPlot(painter, rect, picture, true);
+                         });
 }
-
-namespace {
-
-// Writes a file by write(file) into a temporary file beside it, which takes the file's place
-// only once all of it is written: a failure (a full disk) leaves what was there. False with the
-// reason where it cannot be written to the end. The image writers may leave a failed write in
-// the device's error state alone, so that is looked at before the commit, which looks again.
-bool WriteFile(const QString& path, QString* reason, const std::function<bool(QSaveFile&)>& write) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && write(file) && file.error() == QFileDevice::NoError &&
-        file.commit())
-        return true;
-    *reason = file.errorString();
-    return false;  // the temporary file goes with file
-}
-
-}  // namespace
 
 bool SaveDensityPlotPng(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, QString* reason) {
-    return WriteFile(path, reason, [&](QSaveFile& file) {
+    return WritePictureFile(path, reason, [&](QSaveFile& file) {
         return RenderDensityPlot(picture, size, 2, font).save(&file, "PNG");
     });
 }
 
 bool SaveDensityPlotSvg(const TPlotPicture& picture, QSize size, const QFont& font,
                         const QString& path, const QString& title, QString* reason) {
-    return WriteFile(path, reason, [&](QSaveFile& file) {
+    return WritePictureFile(path, reason, [&](QSaveFile& file) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setSize(size);

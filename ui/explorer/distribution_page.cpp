@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -12,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,6 +26,7 @@
 #include "number_reading.h"
 #include "number_writing.h"
 #include "field_reasons.h"
+#include "picture_files.h"
 #include "number_field.h"
 
 namespace chi2 {
@@ -680,43 +679,26 @@ void TDistributionPage::CopyPicture() {
 }
 
 void TDistributionPage::SavePicture() {
-    QString filter;
-    // The dialog does not ask whether to replace a file: the suffix may still change which
-    // file is written, and that one is asked about below.
-    QString path = QFileDialog::getSaveFileName(
+    const TPicturePath target = AskPicturePath(
         this, tr("Save picture"), QStringLiteral("chi-square.png"),
-        tr("PNG image (*.png);;SVG image (*.svg)"), &filter, QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty()) return;
-    QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")) {
-        const bool svg = filter.contains(QLatin1String("svg"));
-        suffix = svg ? QStringLiteral("svg") : QStringLiteral("png");
-        path += QLatin1Char('.') + suffix;
-    }
-    auto failed = [this, &path](const QString& reason) {  // said whatever the state
-        status_->setText(tr("Could not save %1: %2").arg(path, reason));
+        tr("PNG image (*.png);;SVG image (*.svg)"), {QStringLiteral("png"), QStringLiteral("svg")});
+    auto failed = [this, &target](const QString& reason) {  // said whatever the state
+        status_->setText(tr("Could not save %1: %2").arg(target.path, reason));
         status_->setVisible(true);
     };
-    const QFileInfo target(path);
-    if (target.exists()) {
-        // A device or a FIFO would be replaced by a file of that name, not written to.
-        if (!target.isFile()) {
-            failed(tr("not a regular file"));
-            return;
-        }
-        const auto answer = QMessageBox::question(
-            this, tr("Replace file"), tr("%1 already exists. Replace it?").arg(path),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
+    if (!target.refusal.isEmpty()) {
+        failed(target.refusal);
+        return;
     }
+    if (target.path.isEmpty()) return;
     QString reason;
-    const bool saved =
-        suffix == QLatin1String("svg")
-            ? SaveDensityPlotSvg(plot_->Picture(), ExportSize(), plot_->font(), path,
-                                 window()->windowTitle(), &reason)
-            : SaveDensityPlotPng(plot_->Picture(), ExportSize(), plot_->font(), path, &reason);
+    const bool saved = target.suffix == QLatin1String("svg")
+                           ? SaveDensityPlotSvg(plot_->Picture(), ExportSize(), plot_->font(),
+                                                target.path, window()->windowTitle(), &reason)
+                           : SaveDensityPlotPng(plot_->Picture(), ExportSize(), plot_->font(),
+                                                target.path, &reason);
     if (saved)
-        Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
+        Say(tr("Saved %1.").arg(QFileInfo(target.path).fileName()));
     else
         failed(reason);
 }

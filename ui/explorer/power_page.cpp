@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "field_reasons.h"
+#include "picture_files.h"
 #include "number_reading.h"
 #include "number_writing.h"
 
@@ -319,20 +319,24 @@ void TPowerPage::CopyPicture() {
 }
 
 void TPowerPage::SavePicture() {
-    QString path = QFileDialog::getSaveFileName(
-        this, tr("Save picture"), QStringLiteral("chi-square-power.png"), tr("PNG image (*.png)"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().toLower() != QLatin1String("png")) path += QStringLiteral(".png");
-    // At twice the size, for sharp print; the file there stays as it was unless all is written.
-    const QImage image = RenderPowerPlot(plot_->Picture(), ExportSize(), 2, plot_->font());
-    QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
-    if (saved) {
-        Say(tr("Saved %1.").arg(QFileInfo(path).fileName()));
-    } else {
-        status_->setText(tr("Could not save %1: %2").arg(path, file.errorString()));
-        status_->setVisible(true);
+    const TPicturePath target =
+        AskPicturePath(this, tr("Save picture"), QStringLiteral("chi-square-power.png"),
+                       tr("PNG image (*.png)"), {QStringLiteral("png")});
+    QString reason = target.refusal;
+    if (reason.isEmpty()) {
+        if (target.path.isEmpty()) return;
+        // At twice the size, for sharp print.
+        const bool saved = WritePictureFile(target.path, &reason, [&](QSaveFile& file) {
+            return RenderPowerPlot(plot_->Picture(), ExportSize(), 2, plot_->font())
+                .save(&file, "PNG");
+        });
+        if (saved) {
+            Say(tr("Saved %1.").arg(QFileInfo(target.path).fileName()));
+            return;
+        }
     }
+    status_->setText(tr("Could not save %1: %2").arg(target.path, reason));
+    status_->setVisible(true);
 }
 
 bool TPowerPage::eventFilter(QObject* watched, QEvent* event) {

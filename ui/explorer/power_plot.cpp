@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "axis_ticks.h"
+#include "picture_files.h"
 #include "widget_helpers.h"
 
 namespace chi2 {
@@ -192,13 +193,9 @@ void PaintPowerPlot(QPainter& painter, const QRectF& whole, const TPowerPlotPict
 
 QImage RenderPowerPlot(const TPowerPlotPicture& picture, QSize size, qreal pixel_ratio,
                        const QFont& font) {
-    QImage image(size * pixel_ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(pixel_ratio);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    PaintPowerPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), picture, true);
-    return image;
+    return RenderPicture(size, pixel_ratio, font, [&](QPainter& painter, const QRectF& rect) {
+        PaintPowerPlot(painter, rect, picture, true);
+    });
 }
 
 TPowerPlot::TPowerPlot(QWidget* parent) : QWidget(parent) {

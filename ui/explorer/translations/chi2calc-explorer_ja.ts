@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>PictureFiles</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>Replace file</source>
+        <translation>ファイルの置き換え</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 はすでにあります。置き換えますか？</translation>
+    </message>
+</context>
+<context>
     <name>chi2::FieldReasons</name>
     <message>
         <source>%1 is empty</source>
@@ -245,18 +260,6 @@
     <message>
         <source>Out of memory: the results shown are for an earlier input.</source>
         <translation>メモリが足りません。表示中の結果は以前の入力のものです。</translation>
-    </message>
-    <message>
-        <source>not a regular file</source>
-        <translation>通常のファイルではありません</translation>
-    </message>
-    <message>
-        <source>Replace file</source>
-        <translation>ファイルの置き換え</translation>
-    </message>
-    <message>
-        <source>%1 already exists. Replace it?</source>
-        <translation>%1 はすでにあります。置き換えますか？</translation>
     </message>
     <message>
         <source>Two-sided p-value 2·min(P(χ² &lt; x), P(χ² ≥ x))</source>
