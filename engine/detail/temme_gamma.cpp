@@ -2,20 +2,20 @@
 
 #include <cmath>
 
+#include "chi2/constants.h"
 #include "detail/temme_coefficients.h"
 
 namespace chi2::detail {
 
 namespace {
 
-constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
 constexpr long double kInvSqrtPi = 0.5641895835477562869480794515607725858L;
 
 // Σ_k c_k(η)·b^−k, each c_k by Horner's rule to the terms that count: the coefficients being at
 // most 3^-n, the ones past n sum to below (|η|/3)^n/(1 − |η|/3), which must fall below 2^-72
 // (of the tail's own scale) times b^k; a c_k whose whole sum stays below that is left out.
 long double TemmeSum(long double eta, long double b, long double log_b) {
-    constexpr long double kLogEps = -72 * 0.6931471805599453094L;
+    constexpr long double kLogEps = -72 * chi2::kLn2;
     const long double r = std::fabs(eta) * kTemmeDecay;
     const long double log_r = std::log(r), inv_b = 1 / b;
     long double sum = 0;
@@ -58,7 +58,7 @@ bool TemmeTailLog(long double b, long double x, const TPair& y2, bool upper, TPa
     const long double sign = z > b ? 1 : (z < b ? -1 : 0);
     const long double eta = sign * eta_abs;
     const long double sum = TemmeSum(eta, b, std::log(b));
-    const long double scale = 1 / std::sqrt(kTwoPi * b);  // R = e^(−y²)·scale·sum
+    const long double scale = 1 / std::sqrt(2 * kPi * b);  // R = e^(−y²)·scale·sum
     const long double yh = std::sqrt(y2.hi);
     if (yh <= 100) {
         // y = yh + yl: the part of y its rounding left out, by y² = y2 to first order.
